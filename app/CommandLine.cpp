@@ -1,0 +1,126 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+
+namespace fg::app {
+
+namespace {
+
+struct Flag {
+    const char* name;
+    const char* valueName;  // nullptr: takes no value
+    const char* help;
+    std::function<bool(Options&, const std::string&)> apply;
+};
+
+template <class Int>
+bool ParseInt(const std::string& text, Int& out, Int min, Int max) {
+    Int v{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ParseSize(const std::string& text, Options& o) {
+    auto x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    return ParseInt(text.substr(0, x), o.width, 16, 16384) &&
+           ParseInt(text.substr(x + 1), o.height, 16, 16384);
+}
+
+const std::vector<Flag>& Flags() {
+    static const std::vector<Flag> flags = {
+        {"--help", nullptr, "show this help and exit",
+         [](Options& o, const std::string&) { return o.help = true; }},
+        {"--version", nullptr, "print the version and exit",
+         [](Options& o, const std::string&) { return o.version = true; }},
+        {"--headless", nullptr, "run without a window or audio device, at a fixed frame time",
+         [](Options& o, const std::string&) { return o.headless = true; }},
+        {"--frames", "N", "stop after N frames",
+         [](Options& o, const std::string& v) {
+             return ParseInt(v, o.frames, 0, std::numeric_limits<int>::max());
+         }},
+        {"--seed", "N", "seed of the random numbers (same seed, same inputs: same run)",
+         [](Options& o, const std::string& v) {
+             return ParseInt<std::uint64_t>(v, o.seed, 0,
+                                            std::numeric_limits<std::uint64_t>::max());
+         }},
+        {"--profile", "DIR", "directory of the player's profile database",
+         [](Options& o, const std::string& v) {
+             o.profileDir = v;
+             return !v.empty();
+         }},
+        {"--screenshot", "FILE", "write the last frame as a PNG file",
+         [](Options& o, const std::string& v) {
+             o.screenshot = v;
+             return !v.empty();
+         }},
+        {"--size", "WxH", "size of the screenshot or window in pixels (default 1920x1080)",
+         [](Options& o, const std::string& v) { return ParseSize(v, o); }},
+        {"--scene", "NAME", "start in the named scene",
+         [](Options& o, const std::string& v) {
+             o.scene = v;
+             return !v.empty();
+         }},
+    };
+    return flags;
+}
+
+}  // namespace
+
+std::string Usage() {
+    std::string text = "usage: floeguard [options]\n\noptions:\n";
+    for (const Flag& f : Flags()) {
+        std::string left = std::string("  ") + f.name;
+        if (f.valueName) {
+            left += std::string(" ") + f.valueName;
+        }
+        left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+        text += left + f.help + "\n";
+    }
+    return text;
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const Flag* flag = nullptr;
+        for (const Flag& f : Flags()) {
+            if (arg == f.name) {
+                flag = &f;
+            }
+        }
+        if (!flag) {
+            return {std::nullopt, "unknown option '" + args[i] + "'"};
+        }
+        if (flag->valueName && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                return {std::nullopt, arg + " needs a value " + flag->valueName};
+            }
+            value = args[++i];
+        } else if (!flag->valueName && inlineValue) {
+            return {std::nullopt, arg + " takes no value"};
+        }
+        if (!flag->apply(options, value)) {
+            return {std::nullopt, "bad value '" + value + "' for " + arg};
+        }
+    }
+    return {options, ""};
+}
+
+}  // namespace fg::app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fg::app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    int frames = -1;  // -1: run until closed (window) or the scene's own end (headless)
+    std::uint64_t seed = 1;
+    std::string profileDir;  // empty: the XDG data directory
+    std::string screenshot;  // write the last frame as PNG
+    int width = 1920;
+    int height = 1080;
+    std::string scene;  // empty: the first scene of the build order
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // set when options is empty
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace fg::app

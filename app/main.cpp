@@ -1,0 +1,29 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Version.h"
+#include "app/CommandLine.h"
+#include "platform/core/World.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = fg::app::ParseCommandLine(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "floeguard: %s\n\n%s", parsed.error.c_str(), fg::app::Usage().c_str());
+        return 2;
+    }
+    const auto& options = *parsed.options;
+    if (options.help) {
+        std::printf("Floeguard %s: defend the fort against waves of winter beasts.\n\n%s",
+                    fg::kVersion, fg::app::Usage().c_str());
+        return 0;
+    }
+    if (options.version) {
+        std::printf("floeguard %s\n", fg::kVersion);
+        return 0;
+    }
+    fg::World world(options.seed);
+    world.RunFrames(options.frames < 0 ? 60 : options.frames);
+    return 0;
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Coroutine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/util/Random.h"
+
+namespace fg {
+
+class Physics2D;
+class PreferenceStore;
+class AudioDevice;
+class Camera;
+class Collider;
+
+// A stored object that is instantiated at a point: `build` adds its components and children.
+struct Template {
+    std::string name;
+    std::function<void(GameObject&)> build;
+};
+
+struct SceneDefinition {
+    std::string name;
+    std::function<void(World&)> build;
+};
+
+// Loading in the background: the switch happens at the end of a later frame.
+struct SceneLoad {
+    bool isDone = false;
+    float progress = 0;
+};
+
+// Services that outlive scenes and belong to the process; the app wires them in.
+struct WorldServices {
+    PreferenceStore* prefs = nullptr;
+    AudioDevice* audio = nullptr;
+};
+
+// The engine: scene objects, scenes, time, timed sequences, physics, input and random numbers.
+// One frame: see docs/architecture.md.
+class World {
+  public:
+    explicit World(std::uint64_t seed = 1);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    Physics2D& physics() { return *physics_; }
+    CoroutineScheduler& coroutines() { return coroutines_; }
+    WorldServices& services() { return services_; }
+    Camera* mainCamera() const { return mainCamera_; }
+    void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
+
+    // Objects.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    GameObject& Instantiate(const Template& t, Vec3 position, GameObject* parent = nullptr);
+    void Destroy(GameObject& object);           // at the end of this frame
+    void DestroyImmediate(GameObject& object);  // now
+    void KeepAcrossScenes(GameObject& root);
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    GameObject* FindByName(std::string_view name) const;
+    const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+    template <class T>
+    T* FindComponent() const {
+        for (auto& r : roots_) {
+            if (auto* c = r->GetComponentInChildren<T>()) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+
+    // Scenes, in build order.
+    void RegisterScene(std::string name, std::function<void(World&)> build);
+    int SceneIndex(std::string_view name) const;
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    bool LoadScene(std::string_view name);
+    bool LoadScene(int buildIndex);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex);
+    int activeSceneIndex() const { return activeScene_; }
+    std::string activeSceneName() const;
+
+    // Advances one frame of `frameSeconds` real time.
+    void Step(float frameSeconds);
+    // Frames stepped at the target frame rate.
+    void RunFrames(int frames);
+
+    // Called by the physics adapter: a trigger contact reaches every component of `self`.
+    void DeliverTriggerEnter(GameObject& self, Collider& other);
+
+  private:
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component& c);
+    void Construct(GameObject& root);
+    void ConstructPending();
+    void Activate(GameObject& o);
+    void Deactivate(GameObject& o);
+    void RunStarts();
+    void RunFixedStep();
+    void RunFrame();
+    void EndFrame();
+    void MarkDestroyed(GameObject& o);
+    void DetachFromTree(GameObject& o);
+    void BuildScene(int index);
+
+    Time time_;
+    Random random_;
+    Input input_;
+    CoroutineScheduler coroutines_;
+    std::unique_ptr<Physics2D> physics_;
+    WorldServices services_;
+    Camera* mainCamera_ = nullptr;
+
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<std::shared_ptr<GameObject>> graveyard_;  // freed at the end of the frame
+    std::vector<std::weak_ptr<GameObject>> pendingDestroy_;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> startQueue_;
+    std::uint64_t nextObjectId_ = 1;
+    std::uint64_t nextComponentSeq_ = 1;
+    std::vector<std::weak_ptr<GameObject>> pendingConstruct_;
+    int constructionDepth_ = 0;
+    double fixedAccumulator_ = 0;
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+    bool componentsRemoved_ = false;
+
+    std::vector<SceneDefinition> scenes_;
+    int activeScene_ = -1;
+    int pendingAsyncScene_ = -1;
+    int asyncFramesLeft_ = 0;
+    std::shared_ptr<SceneLoad> pendingLoad_;
+};
+
+}  // namespace fg

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+class b2World;
+class b2Body;
+
+namespace fg {
+
+class World;
+class Collider;
+class Rigidbody;
+
+// Adapter over Box2D. Box2D simulates dynamic bodies; trigger contacts between any kinds of
+// bodies are found here, because Box2D makes none between two non-dynamic bodies.
+class Physics2D {
+  public:
+    explicit Physics2D(World& world);
+    Physics2D(const Physics2D&) = delete;
+    Physics2D& operator=(const Physics2D&) = delete;
+    ~Physics2D();
+
+    void SetGravity(Vec2 gravity);
+    // One fixed step: follow moved objects, simulate, write dynamic bodies back, report contacts.
+    void Step(float dt);
+
+    int Overlap(const Collider& collider, std::vector<Collider*>& results, int max);
+    bool IsTouching(const Collider& a, const Collider& b);
+    std::size_t colliderCount() const { return colliders_.size(); }
+
+  private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void SetColliderEnabled(Collider& c, bool enabled);
+    b2Body* BodyFor(Rigidbody& rb);
+    void RemoveRigidbody(Rigidbody& rb);
+    void BuildFixture(Collider& c);
+    void SyncTransforms();
+    void SyncCollider(Collider& c);
+    void FindContacts();
+
+    World& world_;
+    std::unique_ptr<b2World> b2world_;
+    std::vector<Collider*> colliders_;  // creation order
+    std::vector<Rigidbody*> rigidbodies_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> touching_;
+    std::uint64_t nextColliderId_ = 1;
+};
+
+}  // namespace fg

@@ -1,0 +1,78 @@
+#include "platform/physics/Rigidbody.h"
+
+#include <box2d/box2d.h>
+
+#include "platform/core/World.h"
+#include "platform/physics/Physics2D.h"
+
+namespace fg {
+
+void Rigidbody::OnCreated() {
+    world().physics().BodyFor(*this);
+}
+
+void Rigidbody::OnEnabled() {
+    if (body_) {
+        Vec3 p = gameObject().position();
+        body_->SetTransform({p.x, p.y}, body_->GetAngle());
+        body_->SetEnabled(true);
+        lastWritten_ = p;
+    }
+}
+
+void Rigidbody::OnDisabled() {
+    if (body_) {
+        body_->SetEnabled(false);
+    }
+}
+
+void Rigidbody::OnDestroyed() {
+    world().physics().RemoveRigidbody(*this);
+}
+
+void Rigidbody::SetBodyType(BodyType type) {
+    bodyType = type;
+    if (!body_) {
+        return;
+    }
+    body_->SetType(type == BodyType::Dynamic     ? b2_dynamicBody
+                   : type == BodyType::Kinematic ? b2_kinematicBody
+                                                 : b2_staticBody);
+    ApplyMass();
+    lastWritten_ = gameObject().position();
+}
+
+void Rigidbody::ApplyMass() {
+    if (!body_ || body_->GetType() != b2_dynamicBody) {
+        return;
+    }
+    body_->SetGravityScale(gravityScale);
+    b2MassData data;
+    body_->GetMassData(&data);
+    float old = data.mass > 0 ? data.mass : 1;
+    data.I = data.I > 0 ? data.I * (mass / old) : mass * 0.1f;
+    data.mass = mass;
+    body_->SetMassData(&data);
+}
+
+void Rigidbody::AddForce(Vec2 force) {
+    if (body_) {
+        body_->ApplyForceToCenter({force.x, force.y}, true);
+    }
+}
+
+Vec2 Rigidbody::velocity() const {
+    if (!body_) {
+        return {};
+    }
+    b2Vec2 v = body_->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void Rigidbody::SetVelocity(Vec2 v) {
+    if (body_) {
+        body_->SetLinearVelocity({v.x, v.y});
+    }
+}
+
+}  // namespace fg

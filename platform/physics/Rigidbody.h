@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class b2Body;
+
+namespace fg {
+
+enum class BodyType { Static, Kinematic, Dynamic };
+
+// A body the physics engine simulates when dynamic. Kinematic and static bodies follow their
+// object's position, which game code sets every fixed step.
+class Rigidbody : public Component {
+  public:
+    BodyType bodyType = BodyType::Kinematic;
+    float mass = 1;
+    float gravityScale = 1;
+
+    void SetBodyType(BodyType type);
+    // A force that acts for the next physics step only.
+    void AddForce(Vec2 force);
+    Vec2 velocity() const;
+    void SetVelocity(Vec2 v);
+
+  protected:
+    void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
+
+  private:
+    friend class Physics2D;
+    void ApplyMass();
+    b2Body* body_ = nullptr;
+    Vec3 lastWritten_{};
+};
+
+}  // namespace fg

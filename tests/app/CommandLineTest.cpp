@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace fg::app {
+namespace {
+
+TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
+    auto r = ParseCommandLine({"--headless", "--frames", "120", "--seed=42", "--profile", "/tmp/p",
+                               "--screenshot", "a.png", "--size", "640x360"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->headless);
+    EXPECT_EQ(r.options->frames, 120);
+    EXPECT_EQ(r.options->seed, 42u);
+    EXPECT_EQ(r.options->profileDir, "/tmp/p");
+    EXPECT_EQ(r.options->screenshot, "a.png");
+    EXPECT_EQ(r.options->width, 640);
+    EXPECT_EQ(r.options->height, 360);
+}
+
+TEST(CommandLine, RejectsBadFlagsAndValues) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},      {"--frames"},       {"--frames", "-3"}, {"--frames", "12x"},
+        {"--seed", "ab"}, {"--size", "640"},  {"--size", "0x0"},  {"--headless=yes"},
+        {"--profile="},   {"stray-argument"},
+    };
+    for (const auto& args : bad) {
+        auto r = ParseCommandLine(args);
+        EXPECT_FALSE(r.options) << args[0];
+        EXPECT_FALSE(r.error.empty());
+    }
+    EXPECT_NE(Usage().find("--headless"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fg::app
