@@ -237,6 +237,7 @@ void Physics2D::SyncTransforms() {
         if (!rb->body_ || !rb->body_->IsEnabled()) {
             continue;
         }
+        rb->ApplySettings();
         GameObject& o = rb->gameObject();
         Vec3 p = o.position();
         bool dynamic = rb->body_->GetType() == b2_dynamicBody;

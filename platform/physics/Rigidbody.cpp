@@ -30,16 +30,33 @@ void Rigidbody::OnDestroyed() {
     world().physics().RemoveRigidbody(*this);
 }
 
+namespace {
+
+b2BodyType ToBox2d(BodyType type) {
+    return type == BodyType::Dynamic     ? b2_dynamicBody
+           : type == BodyType::Kinematic ? b2_kinematicBody
+                                         : b2_staticBody;
+}
+
+}  // namespace
+
 void Rigidbody::SetBodyType(BodyType type) {
     bodyType = type;
+    ApplySettings();
+}
+
+void Rigidbody::ApplySettings() {
     if (!body_) {
         return;
     }
-    body_->SetType(type == BodyType::Dynamic     ? b2_dynamicBody
-                   : type == BodyType::Kinematic ? b2_kinematicBody
-                                                 : b2_staticBody);
-    ApplyMass();
-    lastWritten_ = gameObject().position();
+    if (body_->GetType() != ToBox2d(bodyType)) {
+        body_->SetType(ToBox2d(bodyType));
+        ApplyMass();
+        lastWritten_ = gameObject().position();
+    } else if (body_->GetType() == b2_dynamicBody &&
+               (body_->GetGravityScale() != gravityScale || body_->GetMass() != mass)) {
+        ApplyMass();
+    }
 }
 
 void Rigidbody::ApplyMass() {

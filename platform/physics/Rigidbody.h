@@ -32,6 +32,8 @@ class Rigidbody : public Component {
   private:
     friend class Physics2D;
     void ApplyMass();
+    // Brings the body in line with the public fields, which game code may set at any time.
+    void ApplySettings();
     b2Body* body_ = nullptr;
     Vec3 lastWritten_{};
 };

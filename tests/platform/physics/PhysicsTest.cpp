@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace fg {
+namespace {
+
+constexpr float kFixed = 0.02f;
+
+// Counts trigger contacts and remembers whom it met.
+class ContactLog : public Component {
+  public:
+    std::vector<std::string> met;
+
+  protected:
+    void OnTriggerEnter(Collider& other) override { met.push_back(other.gameObject().name()); }
+};
+
+// Moves its object by setting the position each fixed step, as the game's walkers do.
+class Walker : public Component {
+  public:
+    float speed = 0;
+
+  protected:
+    void OnFixedStep() override {
+        Vec3 p = gameObject().position();
+        p.x += speed * kFixed;
+        gameObject().SetPosition(p);
+    }
+};
+
+struct Body {
+    GameObject* object;
+    ContactLog* log;
+    CircleCollider* collider;
+};
+
+Body AddBody(World& world, const std::string& name, Vec3 at, bool moving, bool trigger = true) {
+    GameObject& o = world.CreateObject(name);
+    o.SetPosition(at);
+    auto* log = &o.AddComponent<ContactLog>();
+    if (moving) {
+        o.AddComponent<Rigidbody>().bodyType = BodyType::Kinematic;
+    }
+    auto* c = &o.AddComponent<CircleCollider>();
+    c->radius = 0.5f;
+    c->isTrigger = trigger;
+    return {&o, log, c};
+}
+
+TEST(Physics, KinematicTriggersMovedByPositionReportOneEnterPerContact) {
+    World world;
+    Body snowball = AddBody(world, "Snowball", {0, 0, 0}, true);
+    snowball.object->AddComponent<Walker>().speed = 10;
+    Body enemy = AddBody(world, "Enemy", {3, 0, 0}, true);
+
+    for (int i = 0; i < 50; ++i) {  // one second: passes through the enemy and out again
+        world.Step(kFixed);
+    }
+    EXPECT_EQ(snowball.log->met, std::vector<std::string>{"Enemy"});
+    EXPECT_EQ(enemy.log->met, std::vector<std::string>{"Snowball"});
+}
+
+TEST(Physics, TwoStaticCollidersNeverReportAndDisabledOnesAreIgnored) {
+    World world;
+    Body a = AddBody(world, "A", {0, 0, 0}, false);
+    Body b = AddBody(world, "B", {0.2f, 0, 0}, false);
+    world.Step(kFixed);
+    EXPECT_TRUE(a.log->met.empty());
+
+    Body mover = AddBody(world, "Mover", {0, 0, 0}, true);
+    b.collider->SetEnabled(false);
+    world.Step(kFixed);
+    EXPECT_EQ(mover.log->met, std::vector<std::string>{"A"});
+    EXPECT_TRUE(b.log->met.empty());
+}
+
+TEST(Physics, OverlapIsCappedAndTouchingFollowsMoves) {
+    World world;
+    Body probe = AddBody(world, "Probe", {0, 0, 0}, true);
+    probe.collider->radius = 2;
+    for (int i = 0; i < 12; ++i) {
+        AddBody(world, "E" + std::to_string(i), {0.1f * static_cast<float>(i), 0, 0}, true);
+    }
+    Body far = AddBody(world, "Far", {10, 0, 0}, true);
+    world.Step(kFixed);
+
+    std::vector<Collider*> found;
+    EXPECT_EQ(probe.collider->Overlap(found, 10), 10);
+    ASSERT_EQ(found.size(), 10u);
+    EXPECT_EQ(found.front()->gameObject().name(), "E0");  // creation order
+    EXPECT_FALSE(probe.collider->IsTouching(*far.collider));
+
+    far.object->SetPosition({1, 0, 0});
+    world.Step(kFixed);
+    EXPECT_TRUE(probe.collider->IsTouching(*far.collider));
+}
+
+TEST(Physics, DynamicBodyFallsAndForceActsForOneStep) {
+    World world;
+    GameObject& o = world.CreateObject("Ball");
+    o.SetPosition({0, 10, 0});
+    auto* rb = &o.AddComponent<Rigidbody>();
+    rb->bodyType = BodyType::Dynamic;
+    o.AddComponent<CircleCollider>().isTrigger = false;
+    for (int i = 0; i < 50; ++i) {
+        world.Step(kFixed);
+    }
+    EXPECT_LT(o.position().y, 7.0f);  // about 10 - g/2 after one second
+    EXPECT_GT(o.position().y, 4.0f);
+
+    rb->SetVelocity({0, 0});
+    rb->gravityScale = 0;
+    rb->AddForce({50, 0});
+    world.Step(kFixed);
+    float vx = rb->velocity().x;
+    EXPECT_GT(vx, 0);
+    world.Step(kFixed);
+    EXPECT_FLOAT_EQ(rb->velocity().x, vx);  // no force the second step
+}
+
+}  // namespace
+}  // namespace fg
