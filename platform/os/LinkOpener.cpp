@@ -1,0 +1,76 @@
+#include "platform/os/LinkOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern char** environ;
+
+namespace fg {
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsWebAddress(std::string_view url) {
+    std::string_view rest;
+    if (StartsWithNoCase(url, "https://")) {
+        rest = url.substr(8);
+    } else if (StartsWithNoCase(url, "http://")) {
+        rest = url.substr(7);
+    } else {
+        return false;
+    }
+    if (rest.empty() || rest.front() == '/') {
+        return false;  // no host
+    }
+    for (char c : url) {
+        auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool OpenLink(const std::string& url) {
+    if (!IsWebAddress(url)) {
+        std::fprintf(stderr, "floeguard: not opening '%s': only http and https links are opened\n",
+                     url.c_str());
+        return false;
+    }
+    // The address is one argument of its own, so nothing in it is ever interpreted.
+    char program[] = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t child = 0;
+    int error = posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        std::fprintf(stderr, "floeguard: cannot start xdg-open: %s\n", std::strerror(error));
+        return false;
+    }
+    // xdg-open hands the address to the browser and exits soon; reap it so no zombie is left.
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace fg

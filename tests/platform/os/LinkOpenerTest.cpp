@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/os/LinkOpener.h"
+
+namespace fg {
+namespace {
+
+TEST(LinkOpener, OnlyWebAddressesPass) {
+    struct Case {
+        const char* url;
+        bool web;
+    };
+    const Case cases[] = {
+        {"https://discord.gg/floeguard", true},
+        {"HTTP://example.org/a?b=c&d=e", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://example.org/ --help", false},
+        {"https://example.org/\n", false},
+        {"-https://example.org", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsWebAddress(c.url), c.web) << c.url;
+    }
+}
+
+// A fake xdg-open first on PATH records the arguments it was given.
+TEST(LinkOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fg-link-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path log = dir / "args";
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << log.string()
+               << "'\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+    const std::string url = "https://example.org/a;touch$(x)&b='c'";
+    EXPECT_TRUE(OpenLink(url));
+    EXPECT_FALSE(OpenLink("file:///etc/passwd"));
+    ::setenv("PATH", oldPath.c_str(), 1);
+
+    std::ifstream in(log);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, url);
+    EXPECT_FALSE(std::getline(in, line));  // exactly one argument
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fg
