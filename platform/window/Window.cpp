@@ -1,0 +1,162 @@
+#include "platform/window/Window.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace fg {
+
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "floeguard: cannot open the display: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches come as touches only
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "floeguard: cannot create the window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, 480, 270);
+    SDL_StopTextInput();
+    return std::unique_ptr<Window>(new Window(window));
+}
+
+Window::~Window() {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int Window::pixelWidth() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return w;
+}
+
+int Window::pixelHeight() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return h;
+}
+
+void Window::ToggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::PumpEvents(Input& input) {
+    SDL_Event event;
+    if (minimized_ && !closeRequested_ && SDL_WaitEvent(&event)) {
+        Handle(event, input);
+    }
+    while (SDL_PollEvent(&event)) {
+        Handle(event, input);
+    }
+}
+
+void Window::SetPointer(Input& input, float x, float y) {
+    // Event coordinates are in window points; drawing works in pixels.
+    int windowW = 0;
+    int windowH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    float sx = windowW > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(windowW) : 1;
+    float sy = windowH > 0 ? static_cast<float>(pixelHeight()) / static_cast<float>(windowH) : 1;
+    input.pointerPosition = {x * sx, y * sy};
+}
+
+void Window::Handle(const SDL_Event& event, Input& input) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closeRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                minimized_ = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                       event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                       event.window.event == SDL_WINDOWEVENT_SHOWN) {
+                minimized_ = false;
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input.pointerHeld) {
+                // A button released outside the window would otherwise stay held forever.
+                input.pointerHeld = false;
+                input.pointerReleased = true;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat) {
+                break;
+            }
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+                input.escapeDown = true;
+            } else if (event.key.keysym.sym == SDLK_F11) {
+                ToggleFullscreen();
+            } else if (onTextInput && event.key.keysym.sym == SDLK_BACKSPACE) {
+                onTextInput("\b");
+            } else if (onTextInput && (event.key.keysym.sym == SDLK_RETURN ||
+                                       event.key.keysym.sym == SDLK_KP_ENTER)) {
+                onTextInput("\n");
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (onTextInput) {
+                onTextInput(event.text.text);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                SetPointer(input, static_cast<float>(event.button.x),
+                           static_cast<float>(event.button.y));
+                input.pointerHeld = true;
+                input.pointerPressed = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                SetPointer(input, static_cast<float>(event.button.x),
+                           static_cast<float>(event.button.y));
+                input.pointerHeld = false;
+                input.pointerReleased = true;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (!fingerDown_) {
+                SetPointer(input, static_cast<float>(event.motion.x),
+                           static_cast<float>(event.motion.y));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // The first finger down is the pointer until it lifts; other fingers are ignored.
+            if (event.type == SDL_FINGERDOWN && !fingerDown_) {
+                fingerDown_ = true;
+                primaryFinger_ = event.tfinger.fingerId;
+                input.pointerHeld = true;
+                input.pointerPressed = true;
+            }
+            if (!fingerDown_ || event.tfinger.fingerId != primaryFinger_) {
+                break;
+            }
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            SetPointer(input, event.tfinger.x * static_cast<float>(w),
+                       event.tfinger.y * static_cast<float>(h));
+            if (event.type == SDL_FINGERUP) {
+                fingerDown_ = false;
+                input.pointerHeld = false;
+                input.pointerReleased = true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace fg

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/input/Input.h"
+
+namespace fg {
+
+// The desktop or phone window: creation, fullscreen on F11, and the event pump that fills the
+// world's input. Mouse and touch both drive the one primary pointer.
+class Window {
+  public:
+    // Null after a message on stderr when no video device can be opened.
+    static std::unique_ptr<Window> Open(const std::string& title, int width, int height);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window();
+
+    SDL_Window* handle() const { return window_; }
+    // Drawable size in pixels (differs from the window size on high-density screens).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    bool minimized() const { return minimized_; }
+    bool closeRequested() const { return closeRequested_; }
+    void ToggleFullscreen();
+
+    // Text typed this frame goes here while an input field has the keyboard; Backspace and
+    // Return arrive as '\b' and '\n'.
+    std::function<void(const std::string&)> onTextInput;
+
+    // Drains pending events into `input`. While minimised, waits for the next event instead of
+    // spinning, so a hidden game costs no power.
+    void PumpEvents(Input& input);
+
+  private:
+    explicit Window(SDL_Window* window) : window_(window) {}
+    void Handle(const SDL_Event& event, Input& input);
+    void SetPointer(Input& input, float x, float y);
+
+    SDL_Window* window_ = nullptr;
+    bool minimized_ = false;
+    bool closeRequested_ = false;
+    SDL_FingerID primaryFinger_ = 0;
+    bool fingerDown_ = false;
+};
+
+}  // namespace fg
