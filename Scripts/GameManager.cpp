@@ -1,0 +1,234 @@
+#include "Scripts/GameManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Scripts/Utils.h"
+
+namespace fg {
+
+namespace {
+
+constexpr int kTargetFrameRate = 60;
+constexpr const char* kDefaultHeroCode = "ib";
+constexpr const char* kMetal = "metal";
+constexpr float kMetalDamageFactor = 0.5f;
+constexpr float kFortLevelUpFactor = 1.05f;
+// Skin digits by health ratio; the comparisons are strict.
+constexpr float kHealthyRatio = 0.66f;
+constexpr float kDamagedRatio = 0.33f;
+
+template <class Fn, class... Args>
+void CallIfSet(const Fn& fn, Args&&... args) {
+    if (fn) {
+        fn(std::forward<Args>(args)...);
+    }
+}
+
+}  // namespace
+
+GameManager* GameManager::control = nullptr;
+
+GameManager::GameManager() {
+    HandleMessage("DealDamage", &GameManager::DealDamage);
+    HandleMessage("ChampionHitEnemy", &GameManager::ChampionHitEnemy);
+    HandleMessage("RemoveEnemy", &GameManager::RemoveEnemy);
+    HandleMessage("ConfirmPerk", &GameManager::ConfirmPerk);
+}
+
+void GameManager::OnCreated() {
+    world().time().targetFrameRate = kTargetFrameRate;
+    control = this;
+    Score = 0;
+    Rerolls = 0;
+    GameTimeSeconds = 0;
+    FortHealth = MaxFortHealth;
+    InitEnemySpawnDict();
+    for (const auto& entry : kScoreMultipliers) {
+        ScoreMultipliers.emplace(entry.cause, entry.multiplier);
+    }
+}
+
+void GameManager::OnFirstActive() {
+    if (enemyTypes.size() < GameConfig::kEnemyTypeCount) {
+        std::fprintf(stderr,
+                     "floeguard: the run controller has %zu enemy templates but the spawn table "
+                     "names %zu; later waves will fail to spawn the missing kinds\n",
+                     enemyTypes.size(), GameConfig::kEnemyTypeCount);
+    }
+    StartCoroutine(WaveController());
+}
+
+void GameManager::OnFrame() {
+    if (!paused && time().timeScale == 1.0f) {
+        GameTimeSeconds += time().deltaTime;
+    }
+}
+
+void GameManager::OnDestroyed() {
+    if (control == this) {
+        control = nullptr;
+    }
+}
+
+std::string GameManager::ConvertNumberTo5Digits(float number) {
+    return Utils::ConvertNumberTo5Digits(number);
+}
+
+void GameManager::SetTimeScale(float scale) {
+    world().time().timeScale = scale;
+}
+
+void GameManager::Pause() {
+    paused = true;
+    SetTimeScale(0);
+}
+
+void GameManager::Unpause() {
+    paused = false;
+    SetTimeScale(1);
+}
+
+void GameManager::SelectPerk() {
+    paused = true;
+    SetTimeScale(0);
+    CallIfSet(hooks.panBehindWall);
+    CallIfSet(hooks.openPerks);
+}
+
+void GameManager::ConfirmPerk(Types::PerkRarity rarity) {
+    switch (rarity) {
+        case Types::PerkRarity::Common:
+            ++CommonPerks;
+            break;
+        case Types::PerkRarity::Rare:
+            ++RarePerks;
+            break;
+        case Types::PerkRarity::Epic:
+            ++EpicPerks;
+            break;
+        case Types::PerkRarity::Legendary:
+            ++LegendaryPerks;
+            break;
+    }
+}
+
+void GameManager::StartNextWave() {
+    CallIfSet(hooks.openMain);
+    CallIfSet(hooks.panToGame);
+    paused = false;
+    SetTimeScale(1);
+}
+
+void GameManager::GameOver() {
+    if (gameOverStarted) {
+        return;
+    }
+    gameOverStarted = true;
+    paused = true;
+    SetTimeScale(0);
+    CallIfSet(hooks.updateAllTimeStats);
+    CallIfSet(hooks.checkQuests);
+    CallIfSet(hooks.recordRunAnalytics);
+    CallIfSet(hooks.openGameOver, Score);
+    std::string hero = hooks.heroCode ? hooks.heroCode() : kDefaultHeroCode;
+    CallIfSet(hooks.leaderboardGameOver, Score, hero);
+}
+
+void GameManager::KillEnemy(GameObject& enemy, std::string_view causeOfDeath) {
+    int worth = hooks.enemyWorth ? hooks.enemyWorth(enemy) : 0;
+    int reward = 0;
+    if (auto it = ScoreMultipliers.find(causeOfDeath); it != ScoreMultipliers.end()) {
+        reward = Utils::RoundProduct(it->second, static_cast<float>(worth));
+    } else {
+        // The kill still counts, so the wave can clear; only the reward is lost.
+        std::fprintf(stderr, "floeguard: unknown cause of death \"%.*s\" for \"%s\"; no score\n",
+                     static_cast<int>(causeOfDeath.size()), causeOfDeath.data(),
+                     enemy.name().c_str());
+    }
+    EnemiesKilledThisWave += 1;
+    std::erase_if(currentEnemies, [&](const ObjectRef& e) { return e.Is(&enemy); });
+    Score += reward;
+    TotalKills += 1;
+}
+
+void GameManager::DealDamage(float damage) {
+    TotalDamageDealt += damage;
+}
+
+void GameManager::ChampionHitEnemy() {
+    TotalChampionHits += 1;
+}
+
+void GameManager::RemoveEnemy(GameObject* enemy) {
+    EnemiesKilledThisWave += 1;
+    std::erase_if(currentEnemies, [&](const ObjectRef& e) { return e.Is(enemy); });
+}
+
+void GameManager::TakeDamage(int damage) {
+    if (FortMaterial == kMetal) {
+        damage = Utils::RoundProduct(static_cast<float>(damage), kMetalDamageFactor);
+    }
+    float d = static_cast<float>(std::max(damage, 1));
+    FortHealth -= d;
+    TotalDamageTaken += d;
+    if (FortHealth <= 0) {
+        FortHealth = 0;
+        GameOver();
+    }
+    CallIfSet(hooks.playFortAnimation, "attacked", false);
+    CallIfSet(hooks.playFortHitSound);
+    UpdateFortSkin();
+}
+
+bool GameManager::RepairFort(int repair, bool ultimateUnlocked) {
+    float amount = static_cast<float>(repair);
+    if (FortHealth < MaxFortHealth) {
+        TotalDamageRepaired += std::min(MaxFortHealth - FortHealth, amount);
+        FortHealth = std::min(MaxFortHealth, FortHealth + amount);
+        return true;
+    }
+    if (!ultimateUnlocked) {
+        return false;
+    }
+    MaxFortHealth += amount;
+    TotalDamageRepaired += amount;
+    FortHealth = MaxFortHealth;
+    return true;
+}
+
+void GameManager::LevelUpFort() {
+    float m = static_cast<float>(Utils::RoundProduct(MaxFortHealth, kFortLevelUpFactor));
+    FortHealth += m - MaxFortHealth;
+    MaxFortHealth = m;
+    UpdateFortSkin();
+}
+
+void GameManager::UpgradeFortMaterial() {
+    FortMaterial = kMetal;
+    UpdateFortSkin();
+}
+
+void GameManager::UpdateFortSkin() {
+    float r = FortHealth / MaxFortHealth;
+    const char* digit = r > kHealthyRatio ? "1" : (r > kDamagedRatio ? "2" : "3");
+    CallIfSet(hooks.setFortSkin, FortMaterial + digit);
+}
+
+float GameManager::RageMultiplier() const {
+    return FortHealth / MaxFortHealth;
+}
+
+void GameManager::UpgradePoisonExplosion() {
+    poisonExplosionChance += poisonExplosionChanceIncrease;
+}
+
+void GameManager::UpgradeFreezeExplosion() {
+    freezeExplosionChance += freezeExplosionChanceIncrease;
+}
+
+void GameManager::PlayPlayerDamageAudio() {
+    CallIfSet(hooks.playPlayerDamageSound);
+}
+
+}  // namespace fg

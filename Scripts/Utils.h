@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace fg::Utils {
+
+// Short text for scores and other large values: up to 9999 in full, above that three or four
+// significant digits and a thousands suffix ("12.3K", "1.00M", "999K"). Negative values print in
+// full. Values of 10^18 and above keep the last suffix ("1000Q").
+std::string ConvertNumberTo5Digits(float number);
+
+// a x b formed in single precision, then rounded to the nearest integer, halves to even. The game's
+// rewards, wave growth and fort arithmetic all round this way.
+int RoundProduct(float a, float b);
+
+}  // namespace fg::Utils

@@ -1,0 +1,203 @@
+#include "Scripts/WaveController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Scripts/GameManager.h"
+#include "Scripts/Utils.h"
+#include "platform/util/Random.h"
+
+namespace fg {
+
+namespace {
+
+struct WaveRange {
+    int firstWave;
+    int lastWave;
+    SpawnWeights weights;
+};
+
+// Index 0 is the commonest kind; the rare kinds 3 to 5 join from wave 10 on.
+const std::vector<WaveRange>& SpawnWeightRanges() {
+    static const std::vector<WaveRange> ranges{
+        {1, 3, {{0, 1}}},
+        {4, 6, {{0, 7}, {1, 3}}},
+        {7, 9, {{0, 5}, {1, 3}, {2, 2}}},
+        {10, 12, {{0, 40}, {1, 30}, {2, 25}, {3, 5}}},
+        {13, 15, {{0, 30}, {1, 30}, {2, 30}, {3, 5}, {4, 5}}},
+        {16, 24, {{0, 35}, {1, 25}, {2, 25}, {3, 5}, {4, 5}, {5, 5}}},
+    };
+    return ranges;
+}
+
+constexpr float kFirstWaveDelay = 1.0f;
+constexpr float kPreSpawnDelay = 3.0f;
+constexpr float kPausedSpawnPoll = 0.05f;
+constexpr float kClearPoll = 1.0f;
+constexpr float kPerkPoll = 0.1f;
+constexpr float kBetweenWavesDelay = 1.0f;
+// From wave 15 on every wave is a difficulty step.
+constexpr int kEveryWaveStepsAfter = 14;
+constexpr float kEnemyIncreaseStep = 0.03f;
+constexpr float kWaveGrowthFactor = 0.25f;
+
+}  // namespace
+
+EnemySpawnTable BuildEnemySpawnTable() {
+    EnemySpawnTable table;
+    for (const WaveRange& range : SpawnWeightRanges()) {
+        for (int wave = range.firstWave; wave <= range.lastWave; ++wave) {
+            table.emplace(wave, range.weights);
+        }
+    }
+    return table;
+}
+
+std::optional<int> EnemyIndexForDraw(const SpawnWeights& weights, int draw) {
+    int runningSum = 0;
+    for (const auto& [index, weight] : weights) {
+        runningSum += weight;
+        if (runningSum > draw) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+int ChooseEnemyIndex(const EnemySpawnTable& table, int waveNumber, int enemyTypeCount,
+                     Random& random) {
+    auto it = table.find(waveNumber);
+    if (it == table.end()) {
+        it = table.find(static_cast<int>(table.size()) - 1);
+    }
+    if (it != table.end()) {
+        int total = 0;
+        for (const auto& entry : it->second) {
+            total += entry.second;
+        }
+        if (total > 0) {
+            int draw = random.Range(0, total);
+            if (auto index = EnemyIndexForDraw(it->second, draw)) {
+                return *index;
+            }
+        }
+    }
+    return random.Range(0, enemyTypeCount);
+}
+
+std::pair<float, float> SpawnIntervalBounds(int wave) {
+    float tenths = 0.1f * static_cast<float>(wave);
+    return {std::max(1.0f - tenths, 0.1f), std::max(3.0f - tenths, 0.3f)};
+}
+
+void GameManager::InitEnemySpawnDict() {
+    enemySpawnDict = BuildEnemySpawnTable();
+}
+
+Task GameManager::WaveController() {
+    if (!spawningEnemies) {
+        co_return;
+    }
+    co_await WaitSeconds{kFirstWaveDelay};
+    while (true) {
+        StartWave();
+        const int wave = WaveNumber;
+        co_await WaitSeconds{kPreSpawnDelay};
+
+        while (EnemiesSpawnedThisWave < wave + AdditionalEnemiesPerWave) {
+            while (paused) {
+                co_await WaitSeconds{kPausedSpawnPoll};
+            }
+            int enemy = ChooseEnemyToSpawn();
+            SpawnEnemy(enemy, world().random().Range(GameConfig::kEnemySpawnMinY,
+                                                     GameConfig::kEnemySpawnMaxY));
+            EnemiesSpawnedThisWave += 1;
+            auto [shortest, longest] = SpawnIntervalBounds(wave);
+            co_await WaitSeconds{world().random().Range(shortest, longest)};
+        }
+
+        while (!currentEnemies.empty()) {
+            co_await WaitSeconds{kClearPoll};
+        }
+        GrantMinerRerolls();
+        SelectPerk();
+        while (paused) {
+            co_await WaitSeconds{kPerkPoll};
+        }
+        ResetMeleeGuards();
+
+        if (!spawningEnemies) {
+            co_return;
+        }
+        co_await WaitSeconds{kBetweenWavesDelay};
+    }
+}
+
+void GameManager::StartWave() {
+    WaveNumber += 1;
+    const int wave = WaveNumber;
+    AdditionalEnemiesPerWave += Utils::RoundProduct(static_cast<float>(wave), kWaveGrowthFactor);
+    if (hooks.newWave) {
+        hooks.newWave(wave);
+    }
+    EnemiesSpawnedThisWave = 0;
+    EnemiesKilledThisWave = 0;
+    if (wave > kEveryWaveStepsAfter || wave == nextWaveUpgrade) {
+        nextWaveUpgrade = nextWaveUpgrade + upgradeEveryXWaves;
+        upgradeEveryXWaves = upgradeEveryXWaves - 1;
+        enemyBaseIncrease = enemyBaseIncrease * enemyIncrease;
+        enemyIncrease = enemyIncrease + kEnemyIncreaseStep;
+    }
+}
+
+void GameManager::GrantMinerRerolls() {
+    if (Miners.empty() || !hooks.minerLevel) {
+        return;
+    }
+    // All miners share one level, so this is the sum of their levels.
+    Rerolls += static_cast<int>(Miners.size()) * hooks.minerLevel(*Miners.front());
+}
+
+void GameManager::ResetMeleeGuards() {
+    if (!hooks.resetAfterWave) {
+        return;
+    }
+    for (const ObjectRef& guard : MeleeGuards) {
+        if (guard) {
+            hooks.resetAfterWave(*guard);
+        }
+    }
+}
+
+int GameManager::ChooseEnemyToSpawn() {
+    return ChooseEnemyIndex(enemySpawnDict, WaveNumber, static_cast<int>(enemyTypes.size()),
+                            world().random());
+}
+
+void GameManager::SpawnEnemy(int enemyToSpawn, float yLocation) {
+    if (enemyToSpawn < 0 || enemyToSpawn >= static_cast<int>(enemyTypes.size())) {
+        std::fprintf(stderr,
+                     "floeguard: the spawn table asks for enemy kind %d but the run controller "
+                     "has %zu enemy templates; nothing spawned\n",
+                     enemyToSpawn, enemyTypes.size());
+        return;
+    }
+    const Template& kind = enemyTypes[static_cast<std::size_t>(enemyToSpawn)];
+    GameObject& enemy = world().Instantiate(kind, {GameConfig::kEnemySpawnX, yLocation, 0});
+    enemy.SetName(kind.name);
+    currentEnemies.emplace_back(enemy);
+}
+
+GameObject* GameManager::GetRandomEnemy() {
+    if (currentEnemies.empty()) {
+        return nullptr;
+    }
+    int index = world().random().Range(0, static_cast<int>(currentEnemies.size()));
+    GameObject* enemy = currentEnemies[static_cast<std::size_t>(index)].get();
+    if (enemy != nullptr && enemy->position().x > GameConfig::kFieldEntryX) {
+        return enemy;
+    }
+    return nullptr;
+}
+
+}  // namespace fg

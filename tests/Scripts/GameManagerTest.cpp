@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scripts/GameManager.h"
+
+namespace fg {
+namespace {
+
+// A run controller whose every outward call is written to a log, with the phase it saw.
+class GameManagerTest : public ::testing::Test {
+  protected:
+    World world;
+    GameManager& gm = world.CreateObject("GameManager").AddComponent<GameManager>();
+    std::vector<std::string> log;
+    std::vector<std::string> skins;
+    int worth = 10;
+
+    void SetUp() override {
+        auto phase = [this](const std::string& what) {
+            log.push_back(what + (gm.paused ? " paused" : " playing") + " x" +
+                          std::to_string(static_cast<int>(world.time().timeScale)));
+        };
+        gm.hooks.openPerks = [=] { phase("openPerks"); };
+        gm.hooks.openMain = [=] { phase("openMain"); };
+        gm.hooks.panBehindWall = [=] { phase("panBehindWall"); };
+        gm.hooks.panToGame = [=] { phase("panToGame"); };
+        gm.hooks.updateAllTimeStats = [=] { phase("updateAllTimeStats"); };
+        gm.hooks.checkQuests = [=] { phase("checkQuests"); };
+        gm.hooks.recordRunAnalytics = [=] { phase("recordRunAnalytics"); };
+        gm.hooks.openGameOver = [=](int score) { phase("openGameOver " + std::to_string(score)); };
+        gm.hooks.leaderboardGameOver = [=](int score, const std::string& hero) {
+            phase("leaderboard " + std::to_string(score) + " " + hero);
+        };
+        gm.hooks.playFortAnimation = [this](const std::string& name, bool loop) {
+            log.push_back("animation " + name + (loop ? " loop" : " once"));
+        };
+        gm.hooks.playFortHitSound = [this] { log.push_back("fortHitSound"); };
+        gm.hooks.setFortSkin = [this](const std::string& skin) { skins.push_back(skin); };
+        gm.hooks.enemyWorth = [this](const GameObject&) { return worth; };
+    }
+
+    GameObject& AddEnemy(const char* name = "Enemy") {
+        GameObject& enemy = world.CreateObject(name);
+        gm.currentEnemies.emplace_back(enemy);
+        return enemy;
+    }
+};
+
+TEST_F(GameManagerTest, CreationTakesTheSceneValuesAndPublishesTheController) {
+    EXPECT_EQ(GameManager::control, &gm);
+    EXPECT_EQ(world.time().targetFrameRate, 60);
+
+    // Scene values set inside a template are in place before the created step.
+    Template scene{"Run", [](GameObject& o) { o.AddComponent<GameManager>().MaxFortHealth = 150; }};
+    GameObject& other = world.Instantiate(scene, {});
+    auto* second = other.GetComponent<GameManager>();
+    EXPECT_EQ(GameManager::control, second);
+    EXPECT_EQ(second->FortHealth, 150.0f);
+    EXPECT_EQ(second->enemySpawnDict.size(), 24u);
+
+    world.DestroyImmediate(other);
+    EXPECT_EQ(GameManager::control, nullptr);
+}
+
+struct RewardCase {
+    const char* cause;
+    int rewardForWorth10;
+    int rewardForWorth5;
+};
+
+TEST_F(GameManagerTest, KillPaysWorthTimesTheMultiplierOfTheCause) {
+    const RewardCase cases[] = {
+        {"ChampionDamage", 10, 5},
+        {"PoisonDamage", 2, 1},  // 2.5 -> 2, 1.25 -> 1
+        {"GuardDamage", 8, 4},   // 7.5 -> 8, 3.75 -> 4
+        {"ChampionWithPoisonApplied", 8, 4},
+        {"GuardWithPoisonApplied", 7, 4},   // 3.5 -> 4
+        {"ChampionWithSlowApplied", 9, 4},  // 4.5 -> 4
+        {"GuardWithSlowApplied", 7, 4},
+        {"Explosion", 4, 2},
+        {"Enraged", 0, 0},
+    };
+    for (const auto& c : cases) {
+        for (auto [w, expected] : {std::pair{10, c.rewardForWorth10}, {5, c.rewardForWorth5}}) {
+            worth = w;
+            gm.Score = 0;
+            gm.KillEnemy(AddEnemy(), c.cause);
+            EXPECT_EQ(gm.Score, expected) << c.cause << " worth " << w;
+        }
+    }
+    // Every kill counts, the enraged ones too.
+    EXPECT_EQ(gm.TotalKills, 18);
+    EXPECT_EQ(gm.EnemiesKilledThisWave, 18);
+    EXPECT_TRUE(gm.currentEnemies.empty());
+}
+
+TEST_F(GameManagerTest, KillAndDepartureLeaveTheFieldAndCountForTheWave) {
+    GameObject& a = AddEnemy("a");
+    GameObject& b = AddEnemy("b");
+    GameObject& c = AddEnemy("c");
+
+    gm.KillEnemy(b, "ChampionDamage");
+    ASSERT_EQ(gm.currentEnemies.size(), 2u);
+    EXPECT_TRUE(gm.currentEnemies[0].Is(&a));
+    EXPECT_TRUE(gm.currentEnemies[1].Is(&c));
+
+    // A departing enemy earns nothing and is no kill.
+    gm.gameObject().SendMessage("RemoveEnemy", &c);
+    EXPECT_EQ(gm.currentEnemies.size(), 1u);
+    EXPECT_EQ(gm.Score, 10);
+    EXPECT_EQ(gm.TotalKills, 1);
+    EXPECT_EQ(gm.EnemiesKilledThisWave, 2);
+
+    // Already credited: still one more gone from the wave.
+    gm.RemoveEnemy(&b);
+    EXPECT_EQ(gm.EnemiesKilledThisWave, 3);
+    EXPECT_EQ(gm.currentEnemies.size(), 1u);
+
+    // A cause outside the table pays nothing but still lets the wave clear.
+    gm.KillEnemy(a, "championdamage");
+    EXPECT_TRUE(gm.currentEnemies.empty());
+    EXPECT_EQ(gm.Score, 10);
+    EXPECT_EQ(gm.TotalKills, 2);
+}
+
+TEST_F(GameManagerTest, MessagesFeedTheRunStatistics) {
+    GameObject& self = gm.gameObject();
+    self.SendMessage("DealDamage", 2.5f);
+    self.SendMessage("DealDamage", 4);  // whole numbers arrive as float
+    self.SendMessage("ChampionHitEnemy");
+    self.SendMessage("ChampionHitEnemy");
+    EXPECT_EQ(gm.TotalDamageDealt, 6.5f);
+    EXPECT_EQ(gm.TotalChampionHits, 2);
+}
+
+TEST_F(GameManagerTest, ConfirmPerkRaisesOnlyTheCounterOfItsRarity) {
+    GameObject& self = gm.gameObject();
+    self.SendMessage("ConfirmPerk", Types::PerkRarity::Legendary);
+    EXPECT_EQ(gm.LegendaryPerks, 1);
+    EXPECT_EQ(gm.CommonPerks + gm.RarePerks + gm.EpicPerks, 0);
+
+    self.SendMessage("ConfirmPerk", 0);
+    self.SendMessage("ConfirmPerk", 1);
+    self.SendMessage("ConfirmPerk", 2);
+    self.SendMessage("ConfirmPerk", 2);
+    self.SendMessage("ConfirmPerk", 4);   // outside the four rarities
+    self.SendMessage("ConfirmPerk", -1);  // likewise
+    EXPECT_EQ(gm.CommonPerks, 1);
+    EXPECT_EQ(gm.RarePerks, 1);
+    EXPECT_EQ(gm.EpicPerks, 2);
+    EXPECT_EQ(gm.LegendaryPerks, 1);
+}
+
+struct FortHitCase {
+    const char* material;
+    float health;
+    int hit;
+    float healthAfter;
+    float damageTaken;
+    const char* skin;
+};
+
+TEST_F(GameManagerTest, FortHitsCostAtLeastOneHalvedOnMetalAndSetTheSkin) {
+    const FortHitCase cases[] = {
+        {"wood", 100, 7, 93, 7, "wood1"},
+        {"wood", 100, 33, 67, 33, "wood1"},
+        {"wood", 100, 34, 66, 34, "wood2"},  // 66% is not above 0.66
+        {"wood", 100, 66, 34, 66, "wood2"},
+        {"wood", 100, 67, 33, 67, "wood3"},  // nor 33% above 0.33
+        {"wood", 100, 0, 99, 1, "wood1"},
+        {"wood", 100, -5, 99, 1, "wood1"},
+        {"metal", 100, 1, 99, 1, "metal1"},  // half of 1 rounds to 0: still 1
+        {"metal", 100, 2, 99, 1, "metal1"},
+        {"metal", 100, 3, 98, 2, "metal1"},  // 1.5 -> 2
+        {"metal", 100, 5, 98, 2, "metal1"},  // 2.5 -> 2
+        {"metal", 100, 70, 65, 35, "metal2"},
+    };
+    for (const auto& c : cases) {
+        gm.FortMaterial = c.material;
+        gm.FortHealth = c.health;
+        gm.TotalDamageTaken = 0;
+        skins.clear();
+        log.clear();
+        gm.TakeDamage(c.hit);
+        SCOPED_TRACE(std::string(c.material) + " hit " + std::to_string(c.hit));
+        EXPECT_EQ(gm.FortHealth, c.healthAfter);
+        EXPECT_EQ(gm.TotalDamageTaken, c.damageTaken);
+        EXPECT_EQ(skins, std::vector<std::string>{c.skin});
+        EXPECT_EQ(log, (std::vector<std::string>{"animation attacked once", "fortHitSound"}));
+        EXPECT_FALSE(gm.paused);
+    }
+}
+
+TEST_F(GameManagerTest, FatalHitsEndTheRunOnceInOrder) {
+    gm.Score = 1234;
+    gm.FortHealth = 5;
+    gm.TakeDamage(8);
+    // A second blow in the same step, after the fort already fell.
+    gm.TakeDamage(8);
+
+    EXPECT_EQ(gm.FortHealth, 0.0f);
+    EXPECT_EQ(gm.TotalDamageTaken, 16.0f);
+    EXPECT_TRUE(gm.paused);
+    EXPECT_EQ(world.time().timeScale, 0.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "updateAllTimeStats paused x0",
+                       "checkQuests paused x0",
+                       "recordRunAnalytics paused x0",
+                       "openGameOver 1234 paused x0",
+                       "leaderboard 1234 ib paused x0",  // no hero chosen: the base hero
+                       "animation attacked once",
+                       "fortHitSound",
+                       "animation attacked once",
+                       "fortHitSound",
+                   }));
+    EXPECT_EQ(skins, (std::vector<std::string>{"wood3", "wood3"}));
+}
+
+TEST_F(GameManagerTest, GameOverHandsTheChosenHeroToTheScoreBoard) {
+    gm.hooks.heroCode = [] { return std::string("ib_frog"); };
+    gm.Score = 77;
+    gm.TakeDamage(500);
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log[4], "leaderboard 77 ib_frog paused x0");
+}
+
+struct RepairCase {
+    float health;
+    float maxHealth;
+    int repair;
+    bool ultimate;
+    bool repaired;
+    float healthAfter;
+    float maxAfter;
+    float counted;
+};
+
+TEST_F(GameManagerTest, RepairFillsUpAndWithTheUltimateRaisesTheMaximum) {
+    const RepairCase cases[] = {
+        {95, 100, 10, false, true, 100, 100, 5},  {95, 100, 10, true, true, 100, 100, 5},
+        {50, 100, 10, false, true, 60, 100, 10},  {100, 100, 10, false, false, 100, 100, 0},
+        {100, 100, 10, true, true, 110, 110, 10},
+    };
+    for (const auto& c : cases) {
+        gm.FortHealth = c.health;
+        gm.MaxFortHealth = c.maxHealth;
+        gm.TotalDamageRepaired = 0;
+        SCOPED_TRACE(std::to_string(c.health) + (c.ultimate ? " with ultimate" : ""));
+        EXPECT_EQ(gm.RepairFort(c.repair, c.ultimate), c.repaired);
+        EXPECT_EQ(gm.FortHealth, c.healthAfter);
+        EXPECT_EQ(gm.MaxFortHealth, c.maxAfter);
+        EXPECT_EQ(gm.TotalDamageRepaired, c.counted);
+    }
+    // The skin catches up only at the next hit, level-up or material change.
+    EXPECT_TRUE(skins.empty());
+}
+
+TEST_F(GameManagerTest, LevelUpAddsFivePercentRoundedToMaximumAndHealth) {
+    gm.FortHealth = 60;
+    gm.LevelUpFort();
+    EXPECT_EQ(gm.MaxFortHealth, 105.0f);
+    EXPECT_EQ(gm.FortHealth, 65.0f);
+    gm.LevelUpFort();  // 110.25 -> 110
+    EXPECT_EQ(gm.MaxFortHealth, 110.0f);
+    EXPECT_EQ(gm.FortHealth, 70.0f);
+    EXPECT_EQ(skins, (std::vector<std::string>{"wood2", "wood2"}));
+}
+
+TEST_F(GameManagerTest, MetalUpgradeSwapsTheSkinAndHalvesLaterHits) {
+    gm.FortHealth = 20;
+    gm.UpgradeFortMaterial();
+    EXPECT_EQ(gm.FortMaterial, "metal");
+    EXPECT_EQ(skins, std::vector<std::string>{"metal3"});
+    gm.TakeDamage(10);
+    EXPECT_EQ(gm.FortHealth, 15.0f);
+}
+
+TEST_F(GameManagerTest, RageRatioAndSpreadChances) {
+    gm.FortHealth = 25;
+    EXPECT_EQ(gm.RageMultiplier(), 0.25f);
+    for (int i = 0; i < 3; ++i) {
+        gm.UpgradePoisonExplosion();
+    }
+    gm.UpgradeFreezeExplosion();
+    // The perks stop offering the spread at 0.3: the sum must hit it exactly.
+    EXPECT_EQ(gm.poisonExplosionChance, 0.3f);
+    EXPECT_EQ(gm.freezeExplosionChance, 0.1f);
+}
+
+TEST_F(GameManagerTest, HitSoundGoesThroughTheAudioConnection) {
+    int played = 0;
+    gm.hooks.playPlayerDamageSound = [&] { ++played; };
+    gm.PlayPlayerDamageAudio();
+    EXPECT_EQ(played, 1);
+}
+
+TEST_F(GameManagerTest, StartNextWaveShowsTheGameBeforeReleasingThePause) {
+    gm.paused = true;
+    world.time().timeScale = 0;
+    gm.StartNextWave();
+    EXPECT_EQ(log, (std::vector<std::string>{"openMain paused x0", "panToGame paused x0"}));
+    EXPECT_FALSE(gm.paused);
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+}
+
+TEST_F(GameManagerTest, PauseAndUnpauseSetFlagAndTimeScale) {
+    gm.Pause();
+    EXPECT_TRUE(gm.paused);
+    EXPECT_EQ(world.time().timeScale, 0.0f);
+    gm.Unpause();
+    EXPECT_FALSE(gm.paused);
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+}
+
+TEST_F(GameManagerTest, RunClockAdvancesOnlyWhilePlayingAtFullSpeed) {
+    world.RunFrames(30);
+    const float afterPlay = gm.GameTimeSeconds;
+    EXPECT_NEAR(afterPlay, 0.5f, 1e-4f);
+
+    gm.paused = true;  // perk panel open: time scale 1
+    world.RunFrames(30);
+    EXPECT_EQ(gm.GameTimeSeconds, afterPlay);
+
+    gm.paused = false;
+    for (float scale : {0.0f, 0.5f}) {  // settings panel; any slowed time
+        world.time().timeScale = scale;
+        world.RunFrames(30);
+        EXPECT_EQ(gm.GameTimeSeconds, afterPlay) << "time scale " << scale;
+    }
+}
+
+}  // namespace
+}  // namespace fg
