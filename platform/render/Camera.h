@@ -10,9 +10,9 @@ namespace fg {
 // Orthographic 2D camera. World space is y up, screen space is pixels with the origin at the
 // top-left and y down; `position` is the world point shown at the viewport centre.
 class Camera {
-public:
+  public:
     Vec2 position;
-    float orthographicSize = 5;   // half the visible height in world units
+    float orthographicSize = 5;     // half the visible height in world units
     Vec2 viewportSize{1920, 1080};  // pixels
 
     Camera() = default;
@@ -21,7 +21,9 @@ public:
 
     float Aspect() const { return viewportSize.x / viewportSize.y; }
     float PixelsPerUnit() const { return viewportSize.y / (2 * orthographicSize); }
-    Vec2 VisibleWorldSize() const { return {2 * orthographicSize * Aspect(), 2 * orthographicSize}; }
+    Vec2 VisibleWorldSize() const {
+        return {2 * orthographicSize * Aspect(), 2 * orthographicSize};
+    }
 
     Vec2 WorldToScreen(Vec2 world) const;
     Vec2 ScreenToWorld(Vec2 px) const;
@@ -33,7 +35,7 @@ public:
     void SetSafeArea(Rect px) { safeArea_ = px; }
     void ResetSafeArea() { safeArea_.reset(); }
 
-private:
+  private:
     std::optional<Rect> safeArea_;
 };
 

@@ -15,7 +15,7 @@ namespace fg {
 // One TrueType face at one pixel size. Glyphs are rendered one at a time in white (tinted by
 // vertex colour when drawn) and cached, so text layout stays ours.
 class Font : public GlyphMetrics {
-public:
+  public:
     struct Glyph {
         float advance = 0;
         float offsetX = 0;  // where the bitmap's left edge sits relative to the pen
@@ -41,7 +41,7 @@ public:
     // The glyph with its bitmap rendered.
     const Glyph& Rendered(char32_t codepoint);
 
-private:
+  private:
     Font(SDL_Renderer* renderer, TTF_Font* font, int sizePx)
         : renderer_(renderer), font_(font), sizePx_(sizePx) {}
     Glyph& Metrics(char32_t codepoint);

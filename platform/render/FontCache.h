@@ -18,7 +18,7 @@ enum class FontWeight { Regular, Medium, Bold };
 // from the fonts-quicksand package is preferred, then one under <assetRoot>/fonts/. A missing
 // face is reported once; Get then returns null and callers skip the text.
 class FontCache {
-public:
+  public:
     FontCache(SDL_Renderer* renderer, std::string assetRoot);
     ~FontCache();
     FontCache(const FontCache&) = delete;
@@ -29,7 +29,7 @@ public:
     // Files tried for a weight, in order.
     std::vector<std::string> Candidates(FontWeight weight) const;
 
-private:
+  private:
     SDL_Renderer* renderer_;
     std::string assetRoot_;
     bool ttfReady_ = false;

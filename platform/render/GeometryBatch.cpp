@@ -19,8 +19,9 @@ void GeometryBatch::Add(SDL_Texture* texture, std::span<const SDL_Vertex> vertic
 
 void GeometryBatch::Flush() {
     if (!indices_.empty() &&
-        SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size())) != 0 &&
+        SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size())) != 0 &&
         !reportedFailure_) {
         fmt::print(stderr, "render: SDL_RenderGeometry failed: {}\n", SDL_GetError());
         reportedFailure_ = true;  // once: it would fail again every frame

@@ -10,7 +10,7 @@ namespace fg {
 // Gathers triangles and hands runs that share a texture to SDL_RenderGeometry in one call,
 // keeping the order they were added in.
 class GeometryBatch {
-public:
+  public:
     explicit GeometryBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
 
     // `indices` refer to `vertices`; a null texture draws plain vertex colours.
@@ -18,7 +18,7 @@ public:
              std::span<const int> indices);
     void Flush();
 
-private:
+  private:
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;

@@ -15,7 +15,9 @@ struct Rect {
     constexpr Vec2 Position() const { return {x, y}; }
     constexpr Vec2 Size() const { return {w, h}; }
     constexpr Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h;
+    }
 };
 
 }  // namespace fg

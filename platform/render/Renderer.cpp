@@ -13,9 +13,13 @@ namespace {
 constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 constexpr Color kPlaceholderColor{1, 0, 1, 1};
 
-Uint8 ToByte(float channel) { return static_cast<Uint8>(Clamp01(channel) * 255.0f + 0.5f); }
+Uint8 ToByte(float channel) {
+    return static_cast<Uint8>(Clamp01(channel) * 255.0f + 0.5f);
+}
 
-SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 SDL_Vertex Vertex(Vec2 p, SDL_Color color, float u, float v) {
     return {{p.x, p.y}, color, {u, v}};
@@ -23,8 +27,8 @@ SDL_Vertex Vertex(Vec2 p, SDL_Color color, float u, float v) {
 
 // The command's quad, cropped by fillAmount from the left, mapped through `toScreen`.
 // `yUp` says whether the picture's top is at the larger local y (world) or the smaller (screen).
-std::array<SDL_Vertex, 4> QuadCorners(const DrawCommand& command, const Affine2& toScreen,
-                                      bool yUp, SDL_Color color) {
+std::array<SDL_Vertex, 4> QuadCorners(const DrawCommand& command, const Affine2& toScreen, bool yUp,
+                                      SDL_Color color) {
     float fill = Clamp01(command.fillAmount);
     float left = -command.pivot.x * command.size.x;
     float right = left + command.size.x * fill;
@@ -63,8 +67,7 @@ std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, std::string as
         renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     }
     if (!renderer) {
-        fmt::print(stderr, "render: cannot create a renderer for the window: {}\n",
-                   SDL_GetError());
+        fmt::print(stderr, "render: cannot create a renderer for the window: {}\n", SDL_GetError());
         return nullptr;
     }
     return std::unique_ptr<Renderer>(
@@ -72,7 +75,8 @@ std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, std::string as
 }
 
 std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height, std::string assetRoot) {
-    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!target) {
         fmt::print(stderr, "render: cannot create a {}x{} offscreen surface: {}\n", width, height,
                    SDL_GetError());
@@ -115,34 +119,42 @@ void Renderer::BeginFrame(Color clear) {
     SDL_RenderClear(renderer_.get());
 }
 
+Renderer::Fill Renderer::FillFor(const DrawCommand& command, const Affine2& toScreen) {
+    if (command.picture.empty()) {
+        return {nullptr, command.color};
+    }
+    SDL_Texture* texture = textures_.Get(command.picture, DrawnSize(command, toScreen));
+    if (texture == nullptr) {
+        return {nullptr,
+                {kPlaceholderColor.r, kPlaceholderColor.g, kPlaceholderColor.b, command.color.a}};
+    }
+    return {texture, command.color};
+}
+
 void Renderer::Draw(const DrawCommand& command, const Camera& camera) {
     if (!Visible(command)) {
         return;
     }
     Affine2 toScreen = camera.WorldToScreenMatrix() * command.transform;
-    SDL_Texture* texture = textures_.Get(command.picture, DrawnSize(command, toScreen));
-    Color color = texture ? command.color : Color{1, 0, 1, command.color.a};
-    worldQuads_.push_back(
-        {texture, QuadCorners(command, toScreen, true, ToSdl(color)), command.sortingOrder,
-         command.depth});
+    Fill fill = FillFor(command, toScreen);
+    worldQuads_.push_back({fill.texture, QuadCorners(command, toScreen, true, ToSdl(fill.color)),
+                           command.sortingOrder, command.depth});
 }
 
 void Renderer::DrawScreen(const DrawCommand& command) {
     if (!Visible(command)) {
         return;
     }
-    SDL_Texture* texture = textures_.Get(command.picture, DrawnSize(command, command.transform));
-    Color color = texture ? command.color : Color{1, 0, 1, command.color.a};
-    auto corners = QuadCorners(command, command.transform, false, ToSdl(color));
-    QueueScreen(texture, corners, kQuadIndices);
+    Fill fill = FillFor(command, command.transform);
+    auto corners = QuadCorners(command, command.transform, false, ToSdl(fill.color));
+    QueueScreen(fill.texture, corners, kQuadIndices);
 }
 
 void Renderer::QueueScreen(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                            std::span<const int> indices) {
-    screenShapes_.push_back({texture, static_cast<int>(screenVertices_.size()),
-                             static_cast<int>(vertices.size()),
-                             static_cast<int>(screenIndices_.size()),
-                             static_cast<int>(indices.size())});
+    screenShapes_.push_back(
+        {texture, static_cast<int>(screenVertices_.size()), static_cast<int>(vertices.size()),
+         static_cast<int>(screenIndices_.size()), static_cast<int>(indices.size())});
     screenVertices_.insert(screenVertices_.end(), vertices.begin(), vertices.end());
     screenIndices_.insert(screenIndices_.end(), indices.begin(), indices.end());
 }
@@ -160,10 +172,10 @@ void Renderer::FillRect(Rect rect, Color color, float cornerRadius) {
     // A fan from the centre around the outline; the shape is convex so the fan covers it.
     int segments = std::clamp(static_cast<int>(radius / 2), 3, 16);
     std::vector<SDL_Vertex> vertices{Vertex(rect.Center(), c, 0, 0)};
-    const std::array<Vec2, 4> arcCentres{
-        Vec2{rect.x + rect.w - radius, rect.y + rect.h - radius},
-        Vec2{rect.x + radius, rect.y + rect.h - radius}, Vec2{rect.x + radius, rect.y + radius},
-        Vec2{rect.x + rect.w - radius, rect.y + radius}};
+    const std::array<Vec2, 4> arcCentres{Vec2{rect.x + rect.w - radius, rect.y + rect.h - radius},
+                                         Vec2{rect.x + radius, rect.y + rect.h - radius},
+                                         Vec2{rect.x + radius, rect.y + radius},
+                                         Vec2{rect.x + rect.w - radius, rect.y + radius}};
     for (int corner = 0; corner < 4; ++corner) {
         for (int i = 0; i <= segments; ++i) {
             float angle = (static_cast<float>(corner) + static_cast<float>(i) / segments) *
@@ -183,19 +195,19 @@ void Renderer::FillRect(Rect rect, Color color, float cornerRadius) {
 std::vector<Renderer::GlyphQuad> Renderer::LayoutGlyphs(std::string_view text, float sizePx,
                                                         Rect box, TextAlign align, Color color,
                                                         bool rich, FontWeight weight) {
-    int fontPx = static_cast<int>(std::lround(sizePx));
-    Font* font = fontPx > 0 ? fonts_.Get(weight, fontPx) : nullptr;
-    if (font == nullptr || color.a <= 0) {
+    TextFonts fonts = FontsFor(weight, sizePx);
+    if (fonts.regular == nullptr || color.a <= 0) {
         return {};
     }
-    // The font exists at whole pixel sizes; scale its layout to the exact size asked for.
-    float scale = sizePx / static_cast<float>(fontPx);
-    TextLayout layout = LayoutText(text, *font, color, align, box.w / scale, rich);
+    TextLayout layout =
+        LayoutText(text, *fonts.regular, color, align, box.w / fonts.scale, rich, fonts.bold);
+    float scale = fonts.scale;
     float top = box.y + (box.h - layout.height * scale) * 0.5f;
     std::vector<GlyphQuad> quads;
     quads.reserve(layout.glyphs.size());
     for (const PlacedGlyph& placed : layout.glyphs) {
-        const Font::Glyph& glyph = font->Rendered(placed.codepoint);
+        Font& face = placed.bold && fonts.bold != nullptr ? *fonts.bold : *fonts.regular;
+        const Font::Glyph& glyph = face.Rendered(placed.codepoint);
         if (!glyph.texture) {
             continue;
         }
@@ -230,8 +242,8 @@ void Renderer::DrawWorldText(std::string_view text, const WorldText& style, cons
     Rect box{centre.x - widthPx * 0.5f, centre.y, widthPx, 0};
     for (const GlyphQuad& quad :
          LayoutGlyphs(text, sizePx, box, style.align, style.color, style.rich, style.weight)) {
-        worldQuads_.push_back({quad.texture, RectCorners(quad.rect, quad.color),
-                               style.sortingOrder, style.depth});
+        worldQuads_.push_back(
+            {quad.texture, RectCorners(quad.rect, quad.color), style.sortingOrder, style.depth});
     }
 }
 
@@ -258,21 +270,37 @@ void Renderer::EndFrame() {
     screenIndices_.clear();
 }
 
-void Renderer::Present() { SDL_RenderPresent(renderer_.get()); }
+void Renderer::Present() {
+    SDL_RenderPresent(renderer_.get());
+}
 
-Vec2 Renderer::MeasureText(std::string_view text, float sizePx, bool rich, FontWeight weight) {
+Renderer::TextFonts Renderer::FontsFor(FontWeight weight, float sizePx) {
     int fontPx = static_cast<int>(std::lround(sizePx));
-    Font* font = fontPx > 0 ? fonts_.Get(weight, fontPx) : nullptr;
-    if (font == nullptr) {
+    if (fontPx <= 0) {
         return {};
     }
-    return fg::MeasureText(text, *font, rich) * (sizePx / static_cast<float>(fontPx));
+    Font* regular = fonts_.Get(weight, fontPx);
+    Font* bold = weight == FontWeight::Bold ? regular : fonts_.Get(FontWeight::Bold, fontPx);
+    // The font exists at whole pixel sizes; its layout is scaled to the exact size asked for.
+    return {regular, bold, sizePx / static_cast<float>(fontPx)};
+}
+
+Vec2 Renderer::MeasureText(std::string_view text, float sizePx, bool rich, FontWeight weight) {
+    TextFonts fonts = FontsFor(weight, sizePx);
+    if (fonts.regular == nullptr) {
+        return {};
+    }
+    return fg::MeasureText(text, *fonts.regular, rich, fonts.bold) * fonts.scale;
 }
 
 int Renderer::FitFontSize(std::string_view text, Vec2 box, int minPx, int maxPx, bool rich,
                           FontWeight weight) {
-    return fg::FitFontSize(text, box, minPx, maxPx, rich, [&](int sizePx) -> GlyphMetrics* {
-        return fonts_.Get(weight, sizePx);
+    return fg::FitFontSize(box, minPx, maxPx, [&](int sizePx) -> std::optional<Vec2> {
+        TextFonts fonts = FontsFor(weight, static_cast<float>(sizePx));
+        if (fonts.regular == nullptr) {
+            return std::nullopt;
+        }
+        return fg::MeasureText(text, *fonts.regular, rich, fonts.bold);
     });
 }
 
@@ -282,8 +310,7 @@ SurfacePtr Renderer::CaptureFrame() {
     SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!frame || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                        frame->pixels, frame->pitch) != 0) {
-        fmt::print(stderr, "render: cannot read back the {}x{} frame: {}\n", w, h,
-                   SDL_GetError());
+        fmt::print(stderr, "render: cannot read back the {}x{} frame: {}\n", w, h, SDL_GetError());
         return nullptr;
     }
     return frame;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,7 @@ struct WorldText {
 // world quads sorted by (sortingOrder, depth, submission) and then the interface in submission
 // order. In window mode call Present afterwards; capture before presenting.
 class Renderer {
-public:
+  public:
     // Accelerated with vsync, falling back to software. Null (after a message) on failure.
     static std::unique_ptr<Renderer> ForWindow(SDL_Window* window, std::string assetRoot);
     // Software rendering into a width x height surface; needs no window or video driver.
@@ -53,7 +54,8 @@ public:
     FontCache& Fonts() { return fonts_; }
 
     void BeginFrame(Color clear);
-    // World quad: `command.transform` maps the local quad (y up) to world units.
+    // World quad: `command.transform` maps the local quad (y up) to world units. An empty
+    // picture draws plain colour; one that can't be loaded draws a magenta placeholder.
     void Draw(const DrawCommand& command, const Camera& camera);
     // Interface quad: `command.transform` maps to pixels, y down; pivot is measured from the
     // picture's top-left. sortingOrder and depth are ignored: the interface keeps call order.
@@ -79,7 +81,7 @@ public:
     // Writes the current frame as PNG; false after a message on stderr on failure.
     bool SavePng(const std::string& path);
 
-private:
+  private:
     struct WorldQuad {
         SDL_Texture* texture;
         std::array<SDL_Vertex, 4> corners;
@@ -93,6 +95,15 @@ private:
         int firstIndex;
         int indexCount;
     };
+    struct Fill {
+        SDL_Texture* texture;  // null: plain colour
+        Color color;
+    };
+    struct TextFonts {
+        Font* regular = nullptr;
+        Font* bold = nullptr;  // the face <b> switches to; null when it is missing
+        float scale = 1;       // asked size over the whole-pixel font size
+    };
     struct GlyphQuad {
         SDL_Texture* texture;
         Rect rect;
@@ -100,11 +111,12 @@ private:
     };
 
     Renderer(SurfacePtr target, RendererPtr renderer, std::string assetRoot);
+    Fill FillFor(const DrawCommand& command, const Affine2& toScreen);
+    TextFonts FontsFor(FontWeight weight, float sizePx);
     void QueueScreen(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                      std::span<const int> indices);
     std::vector<GlyphQuad> LayoutGlyphs(std::string_view text, float sizePx, Rect box,
-                                        TextAlign align, Color color, bool rich,
-                                        FontWeight weight);
+                                        TextAlign align, Color color, bool rich, FontWeight weight);
 
     SurfacePtr target_;  // offscreen only; outlives the renderer drawing into it
     RendererPtr renderer_;

@@ -68,13 +68,19 @@ struct RichState {
     Color baseColor;
     std::vector<Color> colorStack;
     Monospace monospace;
+    int boldDepth = 0;  // <b> nests: "<b>a<b>b</b>c</b>" keeps c bold
 
     Color CurrentColor() const { return colorStack.empty() ? baseColor : colorStack.back(); }
 
     // Applies a tag body (between '<' and '>'); false when it is not a tag we know.
     bool Apply(std::string_view body) {
         std::string lower = Lowercase(body);
-        if (lower == "b" || lower == "/b") {
+        if (lower == "b") {
+            ++boldDepth;
+            return true;
+        }
+        if (lower == "/b") {
+            boldDepth = std::max(0, boldDepth - 1);
             return true;
         }
         if (lower == "/color") {
@@ -125,13 +131,14 @@ std::vector<RichChar> ParseRichText(std::string_view text, Color baseColor, bool
         if (cp == U'\r') {
             continue;
         }
-        out.push_back({cp, state.CurrentColor(), state.monospace.em, state.monospace.px});
+        out.push_back({cp, state.CurrentColor(), state.monospace.em, state.monospace.px,
+                       state.boldDepth > 0});
     }
     return out;
 }
 
 TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseColor,
-                      TextAlign align, float boxWidth, bool rich) {
+                      TextAlign align, float boxWidth, bool rich, GlyphMetrics* boldMetrics) {
     TextLayout layout;
     layout.lineHeight = metrics.LineHeight();
     float em = metrics.EmSize();
@@ -146,11 +153,13 @@ TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseCo
             ++line;
             continue;
         }
-        float own = metrics.Advance(c.codepoint);
-        float cell = c.monospaceEm > 0 ? c.monospaceEm * em
+        GlyphMetrics& face = c.bold && boldMetrics != nullptr ? *boldMetrics : metrics;
+        float own = face.Advance(c.codepoint);
+        float cell = c.monospaceEm > 0   ? c.monospaceEm * em
                      : c.monospacePx > 0 ? c.monospacePx
                                          : own;
-        layout.glyphs.push_back({c.codepoint, pen + (cell - own) * 0.5f, own, line, c.color});
+        layout.glyphs.push_back(
+            {c.codepoint, pen + (cell - own) * 0.5f, own, line, c.color, c.bold});
         pen += cell;
     }
     layout.lineWidths.push_back(pen);
@@ -166,21 +175,30 @@ TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseCo
     return layout;
 }
 
-Vec2 MeasureText(std::string_view text, GlyphMetrics& metrics, bool rich) {
-    TextLayout layout = LayoutText(text, metrics, Color::White(), TextAlign::Left, 0, rich);
+Vec2 MeasureText(std::string_view text, GlyphMetrics& metrics, bool rich,
+                 GlyphMetrics* boldMetrics) {
+    TextLayout layout =
+        LayoutText(text, metrics, Color::White(), TextAlign::Left, 0, rich, boldMetrics);
     return {layout.width, layout.height};
 }
 
 int FitFontSize(std::string_view text, Vec2 box, int minPx, int maxPx, bool rich,
                 const std::function<GlyphMetrics*(int sizePx)>& metricsAt) {
-    // Half a pixel of slack: a box sized from a measurement must still fit that measurement.
-    auto fits = [&](int size) {
+    return FitFontSize(box, minPx, maxPx, [&](int size) -> std::optional<Vec2> {
         GlyphMetrics* metrics = metricsAt(size);
         if (metrics == nullptr) {
-            return true;
+            return std::nullopt;
         }
-        Vec2 measured = MeasureText(text, *metrics, rich);
-        return measured.x <= box.x + 0.5f && measured.y <= box.y + 0.5f;
+        return MeasureText(text, *metrics, rich);
+    });
+}
+
+int FitFontSize(Vec2 box, int minPx, int maxPx,
+                const std::function<std::optional<Vec2>(int sizePx)>& measureAt) {
+    // Half a pixel of slack: a box sized from a measurement must still fit that measurement.
+    auto fits = [&](int size) {
+        std::optional<Vec2> measured = measureAt(size);
+        return !measured || (measured->x <= box.x + 0.5f && measured->y <= box.y + 0.5f);
     };
     if (maxPx <= minPx || fits(maxPx)) {
         return std::max(minPx, maxPx);

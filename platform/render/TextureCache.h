@@ -15,7 +15,7 @@ namespace fg {
 // they are drawn, rounded up to a size bucket so small zooms reuse one texture; PNGs load once.
 // A picture that can't be read is reported once and yields null (callers draw a placeholder).
 class TextureCache {
-public:
+  public:
     TextureCache(SDL_Renderer* renderer, std::string assetRoot);
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -36,13 +36,13 @@ public:
     static int BucketFor(float px);
     static constexpr int kMaxBucket = 4096;
 
-private:
+  private:
     struct Picture {
         bool valid = false;
         bool svg = false;
         Vec2 naturalSize;
-        std::string svgText;                  // kept to re-rasterise at larger buckets
-        TexturePtr bitmap;                    // raster pictures
+        std::string svgText;                   // kept to re-rasterise at larger buckets
+        TexturePtr bitmap;                     // raster pictures
         std::map<int, TexturePtr> rasterised;  // SVGs, by bucket
     };
 
