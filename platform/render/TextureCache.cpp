@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 
 namespace fg {
 namespace {
@@ -33,6 +34,21 @@ std::optional<std::string> ReadFile(const std::string& file) {
         return std::nullopt;
     }
     return data;
+}
+
+// The rasteriser leaks a little on files whose root tag it can't size, and it needs a size
+// anyway: such files are turned away before it sees them.
+bool HasSizedSvgRoot(std::string_view text) {
+    std::size_t open = text.find("<svg");
+    std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
+    if (close == std::string_view::npos) {
+        return false;
+    }
+    std::string_view root = text.substr(open, close - open);
+    auto has = [&](std::string_view attribute) {
+        return root.find(attribute) != std::string_view::npos;
+    };
+    return has("viewBox") || (has("width") && has("height"));
 }
 
 SurfacePtr DecodeSvg(const std::string& text, int width, int height) {
@@ -87,6 +103,13 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
         return picture;
     }
     picture.svg = HasSvgExtension(path);
+    if (picture.svg && !HasSizedSvgRoot(*data)) {
+        fmt::print(stderr,
+                   "render: picture \"{}\" ({}) is not an SVG with a size: it needs a complete "
+                   "<svg> tag with width and height or a viewBox\n",
+                   path, file);
+        return picture;
+    }
     SurfacePtr surface;
     if (picture.svg) {
         surface = DecodeSvg(*data, 0, 0);
