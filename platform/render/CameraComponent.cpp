@@ -1,0 +1,32 @@
+#include "platform/render/CameraComponent.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+namespace fg {
+
+CameraComponent::CameraComponent(Vec2 viewportPx, float orthographicSize) {
+    camera_.viewportSize = viewportPx;
+    camera_.orthographicSize = orthographicSize;
+}
+
+void CameraComponent::Follow() {
+    camera_.position = gameObject().position().xy();
+}
+
+void CameraComponent::OnCreated() {
+    Follow();
+    world().SetMainCamera(&camera_);
+}
+
+void CameraComponent::OnFrame() {
+    Follow();
+}
+
+void CameraComponent::OnDestroyed() {
+    if (world().mainCamera() == &camera_) {
+        world().SetMainCamera(nullptr);
+    }
+}
+
+}  // namespace fg

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/render/Camera.h"
+
+namespace fg {
+
+// The scene's view: a Camera that follows its object's position. It makes itself the world's
+// main camera as soon as it is created, so sibling components can read the aspect ratio in
+// their own created step; it steps down when destroyed.
+class CameraComponent : public Component {
+  public:
+    CameraComponent() = default;
+    // `viewportPx` is the screen size until the draw list reports the real output size.
+    explicit CameraComponent(Vec2 viewportPx, float orthographicSize = 5);
+
+    Camera& camera() { return camera_; }
+    const Camera& camera() const { return camera_; }
+    // Copies the object's world position into the camera.
+    void Follow();
+
+  protected:
+    void OnCreated() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+  private:
+    Camera camera_;
+};
+
+}  // namespace fg

@@ -1,0 +1,84 @@
+#include "platform/render/FontCache.h"
+
+#include <SDL2/SDL_ttf.h>
+#include <fmt/core.h>
+
+#include <filesystem>
+
+namespace fg {
+namespace {
+
+const char* FaceName(FontWeight weight) {
+    switch (weight) {
+        case FontWeight::Regular:
+            return "Quicksand-Regular.ttf";
+        case FontWeight::Medium:
+            return "Quicksand-Medium.ttf";
+        case FontWeight::Bold:
+            return "Quicksand-Bold.ttf";
+    }
+    return "Quicksand-Regular.ttf";
+}
+
+}  // namespace
+
+FontCache::FontCache(SDL_Renderer* renderer, std::string assetRoot)
+    : renderer_(renderer), assetRoot_(std::move(assetRoot)) {
+    // TTF_Init counts its callers, so every cache can own one reference.
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) {
+        fmt::print(stderr, "render: SDL_ttf failed to start, text is skipped: {}\n",
+                   TTF_GetError());
+    }
+}
+
+FontCache::~FontCache() {
+    fonts_.clear();
+    if (ttfReady_) {
+        TTF_Quit();
+    }
+}
+
+std::vector<std::string> FontCache::Candidates(FontWeight weight) const {
+    return {std::string("/usr/share/fonts/truetype/quicksand/") + FaceName(weight),
+            assetRoot_ + "/fonts/" + FaceName(weight)};
+}
+
+Font* FontCache::Get(FontWeight weight, int sizePx) {
+    if (!ttfReady_) {
+        return nullptr;
+    }
+    auto key = std::make_pair(weight, sizePx);
+    auto found = fonts_.find(key);
+    if (found != fonts_.end()) {
+        return found->second.get();
+    }
+    auto file = files_.find(weight);
+    if (file == files_.end()) {
+        std::string resolved;
+        std::vector<std::string> candidates = Candidates(weight);
+        for (const std::string& candidate : candidates) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) {
+                resolved = candidate;
+                break;
+            }
+        }
+        if (resolved.empty()) {
+            fmt::print(stderr, "render: font {} not found (tried {} and {}), text is skipped\n",
+                       FaceName(weight), candidates[0], candidates[1]);
+        }
+        file = files_.emplace(weight, resolved).first;
+    }
+    if (file->second.empty()) {
+        return nullptr;
+    }
+    std::unique_ptr<Font>& font = fonts_[key];
+    font = Font::Open(renderer_, file->second, sizePx);
+    if (!font) {
+        file->second.clear();  // an unreadable file is reported once, not at every size
+    }
+    return font.get();
+}
+
+}  // namespace fg

@@ -1,0 +1,331 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL2/SDL_image.h>
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace fg {
+namespace {
+
+constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
+constexpr Color kPlaceholderColor{1, 0, 1, 1};
+
+Uint8 ToByte(float channel) {
+    return static_cast<Uint8>(Clamp01(channel) * 255.0f + 0.5f);
+}
+
+SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+SDL_Vertex Vertex(Vec2 p, SDL_Color color, float u, float v) {
+    return {{p.x, p.y}, color, {u, v}};
+}
+
+// The command's quad, cropped by fillAmount from the left, mapped through `toScreen`.
+// `yUp` says whether the picture's top is at the larger local y (world) or the smaller (screen).
+std::array<SDL_Vertex, 4> QuadCorners(const DrawCommand& command, const Affine2& toScreen, bool yUp,
+                                      SDL_Color color) {
+    float fill = Clamp01(command.fillAmount);
+    float left = -command.pivot.x * command.size.x;
+    float right = left + command.size.x * fill;
+    float low = -command.pivot.y * command.size.y;
+    float high = low + command.size.y;
+    float top = yUp ? high : low;
+    float bottom = yUp ? low : high;
+    return {Vertex(toScreen.Apply({left, top}), color, 0, 0),
+            Vertex(toScreen.Apply({right, top}), color, fill, 0),
+            Vertex(toScreen.Apply({right, bottom}), color, fill, 1),
+            Vertex(toScreen.Apply({left, bottom}), color, 0, 1)};
+}
+
+Vec2 DrawnSize(const DrawCommand& command, const Affine2& toScreen) {
+    return {toScreen.ApplyVector({command.size.x, 0}).Length(),
+            toScreen.ApplyVector({0, command.size.y}).Length()};
+}
+
+bool Visible(const DrawCommand& command) {
+    return command.fillAmount > 0 && command.color.a > 0;
+}
+
+std::array<SDL_Vertex, 4> RectCorners(Rect r, SDL_Color color) {
+    return {Vertex({r.x, r.y}, color, 0, 0), Vertex({r.x + r.w, r.y}, color, 1, 0),
+            Vertex({r.x + r.w, r.y + r.h}, color, 1, 1), Vertex({r.x, r.y + r.h}, color, 0, 1)};
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, std::string assetRoot) {
+    RendererPtr renderer(
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) {
+        fmt::print(stderr, "render: no accelerated renderer ({}), drawing in software\n",
+                   SDL_GetError());
+        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer) {
+        fmt::print(stderr, "render: cannot create a renderer for the window: {}\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(
+        new Renderer(nullptr, std::move(renderer), std::move(assetRoot)));
+}
+
+std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height, std::string assetRoot) {
+    SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!target) {
+        fmt::print(stderr, "render: cannot create a {}x{} offscreen surface: {}\n", width, height,
+                   SDL_GetError());
+        return nullptr;
+    }
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    if (!renderer) {
+        fmt::print(stderr, "render: cannot create the offscreen renderer: {}\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(
+        new Renderer(std::move(target), std::move(renderer), std::move(assetRoot)));
+}
+
+Renderer::Renderer(SurfacePtr target, RendererPtr renderer, std::string assetRoot)
+    : target_(std::move(target)),
+      renderer_(std::move(renderer)),
+      textures_(renderer_.get(), assetRoot),
+      fonts_(renderer_.get(), assetRoot),
+      batch_(renderer_.get()) {
+    // Untextured geometry (rectangles, placeholders) blends with the renderer's draw mode.
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() = default;
+
+Vec2 Renderer::OutputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Renderer::BeginFrame(Color clear) {
+    worldQuads_.clear();
+    screenShapes_.clear();
+    screenVertices_.clear();
+    screenIndices_.clear();
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_.get());
+}
+
+Renderer::Fill Renderer::FillFor(const DrawCommand& command, const Affine2& toScreen) {
+    if (command.picture.empty()) {
+        return {nullptr, command.color};
+    }
+    SDL_Texture* texture = textures_.Get(command.picture, DrawnSize(command, toScreen));
+    if (texture == nullptr) {
+        return {nullptr,
+                {kPlaceholderColor.r, kPlaceholderColor.g, kPlaceholderColor.b, command.color.a}};
+    }
+    return {texture, command.color};
+}
+
+void Renderer::Draw(const DrawCommand& command, const Camera& camera) {
+    if (!Visible(command)) {
+        return;
+    }
+    Affine2 toScreen = camera.WorldToScreenMatrix() * command.transform;
+    Fill fill = FillFor(command, toScreen);
+    worldQuads_.push_back({fill.texture, QuadCorners(command, toScreen, true, ToSdl(fill.color)),
+                           command.sortingOrder, command.depth});
+}
+
+void Renderer::DrawScreen(const DrawCommand& command) {
+    if (!Visible(command)) {
+        return;
+    }
+    Fill fill = FillFor(command, command.transform);
+    auto corners = QuadCorners(command, command.transform, false, ToSdl(fill.color));
+    QueueScreen(fill.texture, corners, kQuadIndices);
+}
+
+void Renderer::QueueScreen(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+                           std::span<const int> indices) {
+    screenShapes_.push_back(
+        {texture, static_cast<int>(screenVertices_.size()), static_cast<int>(vertices.size()),
+         static_cast<int>(screenIndices_.size()), static_cast<int>(indices.size())});
+    screenVertices_.insert(screenVertices_.end(), vertices.begin(), vertices.end());
+    screenIndices_.insert(screenIndices_.end(), indices.begin(), indices.end());
+}
+
+void Renderer::FillRect(Rect rect, Color color, float cornerRadius) {
+    if (rect.w <= 0 || rect.h <= 0 || color.a <= 0) {
+        return;
+    }
+    SDL_Color c = ToSdl(color);
+    float radius = std::min(cornerRadius, std::min(rect.w, rect.h) * 0.5f);
+    if (radius < 0.5f) {
+        QueueScreen(nullptr, RectCorners(rect, c), kQuadIndices);
+        return;
+    }
+    // A fan from the centre around the outline; the shape is convex so the fan covers it.
+    int segments = std::clamp(static_cast<int>(radius / 2), 3, 16);
+    std::vector<SDL_Vertex> vertices{Vertex(rect.Center(), c, 0, 0)};
+    const std::array<Vec2, 4> arcCentres{Vec2{rect.x + rect.w - radius, rect.y + rect.h - radius},
+                                         Vec2{rect.x + radius, rect.y + rect.h - radius},
+                                         Vec2{rect.x + radius, rect.y + radius},
+                                         Vec2{rect.x + rect.w - radius, rect.y + radius}};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int i = 0; i <= segments; ++i) {
+            float angle = (static_cast<float>(corner) + static_cast<float>(i) / segments) *
+                          std::numbers::pi_v<float> * 0.5f;
+            Vec2 p = arcCentres[corner] + Vec2{std::cos(angle), std::sin(angle)} * radius;
+            vertices.push_back(Vertex(p, c, 0, 0));
+        }
+    }
+    std::vector<int> indices;
+    int outline = static_cast<int>(vertices.size()) - 1;
+    for (int i = 0; i < outline; ++i) {
+        indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % outline});
+    }
+    QueueScreen(nullptr, vertices, indices);
+}
+
+std::vector<Renderer::GlyphQuad> Renderer::LayoutGlyphs(std::string_view text, float sizePx,
+                                                        Rect box, TextAlign align, Color color,
+                                                        bool rich, FontWeight weight) {
+    TextFonts fonts = FontsFor(weight, sizePx);
+    if (fonts.regular == nullptr || color.a <= 0) {
+        return {};
+    }
+    TextLayout layout =
+        LayoutText(text, *fonts.regular, color, align, box.w / fonts.scale, rich, fonts.bold);
+    float scale = fonts.scale;
+    float top = box.y + (box.h - layout.height * scale) * 0.5f;
+    std::vector<GlyphQuad> quads;
+    quads.reserve(layout.glyphs.size());
+    for (const PlacedGlyph& placed : layout.glyphs) {
+        Font& face = placed.bold && fonts.bold != nullptr ? *fonts.bold : *fonts.regular;
+        const Font::Glyph& glyph = face.Rendered(placed.codepoint);
+        if (!glyph.texture) {
+            continue;
+        }
+        float x = box.x + (placed.x + glyph.offsetX) * scale;
+        float y = top + static_cast<float>(placed.line) * layout.lineHeight * scale;
+        if (scale == 1) {
+            // Whole pixels keep unscaled glyph bitmaps crisp.
+            x = std::round(x);
+            y = std::round(y);
+        }
+        quads.push_back({glyph.texture.get(),
+                         {x, y, static_cast<float>(glyph.width) * scale,
+                          static_cast<float>(glyph.height) * scale},
+                         ToSdl(placed.color)});
+    }
+    return quads;
+}
+
+void Renderer::DrawText(std::string_view text, float sizePx, Rect rect, TextAlign align,
+                        Color color, bool rich, FontWeight weight) {
+    for (const GlyphQuad& quad : LayoutGlyphs(text, sizePx, rect, align, color, rich, weight)) {
+        QueueScreen(quad.texture, RectCorners(quad.rect, quad.color), kQuadIndices);
+    }
+}
+
+void Renderer::DrawWorldText(std::string_view text, const WorldText& style, const Camera& camera) {
+    float ppu = camera.PixelsPerUnit();
+    Vec2 centre = camera.WorldToScreen(style.position);
+    float widthPx = style.width * ppu;
+    float sizePx = style.emSize * ppu;
+    // Height 0 around the centre: LayoutGlyphs centres the text block vertically on it.
+    Rect box{centre.x - widthPx * 0.5f, centre.y, widthPx, 0};
+    for (const GlyphQuad& quad :
+         LayoutGlyphs(text, sizePx, box, style.align, style.color, style.rich, style.weight)) {
+        worldQuads_.push_back(
+            {quad.texture, RectCorners(quad.rect, quad.color), style.sortingOrder, style.depth});
+    }
+}
+
+void Renderer::EndFrame() {
+    std::stable_sort(worldQuads_.begin(), worldQuads_.end(),
+                     [](const WorldQuad& a, const WorldQuad& b) {
+                         if (a.sortingOrder != b.sortingOrder) {
+                             return a.sortingOrder < b.sortingOrder;
+                         }
+                         return a.depth < b.depth;
+                     });
+    for (const WorldQuad& quad : worldQuads_) {
+        batch_.Add(quad.texture, quad.corners, kQuadIndices);
+    }
+    for (const ScreenShape& shape : screenShapes_) {
+        batch_.Add(shape.texture,
+                   std::span(screenVertices_).subspan(shape.firstVertex, shape.vertexCount),
+                   std::span(screenIndices_).subspan(shape.firstIndex, shape.indexCount));
+    }
+    batch_.Flush();
+    worldQuads_.clear();
+    screenShapes_.clear();
+    screenVertices_.clear();
+    screenIndices_.clear();
+}
+
+void Renderer::Present() {
+    SDL_RenderPresent(renderer_.get());
+}
+
+Renderer::TextFonts Renderer::FontsFor(FontWeight weight, float sizePx) {
+    int fontPx = static_cast<int>(std::lround(sizePx));
+    if (fontPx <= 0) {
+        return {};
+    }
+    Font* regular = fonts_.Get(weight, fontPx);
+    Font* bold = weight == FontWeight::Bold ? regular : fonts_.Get(FontWeight::Bold, fontPx);
+    // The font exists at whole pixel sizes; its layout is scaled to the exact size asked for.
+    return {regular, bold, sizePx / static_cast<float>(fontPx)};
+}
+
+Vec2 Renderer::MeasureText(std::string_view text, float sizePx, bool rich, FontWeight weight) {
+    TextFonts fonts = FontsFor(weight, sizePx);
+    if (fonts.regular == nullptr) {
+        return {};
+    }
+    return fg::MeasureText(text, *fonts.regular, rich, fonts.bold) * fonts.scale;
+}
+
+int Renderer::FitFontSize(std::string_view text, Vec2 box, int minPx, int maxPx, bool rich,
+                          FontWeight weight) {
+    return fg::FitFontSize(box, minPx, maxPx, [&](int sizePx) -> std::optional<Vec2> {
+        TextFonts fonts = FontsFor(weight, static_cast<float>(sizePx));
+        if (fonts.regular == nullptr) {
+            return std::nullopt;
+        }
+        return fg::MeasureText(text, *fonts.regular, rich, fonts.bold);
+    });
+}
+
+SurfacePtr Renderer::CaptureFrame() {
+    Vec2 size = OutputSize();
+    int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!frame || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                       frame->pixels, frame->pitch) != 0) {
+        fmt::print(stderr, "render: cannot read back the {}x{} frame: {}\n", w, h, SDL_GetError());
+        return nullptr;
+    }
+    return frame;
+}
+
+bool Renderer::SavePng(const std::string& path) {
+    SurfacePtr frame = CaptureFrame();
+    if (!frame) {
+        return false;
+    }
+    if (IMG_SavePNG(frame.get(), path.c_str()) != 0) {
+        fmt::print(stderr, "render: cannot save screenshot {}: {}\n", path, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace fg

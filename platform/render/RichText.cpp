@@ -1,0 +1,219 @@
+#include "platform/render/RichText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "platform/render/Utf8.h"
+
+namespace fg {
+namespace {
+
+std::string Lowercase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string_view Unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        return v.substr(1, v.size() - 2);
+    }
+    return v;
+}
+
+std::optional<Color> ParseHexColor(std::string_view v, float alphaScale) {
+    v = Unquote(v);
+    if (v.empty() || v.front() != '#' || (v.size() != 7 && v.size() != 9)) {
+        return std::nullopt;
+    }
+    unsigned value = 0;
+    auto [end, err] = std::from_chars(v.data() + 1, v.data() + v.size(), value, 16);
+    if (err != std::errc() || end != v.data() + v.size()) {
+        return std::nullopt;
+    }
+    float alpha = 1;
+    if (v.size() == 9) {
+        alpha = (value & 0xff) / 255.0f;
+        value >>= 8;
+    }
+    return Color::Rgb(value, alpha * alphaScale);
+}
+
+struct Monospace {
+    float em = 0;
+    float px = 0;
+};
+
+std::optional<Monospace> ParseMonospace(std::string_view v) {
+    v = Unquote(v);
+    bool em = v.size() > 2 && v.substr(v.size() - 2) == "em";
+    bool px = v.size() > 2 && v.substr(v.size() - 2) == "px";
+    std::string_view number = (em || px) ? v.substr(0, v.size() - 2) : v;
+    float value = 0;
+    auto [end, err] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || err != std::errc() || end != number.data() + number.size() ||
+        !(value > 0)) {
+        return std::nullopt;
+    }
+    return em ? Monospace{value, 0} : Monospace{0, value};
+}
+
+// Parser state while walking the text; tags change it, characters copy it.
+struct RichState {
+    Color baseColor;
+    std::vector<Color> colorStack;
+    Monospace monospace;
+    int boldDepth = 0;  // <b> nests: "<b>a<b>b</b>c</b>" keeps c bold
+
+    Color CurrentColor() const { return colorStack.empty() ? baseColor : colorStack.back(); }
+
+    // Applies a tag body (between '<' and '>'); false when it is not a tag we know.
+    bool Apply(std::string_view body) {
+        std::string lower = Lowercase(body);
+        if (lower == "b") {
+            ++boldDepth;
+            return true;
+        }
+        if (lower == "/b") {
+            boldDepth = std::max(0, boldDepth - 1);
+            return true;
+        }
+        if (lower == "/color") {
+            if (!colorStack.empty()) {
+                colorStack.pop_back();
+            }
+            return true;
+        }
+        if (lower == "/mspace") {
+            monospace = {};
+            return true;
+        }
+        if (lower.starts_with("color=")) {
+            auto color = ParseHexColor(std::string_view(lower).substr(6), baseColor.a);
+            if (color) {
+                colorStack.push_back(*color);
+            }
+            return color.has_value();
+        }
+        if (lower.starts_with("mspace=")) {
+            auto mono = ParseMonospace(std::string_view(lower).substr(7));
+            if (mono) {
+                monospace = *mono;
+            }
+            return mono.has_value();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+std::vector<RichChar> ParseRichText(std::string_view text, Color baseColor, bool rich) {
+    std::vector<RichChar> out;
+    out.reserve(text.size());
+    RichState state{baseColor, {}, {}};
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (rich && text[pos] == '<') {
+            std::size_t close = text.find('>', pos + 1);
+            if (close != std::string_view::npos &&
+                state.Apply(text.substr(pos + 1, close - pos - 1))) {
+                pos = close + 1;
+                continue;
+            }
+        }
+        char32_t cp = DecodeUtf8(text, pos);
+        if (cp == U'\r') {
+            continue;
+        }
+        out.push_back({cp, state.CurrentColor(), state.monospace.em, state.monospace.px,
+                       state.boldDepth > 0});
+    }
+    return out;
+}
+
+TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseColor,
+                      TextAlign align, float boxWidth, bool rich, GlyphMetrics* boldMetrics) {
+    TextLayout layout;
+    layout.lineHeight = metrics.LineHeight();
+    float em = metrics.EmSize();
+    std::vector<RichChar> chars = ParseRichText(text, baseColor, rich);
+    layout.glyphs.reserve(chars.size());
+    int line = 0;
+    float pen = 0;
+    for (const RichChar& c : chars) {
+        if (c.codepoint == U'\n') {
+            layout.lineWidths.push_back(pen);
+            pen = 0;
+            ++line;
+            continue;
+        }
+        GlyphMetrics& face = c.bold && boldMetrics != nullptr ? *boldMetrics : metrics;
+        float own = face.Advance(c.codepoint);
+        float cell = c.monospaceEm > 0   ? c.monospaceEm * em
+                     : c.monospacePx > 0 ? c.monospacePx
+                                         : own;
+        layout.glyphs.push_back(
+            {c.codepoint, pen + (cell - own) * 0.5f, own, line, c.color, c.bold});
+        pen += cell;
+    }
+    layout.lineWidths.push_back(pen);
+    layout.width = *std::max_element(layout.lineWidths.begin(), layout.lineWidths.end());
+    layout.height = layout.lineHeight * static_cast<float>(layout.lineWidths.size());
+
+    if (align != TextAlign::Left) {
+        float share = align == TextAlign::Center ? 0.5f : 1.0f;
+        for (PlacedGlyph& g : layout.glyphs) {
+            g.x += (boxWidth - layout.lineWidths[g.line]) * share;
+        }
+    }
+    return layout;
+}
+
+Vec2 MeasureText(std::string_view text, GlyphMetrics& metrics, bool rich,
+                 GlyphMetrics* boldMetrics) {
+    TextLayout layout =
+        LayoutText(text, metrics, Color::White(), TextAlign::Left, 0, rich, boldMetrics);
+    return {layout.width, layout.height};
+}
+
+int FitFontSize(std::string_view text, Vec2 box, int minPx, int maxPx, bool rich,
+                const std::function<GlyphMetrics*(int sizePx)>& metricsAt) {
+    return FitFontSize(box, minPx, maxPx, [&](int size) -> std::optional<Vec2> {
+        GlyphMetrics* metrics = metricsAt(size);
+        if (metrics == nullptr) {
+            return std::nullopt;
+        }
+        return MeasureText(text, *metrics, rich);
+    });
+}
+
+int FitFontSize(Vec2 box, int minPx, int maxPx,
+                const std::function<std::optional<Vec2>(int sizePx)>& measureAt) {
+    // Half a pixel of slack: a box sized from a measurement must still fit that measurement.
+    auto fits = [&](int size) {
+        std::optional<Vec2> measured = measureAt(size);
+        return !measured || (measured->x <= box.x + 0.5f && measured->y <= box.y + 0.5f);
+    };
+    if (maxPx <= minPx || fits(maxPx)) {
+        return std::max(minPx, maxPx);
+    }
+    int lo = minPx;  // answer when nothing fits
+    int hi = maxPx - 1;
+    while (lo < hi) {
+        int mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid)) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return lo;
+}
+
+}  // namespace fg

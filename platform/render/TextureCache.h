@@ -1,0 +1,58 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/Math.h"
+#include "platform/render/SdlHandles.h"
+
+namespace fg {
+
+// Loads pictures below an asset root and keeps them as textures. SVGs are rasterised at the size
+// they are drawn, rounded up to a size bucket so small zooms reuse one texture; PNGs load once.
+// A picture that can't be read is reported once and yields null (callers draw a placeholder).
+class TextureCache {
+  public:
+    TextureCache(SDL_Renderer* renderer, std::string assetRoot);
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Texture sharp enough to cover `drawnSizePx` on screen (the quad's width and height in
+    // pixels, which may stretch the picture); null when the picture can't be loaded.
+    SDL_Texture* Get(const std::string& path, Vec2 drawnSizePx);
+
+    // The picture's own size (an SVG's width/height); {0,0} when it can't be loaded.
+    Vec2 NaturalSize(const std::string& path);
+    // Width over height; 1 for a missing picture, matching the square placeholder.
+    float AspectRatio(const std::string& path);
+
+    const std::string& AssetRoot() const { return assetRoot_; }
+
+    // Longest-edge pixel size a rasterisation needing `px` is rounded up to: 16, 24, 32, 48, 64...
+    // (powers of two and halfway steps), at most kMaxBucket.
+    static int BucketFor(float px);
+    static constexpr int kMaxBucket = 4096;
+
+  private:
+    struct Picture {
+        bool valid = false;
+        bool svg = false;
+        Vec2 naturalSize;
+        std::string svgText;                   // kept to re-rasterise at larger buckets
+        TexturePtr bitmap;                     // raster pictures
+        std::map<int, TexturePtr> rasterised;  // SVGs, by bucket
+    };
+
+    Picture& Load(const std::string& path);
+    SDL_Texture* Rasterise(const std::string& path, Picture& picture, int bucket);
+    TexturePtr MakeTexture(const std::string& path, SDL_Surface* surface);
+
+    SDL_Renderer* renderer_;
+    std::string assetRoot_;
+    std::unordered_map<std::string, Picture> pictures_;
+};
+
+}  // namespace fg
