@@ -17,6 +17,7 @@ constexpr const char* kString = "string";
 
 constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1 AND kind = ?2";
 constexpr const char* kSelectAnyKind = "SELECT 1 FROM prefs WHERE key = ?1";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -61,12 +62,27 @@ PreferenceStore::PreferenceStore(ProfileDatabase profile) : profile_(std::move(p
     select_ = Prepare(profile_.db.get(), kSelect, error);
     selectAnyKind_ = Prepare(profile_.db.get(), kSelectAnyKind, error);
     upsert_ = Prepare(profile_.db.get(), kUpsert, error);
-    if (!select_ || !selectAnyKind_ || !upsert_) {
+    delete_ = Prepare(profile_.db.get(), kDelete, error);
+    if (!select_ || !selectAnyKind_ || !upsert_ || !delete_) {
         fmt::print(stderr, "floeguard: cannot prepare profile queries: {}\n", error.message);
     }
 }
 
 PreferenceStore::~PreferenceStore() = default;
+
+bool PreferenceStore::StepSelect(std::string_view key, const char* kind, int storageClass) const {
+    BindText(select_.get(), 1, key);
+    BindText(select_.get(), 2, kind);
+    int rc = sqlite3_step(select_.get());
+    if (rc == SQLITE_ROW) {
+        return sqlite3_column_type(select_.get(), 0) == storageClass;
+    }
+    if (rc != SQLITE_DONE) {
+        fmt::print(stderr, "floeguard: could not read preference '{}': {}; using its default\n",
+                   key, sqlite3_errmsg(profile_.db.get()));
+    }
+    return false;
+}
 
 std::optional<std::int64_t> PreferenceStore::ReadInteger(std::string_view key,
                                                          const char* kind) const {
@@ -74,10 +90,7 @@ std::optional<std::int64_t> PreferenceStore::ReadInteger(std::string_view key,
         return std::nullopt;
     }
     StatementScope scope(select_.get());
-    BindText(select_.get(), 1, key);
-    BindText(select_.get(), 2, kind);
-    if (sqlite3_step(select_.get()) != SQLITE_ROW ||
-        sqlite3_column_type(select_.get(), 0) != SQLITE_INTEGER) {
+    if (!StepSelect(key, kind, SQLITE_INTEGER)) {
         return std::nullopt;
     }
     return sqlite3_column_int64(select_.get(), 0);
@@ -105,10 +118,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
         return std::string(fallback);
     }
     StatementScope scope(select_.get());
-    BindText(select_.get(), 1, key);
-    BindText(select_.get(), 2, kString);
-    if (sqlite3_step(select_.get()) != SQLITE_ROW ||
-        sqlite3_column_type(select_.get(), 0) != SQLITE_TEXT) {
+    if (!StepSelect(key, kString, SQLITE_TEXT)) {
         return std::string(fallback);
     }
     const unsigned char* text = sqlite3_column_text(select_.get(), 0);
@@ -137,16 +147,18 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     Write(key, kString, value);
 }
 
-void PreferenceStore::Write(std::string_view key, const char* kind,
-                            std::variant<std::int64_t, std::string_view> value) {
-    if (!upsert_) {
-        ReportWriteFailure(key, "the profile database is not available");
+void PreferenceStore::DeleteKey(std::string_view key) {
+    if (!CanWrite(key, delete_.get())) {
         return;
     }
-    // A failed statement may have rolled back the whole transaction; writing on would commit
-    // the rest of the batch piece by piece.
-    if (batchDepth_ > 0 && sqlite3_get_autocommit(profile_.db.get())) {
-        ReportWriteFailure(key, "the batch it belongs to was already rolled back");
+    StatementScope scope(delete_.get());
+    BindText(delete_.get(), 1, key);
+    Finish(key, delete_.get());
+}
+
+void PreferenceStore::Write(std::string_view key, const char* kind,
+                            std::variant<std::int64_t, std::string_view> value) {
+    if (!CanWrite(key, upsert_.get())) {
         return;
     }
     StatementScope scope(upsert_.get());
@@ -157,7 +169,25 @@ void PreferenceStore::Write(std::string_view key, const char* kind,
     } else {
         BindText(upsert_.get(), 3, std::get<std::string_view>(value));
     }
-    if (sqlite3_step(upsert_.get()) != SQLITE_DONE) {
+    Finish(key, upsert_.get());
+}
+
+bool PreferenceStore::CanWrite(std::string_view key, sqlite3_stmt* statement) {
+    if (!statement) {
+        ReportWriteFailure(key, "the profile database is not available");
+        return false;
+    }
+    // A failed statement may have rolled back the whole transaction; writing on would commit
+    // the rest of the batch piece by piece.
+    if (batchDepth_ > 0 && sqlite3_get_autocommit(profile_.db.get())) {
+        ReportWriteFailure(key, "the batch it belongs to was already rolled back");
+        return false;
+    }
+    return true;
+}
+
+void PreferenceStore::Finish(std::string_view key, sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
         ReportWriteFailure(key, sqlite3_errmsg(profile_.db.get()));
     }
 }
@@ -175,11 +205,20 @@ bool PreferenceStore::RunAtomically(const std::function<void()>& writes) {
 
 PreferenceStore::Batch::Batch(PreferenceStore& store)
     : store_(store), failuresAtStart_(store.writeFailures_) {
+    sqlite3* db = store_.profile_.db.get();
+    // An outer batch whose transaction SQLite already rolled back: a savepoint now would open a
+    // new transaction and commit this batch's writes on their own.
+    bool outerLost = store_.batchDepth_ > 0 && db && sqlite3_get_autocommit(db);
     // Counted even if the savepoint fails: writes then refuse to run rather than commit one by one.
     ++store_.batchDepth_;
-    SqliteError error;
-    savepointOpen_ = store_.profile_.db && Execute(store_.profile_.db.get(), kBeginBatch, error);
+    SqliteError error{SQLITE_ERROR, "the profile database is not available"};
+    if (outerLost) {
+        error.message = "the batch it belongs to was already rolled back";
+    }
+    savepointOpen_ = db && !outerLost && Execute(db, kBeginBatch, error);
     if (!savepointOpen_) {
+        // Counts as a failed write, so an outer batch this one was meant to join discards too.
+        ++store_.writeFailures_;
         fmt::print(stderr, "floeguard: cannot start a batch of preferences: {}\n", error.message);
     }
 }
@@ -190,7 +229,9 @@ PreferenceStore::Batch::~Batch() {
     }
 }
 
-bool PreferenceStore::Batch::Commit() { return !ended_ && End(true); }
+bool PreferenceStore::Batch::Commit() {
+    return !ended_ && End(true);
+}
 
 bool PreferenceStore::Batch::End(bool commit) {
     ended_ = true;

@@ -19,7 +19,7 @@ namespace fg {
 // caller's default. Failures never throw: they are reported on stderr.
 // Used from the game thread only.
 class PreferenceStore {
-public:
+  public:
     class Batch;
 
     // Opens <directory>/profile.db (the game's --profile DIR), creating both if missing. A damaged
@@ -44,6 +44,8 @@ public:
     // Stored as its bit pattern, so every float (NaN payloads and -0 included) reads back exact.
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+    // Removing a missing key is not an error.
+    void DeleteKey(std::string_view key);
 
     // Runs `writes` inside a Batch and commits it; an exception leaves nothing of it stored and
     // propagates. Returns whether the writes were stored.
@@ -55,18 +57,26 @@ public:
     // Where a damaged profile found at start-up was moved, so the game can tell the player.
     const std::optional<std::filesystem::path>& MovedAside() const { return profile_.movedAside; }
 
-private:
+  private:
     explicit PreferenceStore(ProfileDatabase profile);
 
     std::optional<std::int64_t> ReadInteger(std::string_view key, const char* kind) const;
     void Write(std::string_view key, const char* kind,
                std::variant<std::int64_t, std::string_view> value);
+    // Whether a change to `key` may run now; reports why not.
+    bool CanWrite(std::string_view key, sqlite3_stmt* statement);
+    // Steps a bound change and reports a failure.
+    void Finish(std::string_view key, sqlite3_stmt* statement);
+    // Binds `key` and `kind` to the select and steps it; true when a value of `kind` stored in
+    // the SQLite storage class `storageClass` is now the current row.
+    bool StepSelect(std::string_view key, const char* kind, int storageClass) const;
     void ReportWriteFailure(std::string_view key, const std::string& why);
 
     ProfileDatabase profile_;
     SqliteStatement select_;
     SqliteStatement selectAnyKind_;
     SqliteStatement upsert_;
+    SqliteStatement delete_;
     int batchDepth_ = 0;
     // Counts failed writes; a batch that saw one rolls back instead of storing a partial set.
     std::uint64_t writeFailures_ = 0;
@@ -78,7 +88,7 @@ private:
 // open joins it: its writes are stored only when the outermost batch commits, and abandoning it
 // discards just its own writes. Batches must end in reverse order of opening.
 class PreferenceStore::Batch {
-public:
+  public:
     explicit Batch(PreferenceStore& store);
     ~Batch();
     Batch(const Batch&) = delete;
@@ -87,7 +97,7 @@ public:
     // False if the batch could not be stored (then none of it is; the reason is on stderr).
     bool Commit();
 
-private:
+  private:
     // Commits or rolls back this batch's savepoint; returns whether its writes were kept.
     bool End(bool commit);
 

@@ -76,7 +76,9 @@ SqliteConnection Connect(const fs::path& file, int flags) {
     return db;
 }
 
-bool HasNoSchema(sqlite3* db) { return QueryText(db, "SELECT count(*) FROM sqlite_schema") == "0"; }
+bool HasNoSchema(sqlite3* db) {
+    return QueryText(db, "SELECT count(*) FROM sqlite_schema") == "0";
+}
 
 bool HasOurSchema(sqlite3* db) {
     if (QueryText(db, "PRAGMA application_id") != std::to_string(kApplicationId) ||
@@ -107,8 +109,7 @@ bool CheckExisting(sqlite3* db) {
 SqliteConnection OpenFile(const fs::path& file) {
     std::error_code ec;
     bool existed = fs::exists(file, ec);
-    SqliteConnection db =
-        Connect(file, SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE));
+    SqliteConnection db = Connect(file, SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE));
     bool needsSchema = existed ? CheckExisting(db.get()) : true;
     // WAL: a commit appends to the log, so a crash mid-write never leaves a torn main file, and
     // an uncommitted batch is simply ignored on the next open.

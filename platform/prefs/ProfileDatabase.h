@@ -10,9 +10,9 @@ namespace fg {
 
 // An open, checked profile database ready for the `prefs` table.
 struct ProfileDatabase {
-    SqliteConnection db;                             // null only if SQLite could not even start
-    std::filesystem::path file;                      // empty when the profile lives in memory
-    std::optional<std::filesystem::path> movedAside; // where a damaged profile was put, if any
+    SqliteConnection db;                              // null only if SQLite could not even start
+    std::filesystem::path file;                       // empty when the profile lives in memory
+    std::optional<std::filesystem::path> movedAside;  // where a damaged profile was put, if any
 };
 
 // $XDG_DATA_HOME/floeguard, else $HOME/.local/share/floeguard; nothing if neither is usable.

@@ -32,7 +32,7 @@ SqliteStatement Prepare(sqlite3* db, const char* sql, SqliteError& error);
 
 // Resets a statement and clears its bindings when leaving scope, so no read stays open.
 class StatementScope {
-public:
+  public:
     explicit StatementScope(sqlite3_stmt* statement) : statement_(statement) {}
     ~StatementScope() {
         sqlite3_reset(statement_);
@@ -41,7 +41,7 @@ public:
     StatementScope(const StatementScope&) = delete;
     StatementScope& operator=(const StatementScope&) = delete;
 
-private:
+  private:
     sqlite3_stmt* statement_;
 };
 
