@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -123,8 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Prefs, FailingWriteInBatch, testing::Values("ABORT", "R
 struct CrashCase {
     const char* name;
     bool inBatch;
-    int keys;  // enough of them spill uncommitted pages into the log before the crash
+    int keys;
     bool kept;
+    // Proves the uncommitted pages reached the log file, so reopening has to skip them there.
+    std::uintmax_t minLogBytes;
 };
 
 class CrashWhileWriting : public ProfileTest, public testing::WithParamInterface<CrashCase> {};
@@ -150,6 +154,8 @@ TEST_P(CrashWhileWriting, ReopeningKeepsExactlyTheFinishedWrites) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::error_code ec;
+    EXPECT_GE(std::filesystem::file_size(File().string() + "-wal", ec), c.minLogBytes);
 
     PreferenceStore reopened(dir_);
     EXPECT_FALSE(reopened.MovedAside());
@@ -158,13 +164,12 @@ TEST_P(CrashWhileWriting, ReopeningKeepsExactlyTheFinishedWrites) {
     EXPECT_EQ(reopened.HasKey("bulk" + std::to_string(c.keys - 1)), c.kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefs, CrashWhileWriting,
-                         testing::Values(CrashCase{"PlainWrites", false, 3, true},
-                                         CrashCase{"SmallBatch", true, 3, false},
-                                         CrashCase{"BatchLargerThanTheCache", true, 4000, false}),
-                         [](const testing::TestParamInfo<CrashCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, CrashWhileWriting,
+    testing::Values(CrashCase{"PlainWrites", false, 3, true, 0},
+                    CrashCase{"SmallBatch", true, 3, false, 0},
+                    CrashCase{"BatchLargerThanTheCache", true, 4000, false, 1 << 20}),
+    [](const testing::TestParamInfo<CrashCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace fg
