@@ -106,6 +106,7 @@ TEST_F(ProfileTest, AnUnwritableDirectoryFallsBackToMemory) {
     EXPECT_EQ(store.GetFloat("FG_SFXVolume", 1), 0.25f);
 }
 
+// Root reads and writes through permission bits, so these two only run as a normal user.
 TEST_F(ProfileTest, AProfileInAReadOnlyDirectoryIsLeftAsItIs) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root writes through directory permissions";
@@ -116,12 +117,37 @@ TEST_F(ProfileTest, AProfileInAReadOnlyDirectoryIsLeftAsItIs) {
     testing::internal::CaptureStderr();
     {
         PreferenceStore store(dir_);
-        testing::internal::GetCapturedStderr();
+        std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find("will not be saved"), std::string::npos) << messages;
+        EXPECT_FALSE(store.IsPersistent());
         store.SetInt("FG_StatsTotalKills", 1);
     }
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(ReadBytes(File()), original);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProfileTest, AnUnreadableProfileIsMovedAside) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads through file permissions";
+    }
+    { PreferenceStore(dir_).SetInt("FG_StatsTotalKills", 321); }
+    fs::permissions(File(), fs::perms::none);
+    testing::internal::CaptureStderr();
+    std::optional<fs::path> movedTo;
+    {
+        PreferenceStore store(dir_);
+        testing::internal::GetCapturedStderr();
+        movedTo = store.MovedAside();
+        EXPECT_TRUE(store.IsPersistent());
+        EXPECT_EQ(store.GetInt("FG_StatsTotalKills", 0), 0);
+    }
+    ASSERT_TRUE(movedTo);
+    // Nothing is lost: once readable again, the moved file is the old profile.
+    fs::permissions(*movedTo, fs::perms::owner_read);
+    fs::create_directory(dir_ / "restored");
+    fs::copy_file(*movedTo, dir_ / "restored" / "profile.db");
+    EXPECT_EQ(PreferenceStore(dir_ / "restored").GetInt("FG_StatsTotalKills", 0), 321);
 }
 
 struct DirectoryCase {
