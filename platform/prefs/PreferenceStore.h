@@ -78,7 +78,8 @@ class PreferenceStore {
     SqliteStatement upsert_;
     SqliteStatement delete_;
     int batchDepth_ = 0;
-    // Counts failed writes; a batch that saw one rolls back instead of storing a partial set.
+    // Counts failed writes and batches that could not start; a batch that saw one rolls back
+    // instead of storing a partial set.
     std::uint64_t writeFailures_ = 0;
 };
 
