@@ -1,0 +1,264 @@
+#include "platform/prefs/PreferenceStore.h"
+
+#include <fmt/core.h>
+
+#include <bit>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+namespace fg {
+
+namespace {
+
+constexpr const char* kInt = "int";
+constexpr const char* kFloat = "float";
+constexpr const char* kString = "string";
+
+constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1 AND kind = ?2";
+constexpr const char* kSelectAnyKind = "SELECT 1 FROM prefs WHERE key = ?1";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+// A savepoint outside any transaction opens one; nested savepoints give nested batches.
+constexpr const char* kBeginBatch = "SAVEPOINT batch";
+constexpr const char* kCommitBatch = "RELEASE batch";
+constexpr const char* kUndoBatch = "ROLLBACK TO batch";
+
+// An empty string_view may carry a null pointer, which sqlite3_bind_text would store as NULL.
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(),
+                               SQLITE_STATIC, SQLITE_UTF8);
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(const std::filesystem::path& directory)
+    : PreferenceStore(OpenProfileDatabase(directory)) {}
+
+PreferenceStore PreferenceStore::OpenDefault() {
+    std::optional<std::filesystem::path> directory =
+        DefaultProfileDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!directory) {
+        fmt::print(stderr,
+                   "floeguard: neither XDG_DATA_HOME nor HOME is set, so there is no place for "
+                   "the profile; settings and progress will not be saved this session\n");
+        return OpenInMemory();
+    }
+    return PreferenceStore(*directory);
+}
+
+PreferenceStore PreferenceStore::OpenInMemory() {
+    return PreferenceStore(OpenMemoryProfileDatabase());
+}
+
+PreferenceStore::PreferenceStore(ProfileDatabase profile) : profile_(std::move(profile)) {
+    if (!profile_.db) {
+        return;
+    }
+    SqliteError error;
+    select_ = Prepare(profile_.db.get(), kSelect, error);
+    selectAnyKind_ = Prepare(profile_.db.get(), kSelectAnyKind, error);
+    upsert_ = Prepare(profile_.db.get(), kUpsert, error);
+    delete_ = Prepare(profile_.db.get(), kDelete, error);
+    if (!select_ || !selectAnyKind_ || !upsert_ || !delete_) {
+        fmt::print(stderr, "floeguard: cannot prepare profile queries: {}\n", error.message);
+    }
+}
+
+PreferenceStore::~PreferenceStore() = default;
+
+bool PreferenceStore::StepSelect(std::string_view key, const char* kind, int storageClass) const {
+    BindText(select_.get(), 1, key);
+    BindText(select_.get(), 2, kind);
+    int rc = sqlite3_step(select_.get());
+    if (rc == SQLITE_ROW) {
+        return sqlite3_column_type(select_.get(), 0) == storageClass;
+    }
+    if (rc != SQLITE_DONE) {
+        fmt::print(stderr, "floeguard: could not read preference '{}': {}; using its default\n",
+                   key, sqlite3_errmsg(profile_.db.get()));
+    }
+    return false;
+}
+
+std::optional<std::int64_t> PreferenceStore::ReadInteger(std::string_view key,
+                                                         const char* kind) const {
+    if (!select_) {
+        return std::nullopt;
+    }
+    StatementScope scope(select_.get());
+    if (!StepSelect(key, kind, SQLITE_INTEGER)) {
+        return std::nullopt;
+    }
+    return sqlite3_column_int64(select_.get(), 0);
+}
+
+int PreferenceStore::GetInt(std::string_view key, int fallback) const {
+    std::optional<std::int64_t> stored = ReadInteger(key, kInt);
+    if (!stored || *stored < std::numeric_limits<int>::min() ||
+        *stored > std::numeric_limits<int>::max()) {
+        return fallback;
+    }
+    return static_cast<int>(*stored);
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
+    std::optional<std::int64_t> stored = ReadInteger(key, kFloat);
+    if (!stored || *stored < 0 || *stored > std::numeric_limits<std::uint32_t>::max()) {
+        return fallback;
+    }
+    return std::bit_cast<float>(static_cast<std::uint32_t>(*stored));
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+    if (!select_) {
+        return std::string(fallback);
+    }
+    StatementScope scope(select_.get());
+    if (!StepSelect(key, kString, SQLITE_TEXT)) {
+        return std::string(fallback);
+    }
+    const unsigned char* text = sqlite3_column_text(select_.get(), 0);
+    int size = sqlite3_column_bytes(select_.get(), 0);
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    if (!selectAnyKind_) {
+        return false;
+    }
+    StatementScope scope(selectAnyKind_.get());
+    BindText(selectAnyKind_.get(), 1, key);
+    return sqlite3_step(selectAnyKind_.get()) == SQLITE_ROW;
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) {
+    Write(key, kInt, std::int64_t{value});
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Write(key, kFloat, std::int64_t{std::bit_cast<std::uint32_t>(value)});
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Write(key, kString, value);
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    if (!CanWrite(key, delete_.get())) {
+        return;
+    }
+    StatementScope scope(delete_.get());
+    BindText(delete_.get(), 1, key);
+    Finish(key, delete_.get());
+}
+
+void PreferenceStore::Write(std::string_view key, const char* kind,
+                            std::variant<std::int64_t, std::string_view> value) {
+    if (!CanWrite(key, upsert_.get())) {
+        return;
+    }
+    StatementScope scope(upsert_.get());
+    BindText(upsert_.get(), 1, key);
+    BindText(upsert_.get(), 2, kind);
+    if (const std::int64_t* number = std::get_if<std::int64_t>(&value)) {
+        sqlite3_bind_int64(upsert_.get(), 3, *number);
+    } else {
+        BindText(upsert_.get(), 3, std::get<std::string_view>(value));
+    }
+    Finish(key, upsert_.get());
+}
+
+bool PreferenceStore::CanWrite(std::string_view key, sqlite3_stmt* statement) {
+    if (!statement) {
+        ReportWriteFailure(key, "the profile database is not available");
+        return false;
+    }
+    // A failed statement may have rolled back the whole transaction; writing on would commit
+    // the rest of the batch piece by piece.
+    if (batchDepth_ > 0 && sqlite3_get_autocommit(profile_.db.get())) {
+        ReportWriteFailure(key, "the batch it belongs to was already rolled back");
+        return false;
+    }
+    return true;
+}
+
+void PreferenceStore::Finish(std::string_view key, sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        ReportWriteFailure(key, sqlite3_errmsg(profile_.db.get()));
+    }
+}
+
+void PreferenceStore::ReportWriteFailure(std::string_view key, const std::string& why) {
+    ++writeFailures_;
+    fmt::print(stderr, "floeguard: could not save preference '{}': {}\n", key, why);
+}
+
+bool PreferenceStore::RunAtomically(const std::function<void()>& writes) {
+    Batch batch(*this);
+    writes();
+    return batch.Commit();
+}
+
+PreferenceStore::Batch::Batch(PreferenceStore& store)
+    : store_(store), failuresAtStart_(store.writeFailures_) {
+    sqlite3* db = store_.profile_.db.get();
+    // An outer batch whose transaction SQLite already rolled back: a savepoint now would open a
+    // new transaction and commit this batch's writes on their own.
+    bool outerLost = store_.batchDepth_ > 0 && db && sqlite3_get_autocommit(db);
+    // Counted even if the savepoint fails: writes then refuse to run rather than commit one by one.
+    ++store_.batchDepth_;
+    SqliteError error{SQLITE_ERROR, "the profile database is not available"};
+    if (outerLost) {
+        error.message = "the batch it belongs to was already rolled back";
+    }
+    savepointOpen_ = db && !outerLost && Execute(db, kBeginBatch, error);
+    if (!savepointOpen_) {
+        // Counts as a failed write, so an outer batch this one was meant to join discards too.
+        ++store_.writeFailures_;
+        fmt::print(stderr, "floeguard: cannot start a batch of preferences: {}\n", error.message);
+    }
+}
+
+PreferenceStore::Batch::~Batch() {
+    if (!ended_) {
+        End(false);
+    }
+}
+
+bool PreferenceStore::Batch::Commit() {
+    return !ended_ && End(true);
+}
+
+bool PreferenceStore::Batch::End(bool commit) {
+    ended_ = true;
+    --store_.batchDepth_;
+    if (!savepointOpen_) {
+        return false;
+    }
+    if (commit && store_.writeFailures_ != failuresAtStart_) {
+        fmt::print(stderr, "floeguard: a batch of preferences was discarded: one write failed\n");
+        commit = false;
+    }
+    sqlite3* db = store_.profile_.db.get();
+    SqliteError error;
+    if (commit) {
+        if (Execute(db, kCommitBatch, error)) {
+            return true;
+        }
+        fmt::print(stderr, "floeguard: a batch of preferences could not be saved: {}\n",
+                   error.message);
+    }
+    // After some errors SQLite has already rolled the whole transaction back by itself.
+    if (!sqlite3_get_autocommit(db) &&
+        !(Execute(db, kUndoBatch, error) && Execute(db, kCommitBatch, error))) {
+        fmt::print(stderr, "floeguard: could not discard a batch of preferences: {}\n",
+                   error.message);
+    }
+    return false;
+}
+
+}  // namespace fg
