@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/audio/PcmBuffer.h"
+
+namespace fg {
+
+// Saves as a 16-bit PCM WAV file, so synthesised sounds can be heard in any player. Returns false,
+// with the reason on stderr, when the file cannot be written.
+bool WriteWav(const std::filesystem::path& path, const PcmBuffer& pcm);
+
+}  // namespace fg
