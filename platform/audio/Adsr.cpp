@@ -20,8 +20,8 @@ float Adsr::Level(float t, float length) const {
     const float attackEnd = std::max(attack, kMinAttack);
     const float releaseLength = std::max(release, kMinRelease);
     // The release never starts before the attack has peaked, unless the layer is too short.
-    const float releaseStart = std::max(
-        0.0f, std::max(length - releaseLength, std::min(attackEnd, length - kMinRelease)));
+    const float releaseStart =
+        std::max(0.0f, std::max(length - releaseLength, std::min(attackEnd, length - kMinRelease)));
     if (t < releaseStart) {
         return Held(t);
     }
@@ -40,6 +40,8 @@ float Adsr::Held(float t) const {
     return sustain;
 }
 
-float Adsr::Fall(float x) const { return std::pow(1 - std::clamp(x, 0.0f, 1.0f), curve); }
+float Adsr::Fall(float x) const {
+    return std::pow(1 - std::clamp(x, 0.0f, 1.0f), curve);
+}
 
 }  // namespace fg

@@ -14,7 +14,7 @@ struct Adsr {
     // Level at `t` seconds into a layer that lasts `length` seconds, release included.
     float Level(float t, float length) const;
 
-private:
+  private:
     float Held(float t) const;
     float Fall(float x) const;
 };

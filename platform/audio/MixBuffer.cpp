@@ -35,8 +35,7 @@ void MixBuffer::Add(std::span<const float> mono, std::size_t startFrame, float g
     }
     // Equal-power pan keeps a centred voice as loud as one panned hard to a side.
     const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1) * std::numbers::pi_v<float> / 4;
-    const float gains[2] = {channels_ == 1 ? gain : gain * std::cos(angle),
-                            gain * std::sin(angle)};
+    const float gains[2] = {channels_ == 1 ? gain : gain * std::cos(angle), gain * std::sin(angle)};
     std::size_t frame = wraps_ ? startFrame % frames_ : startFrame;
     for (float sample : mono) {
         if (frame >= frames_) {

@@ -12,7 +12,7 @@ namespace fg {
 // Floating-point mixing desk for one sound. A wrapping buffer is a loop: whatever runs past the
 // end continues at the start, so tails ring across the loop point instead of being cut.
 class MixBuffer {
-public:
+  public:
     MixBuffer(int channels, std::size_t frames, bool wraps);
 
     int Channels() const { return channels_; }
@@ -28,7 +28,7 @@ public:
     // Soft-clips at `drive` and scales to a `volume` peak; silence stays silence.
     PcmBuffer ToPcm(float drive, float volume) const;
 
-private:
+  private:
     int channels_;
     std::size_t frames_;
     bool wraps_;

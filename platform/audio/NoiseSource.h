@@ -6,7 +6,7 @@ namespace fg {
 
 // Xorshift generator owned by one oscillator, so a recipe's noise is the same on every render.
 class NoiseSource {
-public:
+  public:
     explicit NoiseSource(std::uint32_t seed) : state_(seed != 0 ? seed : 0x9E3779B9u) {}
 
     // Uniform in [-1, 1).
@@ -17,7 +17,7 @@ public:
         return static_cast<float>(state_ >> 8) * (2.0f / 16777216.0f) - 1.0f;
     }
 
-private:
+  private:
     std::uint32_t state_;
 };
 

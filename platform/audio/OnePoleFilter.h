@@ -6,12 +6,12 @@ enum class FilterKind { LowPass, HighPass };
 
 // Gentle 6 dB/octave filter; its cutoff may change every sample for sweeps.
 class OnePoleFilter {
-public:
+  public:
     explicit OnePoleFilter(FilterKind kind) : kind_(kind) {}
 
     float Process(float x, float cutoffHz);
 
-private:
+  private:
     FilterKind kind_;
     float state_ = 0;
     float cutoffHz_ = -1;

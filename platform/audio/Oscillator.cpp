@@ -10,7 +10,9 @@ namespace fg {
 
 namespace {
 
-double Wrap(double phase) { return phase - std::floor(phase); }
+double Wrap(double phase) {
+    return phase - std::floor(phase);
+}
 
 // Correction that rounds off a unit jump at phase 0 of a waveform advancing `dt` per sample.
 double PolyBlep(double t, double dt) {

@@ -12,12 +12,12 @@ enum class Wave { Sine, Square, Triangle, Saw, Noise };
 // notes do not alias into hiss. Noise draws a fresh random value once per cycle: its pitch sets
 // the grain, and kSampleRate or above gives white noise.
 class Oscillator {
-public:
+  public:
     Oscillator(Wave wave, float duty, std::uint32_t seed);
 
     float Next(double hz);
 
-private:
+  private:
     Wave wave_;
     double duty_;
     double phase_ = 0;

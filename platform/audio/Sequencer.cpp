@@ -15,7 +15,9 @@ namespace fg {
 
 namespace {
 
-double FramesPerBeat(const Song& song) { return kSampleRate * 60.0 / song.bpm; }
+double FramesPerBeat(const Song& song) {
+    return kSampleRate * 60.0 / song.bpm;
+}
 
 // All pitches of one note event, summed into `out` from frame 0.
 void RenderNote(const Instrument& instrument, const NoteEvent& note, float seconds,

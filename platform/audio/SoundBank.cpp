@@ -3,7 +3,6 @@
 #include <utility>
 
 #include <fmt/core.h>
-#include <fmt/ranges.h>
 
 #include "platform/audio/Sequencer.h"
 #include "platform/audio/Synth.h"
@@ -22,6 +21,10 @@ SoundBank::SoundBank(SoundTable sounds, SongTable songs)
 
 bool SoundBank::Contains(std::string_view name) const {
     return sounds_.contains(name) || songs_.contains(name);
+}
+
+bool SoundBank::IsSong(std::string_view name) const {
+    return !sounds_.contains(name) && songs_.contains(name);
 }
 
 std::vector<std::string> SoundBank::Names() const {
@@ -47,27 +50,14 @@ std::optional<double> SoundBank::Duration(std::string_view name) const {
     return std::nullopt;
 }
 
-const PcmBuffer* SoundBank::Find(std::string_view name) {
-    if (auto cached = cache_.find(name); cached != cache_.end()) {
-        return &cached->second;
-    }
-    PcmBuffer pcm;
+std::optional<PcmBuffer> SoundBank::Render(std::string_view name) const {
     if (auto sound = sounds_.find(name); sound != sounds_.end()) {
-        pcm = RenderSound(sound->second);
-    } else if (auto song = songs_.find(name); song != songs_.end()) {
-        pcm = RenderSong(song->second);
-    } else {
-        fmt::print(stderr, "audio: no sound named '{}' (known: {})\n", name,
-                   fmt::join(Names(), ", "));
-        return nullptr;
+        return RenderSound(sound->second);
     }
-    return &cache_.emplace(std::string(name), std::move(pcm)).first->second;
-}
-
-void SoundBank::RenderAll() {
-    for (const std::string& name : Names()) {
-        Find(name);
+    if (auto song = songs_.find(name); song != songs_.end()) {
+        return RenderSong(song->second);
     }
+    return std::nullopt;
 }
 
 }  // namespace fg

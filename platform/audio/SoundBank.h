@@ -13,31 +13,27 @@
 
 namespace fg {
 
-// Named sounds and songs, synthesised on first use and kept. Main thread only.
+// Named one-shot sounds and looping songs, kept as recipes: nothing is synthesised until asked.
 class SoundBank {
-public:
+  public:
     using SoundTable = std::map<std::string, SoundRecipe, std::less<>>;
     using SongTable = std::map<std::string, Song, std::less<>>;
 
     SoundBank(SoundTable sounds, SongTable songs);
 
     bool Contains(std::string_view name) const;
+    bool IsSong(std::string_view name) const;
     std::vector<std::string> Names() const;
 
     // Length in seconds, known without synthesising; nothing for an unknown name.
     std::optional<double> Duration(std::string_view name) const;
 
-    // The samples of a clip, rendered now if not yet cached. Unknown names give nullptr and a
-    // message on stderr. Pointers stay valid for the bank's life.
-    const PcmBuffer* Find(std::string_view name);
+    // Synthesises a clip (mono for sounds, stereo for songs); nothing for an unknown name.
+    std::optional<PcmBuffer> Render(std::string_view name) const;
 
-    // Renders everything not yet cached, so no later Find stalls a frame.
-    void RenderAll();
-
-private:
+  private:
     SoundTable sounds_;
     SongTable songs_;
-    std::map<std::string, PcmBuffer, std::less<>> cache_;
 };
 
 }  // namespace fg

@@ -21,7 +21,9 @@ std::uint32_t LayerSeed(std::uint32_t seed, std::size_t index) {
 
 }  // namespace
 
-std::size_t LayerFrames(const Layer& layer) { return SecondsToFrames(layer.length); }
+std::size_t LayerFrames(const Layer& layer) {
+    return SecondsToFrames(layer.length);
+}
 
 void RenderLayer(const Layer& layer, std::uint32_t seed, std::span<float> out) {
     Oscillator oscillator(layer.wave, layer.duty, seed);

@@ -21,7 +21,7 @@ void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-bool WriteWav(const std::filesystem::path& path, const PcmBuffer& pcm) {
+std::string EncodeWav(const PcmBuffer& pcm) {
     const auto channels = static_cast<std::uint32_t>(pcm.channels);
     const auto dataBytes = static_cast<std::uint32_t>(pcm.samples.size() * 2);
     std::string bytes;
@@ -41,7 +41,11 @@ bool WriteWav(const std::filesystem::path& path, const PcmBuffer& pcm) {
     for (std::int16_t sample : pcm.samples) {
         PutLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
     }
+    return bytes;
+}
 
+bool WriteWav(const std::filesystem::path& path, const PcmBuffer& pcm) {
+    const std::string bytes = EncodeWav(pcm);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (file) {
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
