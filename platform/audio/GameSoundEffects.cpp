@@ -85,6 +85,7 @@ SoundRecipe Blast() {
                                      .sustain = 0.35f,
                                      .release = 0.9f,
                                      .curve = 2.5f},
+                        .gain = 2.5f,  // filtered this low, noise is much quieter than the boom
                         .lowPass = {4000, 180, 0.9f}},
                        {.wave = Wave::Sine,
                         .pitch = {90, 32, 0.5f},

@@ -45,8 +45,9 @@ float Oscillator::Next(double hz) {
             value = std::sin(2 * std::numbers::pi * phase_);
             break;
         case Wave::Square:
+            // Centred on its own average: a narrow pulse would otherwise carry a DC offset.
             value = (phase_ < duty_ ? 1.0 : -1.0) + PolyBlep(phase_, dt) -
-                    PolyBlep(Wrap(phase_ + 1 - duty_), dt);
+                    PolyBlep(Wrap(phase_ + 1 - duty_), dt) + (1 - 2 * duty_);
             break;
         case Wave::Triangle:
             // Shifted a quarter cycle so it starts at zero like the sine.
