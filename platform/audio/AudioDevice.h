@@ -34,7 +34,6 @@ class AudioDevice {
     ~AudioDevice();
 
     bool audible() const { return open_; }
-    const SoundBank& bank() const { return bank_; }
 
     // Length of a clip in seconds. An unknown name gets nothing, and one message on stderr
     // however often it is asked for.

@@ -15,10 +15,6 @@ class MixBuffer {
   public:
     MixBuffer(int channels, std::size_t frames, bool wraps);
 
-    int Channels() const { return channels_; }
-    std::size_t Frames() const { return frames_; }
-    float At(std::size_t frame, int channel) const { return samples_[frame * channels_ + channel]; }
-
     // Adds a mono signal from `startFrame` on; `pan` runs from -1 (left) to 1 (right).
     void Add(std::span<const float> mono, std::size_t startFrame, float gain, float pan);
     // Adds the echo repeats of `source`, alternating left and right when stereo.

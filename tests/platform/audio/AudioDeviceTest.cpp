@@ -23,9 +23,32 @@ SoundBank SmallBank() {
                        .tracks = {{.name = "a", .instrument = {}, .notes = "A4:2"}}}}});
 }
 
+// Sets an environment variable for the length of a test.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 TEST(SilentAudioDevice, AcceptsEveryCallAndPlaysNothing) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     for (AudioOutput output : {AudioOutput::Silent, AudioOutput::Speakers}) {
-        // The tests run with SDL's dummy driver, so asking for speakers is silent too.
+        // SDL's dummy driver stands for a machine without sound: speakers are silent too.
         AudioDevice device(SmallBank(), output);
         EXPECT_FALSE(device.audible());
         EXPECT_EQ(device.Play("tone", 1, false), kNoVoice);
@@ -55,28 +78,6 @@ TEST(SilentAudioDevice, ReportsAnUnknownClipOnce) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "audio: no clip named 'nope'\n");
     EXPECT_EQ(device.music(), "tune");
 }
-
-// Sets an environment variable for the length of a test.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // SDL's disk driver is a real output that writes to a file at playback speed, so the mixer
 // path runs without a sound card.
