@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/audio/AudioDevice.h"
+#include "tests/platform/audio/ScopedEnv.h"
 
 namespace fg {
 namespace {
@@ -22,28 +23,6 @@ SoundBank SmallBank() {
                        .beats = 2,
                        .tracks = {{.name = "a", .instrument = {}, .notes = "A4:2"}}}}});
 }
-
-// Sets an environment variable for the length of a test.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(SilentAudioDevice, AcceptsEveryCallAndPlaysNothing) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
@@ -102,7 +81,9 @@ class DiskAudioDevice : public testing::Test {
         return true;
     }
 
-    std::string output_ = (std::filesystem::path(testing::TempDir()) / "floeguard-disk.raw");
+    std::string output_ =
+        std::filesystem::path(testing::TempDir()) /
+        (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw");
     ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
     ScopedEnv file_{"SDL_DISKAUDIOFILE", output_};
     AudioDevice device_{SmallBank()};

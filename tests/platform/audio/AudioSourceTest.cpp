@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
+#include "tests/platform/audio/ScopedEnv.h"
 
 namespace fg {
 namespace {
@@ -121,6 +124,29 @@ TEST(AudioSource, FollowsTheClipLengthsOfTheWiredDevice) {
     EXPECT_TRUE(source.IsPlaying());
     world.Step(0.1f);
     EXPECT_FALSE(source.IsPlaying());
+}
+
+// Heard through SDL's disk driver, a source follows its real voice rather than the game clock.
+TEST(AudioSource, OnAnAudibleDeviceFollowsTheVoice) {
+    const std::string output = std::filesystem::path(testing::TempDir()) / "floeguard-source.raw";
+    const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv file("SDL_DISKAUDIOFILE", output);
+    AudioDevice device(SoundBank({{"blip", SoundRecipe{.layers = {{.length = 0.05f}}}}}, {}));
+    if (!device.audible()) {
+        GTEST_SKIP() << "SDL's disk audio driver is not available";
+    }
+    World world;
+    world.services().audio = &device;
+    AudioSource& source = world.CreateObject("speaker").AddComponent<AudioSource>("blip");
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (source.IsPlaying() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(source.IsPlaying()) << "still playing although the voice has ended";
+    EXPECT_EQ(world.time().time, 0);
+    std::filesystem::remove(output);
 }
 
 }  // namespace
