@@ -1,0 +1,221 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "platform/audio/WavFile.h"
+
+namespace fg {
+
+namespace {
+
+constexpr int kChannelCount = 32;
+// Channels 0 and 1 carry music, so a song can fade out on one while the next fades in.
+constexpr int kMusicChannels = 2;
+constexpr int kCrossfadeMs = 600;
+constexpr int kStopFadeMs = 15;
+constexpr int kBufferFrames = 1024;
+
+}  // namespace
+
+void AudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
+    Mix_FreeChunk(chunk);
+}
+
+AudioDevice::AudioDevice(SoundBank bank, AudioOutput output) : bank_(std::move(bank)) {
+    if (output == AudioOutput::Silent) {
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        fmt::print(stderr, "audio: no sound output ({}); playing silently\n", SDL_GetError());
+        return;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver != nullptr && std::string_view(driver) == "dummy") {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+        fmt::print(stderr, "audio: no sound output ({}); playing silently\n", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(kChannelCount);
+    Mix_ReserveChannels(kMusicChannels);
+    channels_.resize(kChannelCount);
+    open_ = true;
+}
+
+AudioDevice::~AudioDevice() {
+    if (!open_) {
+        return;
+    }
+    Mix_HaltChannel(-1);
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioDevice::ReportIfUnknown(std::string_view clip) {
+    if (bank_.Contains(clip)) {
+        return false;
+    }
+    if (reportedUnknown_.emplace(clip).second) {
+        fmt::print(stderr, "audio: no clip named '{}'\n", clip);
+    }
+    return true;
+}
+
+std::optional<double> AudioDevice::ClipDuration(std::string_view clip) {
+    if (ReportIfUnknown(clip)) {
+        return std::nullopt;
+    }
+    return bank_.Duration(clip);
+}
+
+Mix_Chunk* AudioDevice::Chunk(std::string_view clip) {
+    if (auto cached = chunks_.find(clip); cached != chunks_.end()) {
+        return cached->second.get();
+    }
+    // Loading through WAV lets SDL_mixer convert to whatever format the device opened with.
+    const std::string wav = EncodeWav(*bank_.Render(clip));
+    ChunkPtr chunk(Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1));
+    if (!chunk) {
+        fmt::print(stderr, "audio: cannot load '{}': {}\n", clip, Mix_GetError());
+    }
+    return chunks_.emplace(std::string(clip), std::move(chunk)).first->second.get();
+}
+
+int AudioDevice::FreeEffectChannel() const {
+    for (int channel = kMusicChannels; channel < kChannelCount; ++channel) {
+        if (!Mix_Playing(channel)) {
+            return channel;
+        }
+    }
+    return -1;
+}
+
+int AudioDevice::ChannelOf(VoiceId voice) const {
+    if (voice == kNoVoice) {
+        return -1;
+    }
+    const auto found = std::find_if(channels_.begin(), channels_.end(),
+                                    [voice](const Channel& c) { return c.voice == voice; });
+    return found == channels_.end() ? -1 : static_cast<int>(found - channels_.begin());
+}
+
+VoiceId AudioDevice::Start(int channel, Mix_Chunk* chunk, Channel settings, bool loop,
+                           int fadeInMs) {
+    settings.voice = nextVoice_;
+    settings.volume = std::clamp(settings.volume, 0.0f, 1.0f);
+    channels_[channel] = settings;
+    // The level is set before the chunk starts, so not even one buffer plays at the old level.
+    ApplyVolume(channel);
+    const int loops = loop ? -1 : 0;
+    const int started = fadeInMs > 0 ? Mix_FadeInChannel(channel, chunk, loops, fadeInMs)
+                                     : Mix_PlayChannel(channel, chunk, loops);
+    if (started < 0) {
+        channels_[channel].voice = kNoVoice;
+        return kNoVoice;
+    }
+    return nextVoice_++;
+}
+
+VoiceId AudioDevice::Play(std::string_view clip, float volume, bool loop) {
+    if (!open_ || ReportIfUnknown(clip)) {
+        return kNoVoice;
+    }
+    Mix_Chunk* chunk = Chunk(clip);
+    const int channel = FreeEffectChannel();
+    if (chunk == nullptr || channel < 0) {
+        return kNoVoice;
+    }
+    return Start(channel, chunk, {.volume = volume, .music = bank_.IsSong(clip)}, loop, 0);
+}
+
+void AudioDevice::Stop(VoiceId voice) {
+    const int channel = ChannelOf(voice);
+    if (channel < 0) {
+        return;
+    }
+    channels_[channel].voice = kNoVoice;
+    Mix_FadeOutChannel(channel, kStopFadeMs);
+}
+
+bool AudioDevice::IsPlaying(VoiceId voice) const {
+    const int channel = ChannelOf(voice);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+void AudioDevice::SetVolume(VoiceId voice, float volume) {
+    const int channel = ChannelOf(voice);
+    if (channel < 0) {
+        return;
+    }
+    channels_[channel].volume = std::clamp(volume, 0.0f, 1.0f);
+    ApplyVolume(channel);
+}
+
+void AudioDevice::PlayMusic(std::string_view song) {
+    if (song == music_) {
+        return;
+    }
+    if (ReportIfUnknown(song)) {
+        return;
+    }
+    StopMusic();
+    music_ = song;
+    if (!open_) {
+        return;
+    }
+    if (Mix_Chunk* chunk = Chunk(song)) {
+        musicChannel_ = (musicChannel_ + 1) % kMusicChannels;
+        Start(musicChannel_, chunk, {.music = true}, true, kCrossfadeMs);
+    }
+}
+
+void AudioDevice::StopMusic() {
+    music_.clear();
+    if (!open_ || channels_[musicChannel_].voice == kNoVoice) {
+        return;
+    }
+    channels_[musicChannel_].voice = kNoVoice;
+    Mix_FadeOutChannel(musicChannel_, kCrossfadeMs);
+}
+
+void AudioDevice::SetSoundVolume(float volume) {
+    soundVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    for (int channel = 0; channel < static_cast<int>(channels_.size()); ++channel) {
+        ApplyVolume(channel);
+    }
+}
+
+void AudioDevice::SetMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    for (int channel = 0; channel < static_cast<int>(channels_.size()); ++channel) {
+        ApplyVolume(channel);
+    }
+}
+
+void AudioDevice::ApplyVolume(int channel) {
+    const Channel& c = channels_[channel];
+    const float level = c.volume * (c.music ? musicVolume_ : soundVolume_);
+    Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+}
+
+void AudioDevice::Preload() {
+    if (!open_) {
+        return;
+    }
+    for (const std::string& name : bank_.Names()) {
+        Chunk(name);
+    }
+}
+
+}  // namespace fg

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/SoundBank.h"
+
+struct Mix_Chunk;
+
+namespace fg {
+
+// One playing of a clip. Ids are never reused, so a stale id cannot touch a later sound.
+using VoiceId = std::uint64_t;
+inline constexpr VoiceId kNoVoice = 0;
+
+enum class AudioOutput { Speakers, Silent };
+
+// The process's sound output, on SDL_mixer. Without an output device (the dummy driver, a failed
+// open, or AudioOutput::Silent) it stays silent: audible() is false and every call does nothing.
+// Clips are synthesised from the bank on first use and kept. It must outlive every World that
+// refers to it. Main thread only.
+class AudioDevice {
+  public:
+    explicit AudioDevice(SoundBank bank, AudioOutput output = AudioOutput::Speakers);
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+    ~AudioDevice();
+
+    bool audible() const { return open_; }
+
+    // Length of a clip in seconds. An unknown name gets nothing, and one message on stderr
+    // however often it is asked for.
+    std::optional<double> ClipDuration(std::string_view clip);
+
+    // Starts a clip at `volume` (0..1), repeating seamlessly if `loop`. Songs follow the music
+    // level, everything else the sound level. kNoVoice when silent, when the clip is unknown or
+    // when every channel is busy.
+    VoiceId Play(std::string_view clip, float volume, bool loop);
+    // Fades out over a few milliseconds rather than cutting, which would click.
+    void Stop(VoiceId voice);
+    bool IsPlaying(VoiceId voice) const;
+    void SetVolume(VoiceId voice, float volume);
+
+    // Background music, one song at a time and looped; a new song crossfades from the old one.
+    // Asking for the song already playing changes nothing.
+    void PlayMusic(std::string_view song);
+    void StopMusic();
+    // The song asked for last, even when silent; empty after StopMusic.
+    const std::string& music() const { return music_; }
+
+    // Master levels from the settings, 0..1, applied to the playing voices at once.
+    void SetSoundVolume(float volume);
+    void SetMusicVolume(float volume);
+
+    // Synthesises every clip now, e.g. behind a loading screen, so no later Play stalls a frame.
+    void Preload();
+
+  private:
+    struct ChunkDeleter {
+        void operator()(Mix_Chunk* chunk) const;
+    };
+    using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+    struct Channel {
+        VoiceId voice = kNoVoice;
+        float volume = 1;
+        bool music = false;
+    };
+
+    bool ReportIfUnknown(std::string_view clip);
+    Mix_Chunk* Chunk(std::string_view clip);
+    int FreeEffectChannel() const;
+    int ChannelOf(VoiceId voice) const;
+    VoiceId Start(int channel, Mix_Chunk* chunk, Channel settings, bool loop, int fadeInMs);
+    void ApplyVolume(int channel);
+
+    SoundBank bank_;
+    bool open_ = false;
+    std::map<std::string, ChunkPtr, std::less<>> chunks_;  // null where a clip failed to load
+    std::set<std::string, std::less<>> reportedUnknown_;
+    std::vector<Channel> channels_;
+    VoiceId nextVoice_ = 1;
+    float soundVolume_ = 1;
+    float musicVolume_ = 1;
+    std::string music_;
+    int musicChannel_ = 0;  // which of the two music channels carries the current song
+};
+
+}  // namespace fg

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/audio/AudioDevice.h"
+#include "tests/platform/audio/ScopedEnv.h"
+
+namespace fg {
+namespace {
+
+SoundBank SmallBank() {
+    return SoundBank(
+        {{"blip", SoundRecipe{.layers = {{.length = 0.05f}}}},
+         {"tone", SoundRecipe{.layers = {{.length = 0.5f}}}}},
+        {{"tune", Song{.bpm = 120,
+                       .beats = 2,
+                       .tracks = {{.name = "a", .instrument = {}, .notes = "A4:2"}}}}});
+}
+
+TEST(SilentAudioDevice, AcceptsEveryCallAndPlaysNothing) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    for (AudioOutput output : {AudioOutput::Silent, AudioOutput::Speakers}) {
+        // SDL's dummy driver stands for a machine without sound: speakers are silent too.
+        AudioDevice device(SmallBank(), output);
+        EXPECT_FALSE(device.audible());
+        EXPECT_EQ(device.Play("tone", 1, false), kNoVoice);
+        EXPECT_FALSE(device.IsPlaying(kNoVoice));
+        device.Stop(kNoVoice);
+        device.SetVolume(kNoVoice, 0.5f);
+        device.SetSoundVolume(0.3f);
+        device.SetMusicVolume(0.3f);
+        device.Preload();
+        EXPECT_DOUBLE_EQ(*device.ClipDuration("tone"), *SmallBank().Duration("tone"));
+
+        device.PlayMusic("tune");
+        EXPECT_EQ(device.music(), "tune");
+        device.StopMusic();
+        EXPECT_EQ(device.music(), "");
+    }
+}
+
+TEST(SilentAudioDevice, ReportsAnUnknownClipOnce) {
+    AudioDevice device(SmallBank(), AudioOutput::Silent);
+    device.PlayMusic("tune");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(device.ClipDuration("nope"));
+    EXPECT_FALSE(device.ClipDuration("nope"));
+    EXPECT_EQ(device.Play("nope", 1, false), kNoVoice);
+    device.PlayMusic("nope");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "audio: no clip named 'nope'\n");
+    EXPECT_EQ(device.music(), "tune");
+}
+
+// SDL's disk driver is a real output that writes to a file at playback speed, so the mixer
+// path runs without a sound card.
+class DiskAudioDevice : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!device_.audible()) {
+            GTEST_SKIP() << "SDL's disk audio driver is not available";
+        }
+    }
+    void TearDown() override { std::filesystem::remove(output_); }
+
+    // Waits in real time, since the mixer plays in real time.
+    static bool WaitUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    std::string output_ =
+        std::filesystem::path(testing::TempDir()) /
+        (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw");
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file_{"SDL_DISKAUDIOFILE", output_};
+    AudioDevice device_{SmallBank()};
+};
+
+TEST_F(DiskAudioDevice, PlaysStopsAndEndsVoices) {
+    const VoiceId tone = device_.Play("tone", 0.5f, false);
+    ASSERT_NE(tone, kNoVoice);
+    EXPECT_TRUE(device_.IsPlaying(tone));
+    device_.Stop(tone);
+    EXPECT_FALSE(device_.IsPlaying(tone));
+
+    const VoiceId blip = device_.Play("blip", 1, false);
+    EXPECT_NE(blip, tone);
+    EXPECT_TRUE(WaitUntil([&] { return !device_.IsPlaying(blip); }));
+}
+
+TEST_F(DiskAudioDevice, LoopedVoicePlaysOnPastItsLength) {
+    const VoiceId blip = device_.Play("blip", 1, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(device_.IsPlaying(blip));
+}
+
+// Channels are reused; an old id must not reach the sound that took its channel over.
+TEST_F(DiskAudioDevice, StaleVoiceCannotStopALaterSound) {
+    const VoiceId first = device_.Play("blip", 1, false);
+    ASSERT_TRUE(WaitUntil([&] { return !device_.IsPlaying(first); }));
+    const VoiceId second = device_.Play("tone", 1, false);
+    device_.Stop(first);
+    EXPECT_TRUE(device_.IsPlaying(second));
+}
+
+TEST_F(DiskAudioDevice, UnknownClipAndMusicSwitching) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(device_.Play("nope", 1, false), kNoVoice);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "audio: no clip named 'nope'\n");
+
+    device_.PlayMusic("tune");
+    device_.PlayMusic("tune");
+    EXPECT_EQ(device_.music(), "tune");
+    device_.PlayMusic("tone");
+    EXPECT_EQ(device_.music(), "tone");
+    device_.StopMusic();
+    EXPECT_EQ(device_.music(), "");
+}
+
+}  // namespace
+}  // namespace fg
