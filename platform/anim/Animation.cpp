@@ -12,9 +12,9 @@ Animation::Animation(std::string name, float duration, std::vector<BoneTimeline>
       slots_(std::move(slots)) {}
 
 void Animation::Apply(Skeleton& skeleton, float time) const {
-    const SkeletonData& data = skeleton.Data();
+    const SkeletonData& data = skeleton.data();
     for (const BoneTimeline& timeline : bones_) {
-        const BoneData& setup = data.Bones()[timeline.bone];
+        const BoneData& setup = data.bones()[timeline.bone];
         BonePose pose{setup.position, setup.rotation, setup.scale};
         if (!timeline.rotate.empty()) {
             pose.rotation += SampleKeyframes(timeline.rotate, time);
@@ -35,7 +35,7 @@ void Animation::Apply(Skeleton& skeleton, float time) const {
         if (!timeline.attachment.empty()) {
             const AttachmentKeyframe* key = AttachmentKeyAt(timeline.attachment, time);
             skeleton.SetSlotAttachment(timeline.slot,
-                                       key ? key->name : data.Slots()[timeline.slot].attachment);
+                                       key ? key->name : data.slots()[timeline.slot].attachment);
         }
     }
 }

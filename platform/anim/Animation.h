@@ -28,19 +28,17 @@ struct SlotTimeline {
 };
 
 class Animation {
-public:
+  public:
     Animation(std::string name, float duration, std::vector<BoneTimeline> bones,
               std::vector<SlotTimeline> slots);
 
-    const std::string& Name() const { return name_; }
-    float Duration() const { return duration_; }
-    const std::vector<BoneTimeline>& BoneTimelines() const { return bones_; }
-    const std::vector<SlotTimeline>& SlotTimelines() const { return slots_; }
+    const std::string& name() const { return name_; }
+    float duration() const { return duration_; }
 
     // Poses every keyed bone and slot of `skeleton` as they are at `time` seconds.
     void Apply(Skeleton& skeleton, float time) const;
 
-private:
+  private:
     std::string name_;
     float duration_ = 0;
     std::vector<BoneTimeline> bones_;

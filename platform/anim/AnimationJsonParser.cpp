@@ -11,7 +11,7 @@ namespace {
 
 // Checks key times and tracks the latest key of the whole animation for its default duration.
 class KeyTimes {
-public:
+  public:
     float Read(const JsonObjectReader& key, float previous) {
         float time = key.RequiredNumber("time");
         if (time < 0) {
@@ -25,7 +25,7 @@ public:
     }
     float Last() const { return last_; }
 
-private:
+  private:
     float last_ = 0;
 };
 
@@ -65,12 +65,14 @@ BoneTimeline ParseBoneTimeline(const JsonObjectReader& curves, int bone, KeyTime
     timeline.rotate =
         ParseCurve<float>(curves, "rotate", {"time", "value", "stepped"}, times,
                           [](const JsonObjectReader& key) { return key.RequiredNumber("value"); });
-    timeline.translate = ParseCurve<Vec2>(
-        curves, "translate", {"time", "x", "y", "stepped"}, times,
-        [](const JsonObjectReader& key) { return Vec2{key.Number("x", 0), key.Number("y", 0)}; });
-    timeline.scale = ParseCurve<Vec2>(
-        curves, "scale", {"time", "x", "y", "stepped"}, times,
-        [](const JsonObjectReader& key) { return Vec2{key.Number("x", 1), key.Number("y", 1)}; });
+    timeline.translate = ParseCurve<Vec2>(curves, "translate", {"time", "x", "y", "stepped"}, times,
+                                          [](const JsonObjectReader& key) {
+                                              return Vec2{key.Number("x", 0), key.Number("y", 0)};
+                                          });
+    timeline.scale = ParseCurve<Vec2>(curves, "scale", {"time", "x", "y", "stepped"}, times,
+                                      [](const JsonObjectReader& key) {
+                                          return Vec2{key.Number("x", 1), key.Number("y", 1)};
+                                      });
     return timeline;
 }
 
@@ -134,8 +136,8 @@ Animation ParseAnimationJson(const nlohmann::json& value, const std::string& nam
 
     float duration = animation.Number("duration", times.Last());
     if (duration < times.Last()) {
-        animation.Fail(fmt::format("duration {} ends before the last key at {}", duration,
-                                   times.Last()));
+        animation.Fail(
+            fmt::format("duration {} ends before the last key at {}", duration, times.Last()));
     }
     return Animation(name, duration, std::move(bones), std::move(slots));
 }

@@ -1,5 +1,6 @@
 #include "platform/anim/AnimationState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -9,10 +10,10 @@
 namespace fg {
 
 bool AnimationState::SetAnimation(std::string_view name, bool loop, CompletionHandler onComplete) {
-    const Animation* animation = skeleton_->Data().FindAnimation(name);
+    const Animation* animation = skeleton_->data().FindAnimation(name);
     if (!animation) {
-        lastError_ = fmt::format("skeleton '{}': no animation named '{}'",
-                                 skeleton_->Data().SourceName(), name);
+        lastError_ =
+            fmt::format("skeleton '{}': no animation '{}'", skeleton_->data().sourceName(), name);
         fmt::print(stderr, "{}\n", lastError_);
         return false;
     }
@@ -28,11 +29,15 @@ bool AnimationState::SetAnimation(std::string_view name, bool loop, CompletionHa
 }
 
 void AnimationState::Update(float dt) {
-    if (!IsPlaying()) {
+    if (!current_) {
         return;
     }
     const float step = dt > 0 ? dt : 0;  // also turns NaN into a frozen frame
-    const float duration = current_->Duration();
+    const float duration = current_->duration();
+    if (completed_) {
+        current_->Apply(*skeleton_, time_);
+        return;
+    }
     if (loop_) {
         time_ = duration > 0 ? std::fmod(time_ + step, duration) : 0;
         current_->Apply(*skeleton_, time_);

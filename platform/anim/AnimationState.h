@@ -11,7 +11,7 @@ namespace fg {
 
 // Plays one animation at a time on a skeleton it does not own (the skeleton must outlive it).
 class AnimationState {
-public:
+  public:
     using CompletionHandler = std::function<void()>;
 
     explicit AnimationState(Skeleton& skeleton) : skeleton_(&skeleton) {}
@@ -19,28 +19,30 @@ public:
     AnimationState& operator=(const AnimationState&) = delete;
 
     // Starts `name` from its beginning on a skeleton reset to the setup pose, replacing what was
-    // playing without completing it. `onComplete` runs once when a one-shot reaches its end and
-    // never for a looping animation. An unknown name is reported (see LastError), nothing changes.
+    // playing: the replaced animation's handler never runs. `onComplete` runs once when a one-shot
+    // reaches its end and never for a loop. An unknown name is reported on stderr and in
+    // lastError(), and nothing else changes.
     bool SetAnimation(std::string_view name, bool loop, CompletionHandler onComplete = {});
 
-    // Advances by `dt` seconds of game time (0 freezes, negative counts as 0) and poses the
-    // skeleton. The completion handler runs last, so it may set another animation or destroy
-    // this state's owner.
+    // Advances by `dt` seconds (0 freezes, negative or NaN counts as 0) and poses the skeleton;
+    // Update(0) poses it at once, e.g. after a skin switch. A finished one-shot holds its last
+    // pose. The completion handler runs last, so it may set another animation or destroy the
+    // owner of this state.
     void Update(float dt);
 
-    // Empty when nothing was ever set; after a one-shot ends it still names it (holding its pose).
-    std::string_view CurrentAnimationName() const {
-        return current_ ? std::string_view(current_->Name()) : std::string_view();
+    // Empty when nothing was ever set; after a one-shot ends it still names it.
+    std::string_view currentAnimationName() const {
+        return current_ ? std::string_view(current_->name()) : std::string_view();
     }
-    bool IsPlaying() const { return current_ && !completed_; }
-    bool IsLooping() const { return loop_; }
-    float Duration() const { return current_ ? current_->Duration() : 0; }
-    // Position inside the animation; it wraps for loops and stops at Duration() for one-shots.
-    float Time() const { return time_; }
+    bool isPlaying() const { return current_ && !completed_; }
+    bool isLooping() const { return loop_; }
+    float duration() const { return current_ ? current_->duration() : 0; }
+    // Position inside the animation; it wraps for loops and stops at duration() for one-shots.
+    float time() const { return time_; }
 
-    const std::string& LastError() const { return lastError_; }
+    const std::string& lastError() const { return lastError_; }
 
-private:
+  private:
     Skeleton* skeleton_;
     const Animation* current_ = nullptr;
     bool loop_ = false;

@@ -22,8 +22,12 @@ struct AttachmentKeyframe {
     std::string name;
 };
 
-inline float Interpolate(float a, float b, float t) { return Lerp(a, b, t); }
-inline Vec2 Interpolate(Vec2 a, Vec2 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)}; }
+inline float Interpolate(float a, float b, float t) {
+    return Lerp(a, b, t);
+}
+inline Vec2 Interpolate(Vec2 a, Vec2 b, float t) {
+    return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)};
+}
 inline Color Interpolate(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
@@ -51,8 +55,9 @@ T SampleKeyframes(const std::vector<Keyframe<T>>& keys, float time) {
 // The attachment key in force at `time`, or null before the first key.
 inline const AttachmentKeyframe* AttachmentKeyAt(const std::vector<AttachmentKeyframe>& keys,
                                                  float time) {
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const AttachmentKeyframe& key) { return t < key.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), time,
+                         [](float t, const AttachmentKeyframe& key) { return t < key.time; });
     return next == keys.begin() ? nullptr : &*(next - 1);
 }
 

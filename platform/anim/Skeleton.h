@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,79 +23,65 @@ struct SlotState {
     Color color;
 };
 
-// Where the owner puts the skeleton: its world position, rotation and scale. `mirrored` turns
-// the skeleton about its vertical axis (x flips) so a character can face the other way.
-struct RootTransform {
-    Vec2 position;
-    float rotation = 0;
-    Vec2 scale{1, 1};
-    bool mirrored = false;
-
-    Affine2 ToAffine() const;
-};
-
-struct SkeletonBounds {
-    Vec2 min;
-    Vec2 max;
-};
-
 // One posed instance of a SkeletonData: bone poses, slot attachments and colours, skin, tint.
+// Bone transforms are in skeleton space; the caller places the whole skeleton when drawing.
 class Skeleton {
-public:
-    // `data` must not be null: check the SkeletonLoadResult first.
+  public:
+    // `data` must not be null (SkeletonData::Load never gives null).
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
 
-    const SkeletonData& Data() const { return *data_; }
+    const SkeletonData& data() const { return *data_; }
 
-    // An unknown skin is reported (see LastError) and the current skin stays.
+    // An unknown skin is reported on stderr and in lastError(); the current skin stays.
     bool SetSkin(std::string_view name);
-    const std::string& SkinName() const { return skinName_; }
+    // "default" while no other skin was set; empty when the file has no default skin either.
+    const std::string& skinName() const { return skinName_; }
 
-    // Bones, slot attachments and slot colours back to the file's values; skin and tint stay.
+    // Back to the file's values; skin and tint stay.
     void SetToSetupPose();
+    void SetBonesToSetupPose();
+    // Attachments and colours only: after a skin switch this shows the new skin's setup look.
+    void SetSlotsToSetupPose();
 
+    // Multiplies every slot's colour when drawing.
     void SetTint(Color tint) { tint_ = tint; }
-    Color Tint() const { return tint_; }
-    void SetRootTransform(const RootTransform& root);
-    const RootTransform& Root() const { return root_; }
+    Color tint() const { return tint_; }
 
-    // Indices come from Data().FindBone / FindSlot.
-    const BonePose& Pose(int bone) const { return poses_[bone]; }
+    // Indices come from data().FindBone / FindSlot.
+    const BonePose& pose(int bone) const { return poses_[bone]; }
     void SetBonePose(int bone, const BonePose& pose);
-    const Affine2& BoneWorld(int bone) const;
+    // Bone space to skeleton space.
+    const Affine2& BoneTransform(int bone) const;
 
-    const SlotState& Slot(int slot) const { return slots_[slot]; }
+    const SlotState& slot(int slot) const { return slots_[slot]; }
     void SetSlotColor(int slot, Color color) { slots_[slot].color = color; }
     // Empty hides the slot; a name missing from the active and default skins shows nothing.
     void SetSlotAttachment(int slot, std::string_view attachmentName);
 
-    // Appends one quad per visible slot in draw order. Depth runs from `baseDepth` up to just
-    // below baseDepth + 1, so passing the owner's creation sequence keeps whole skeletons apart.
-    void CollectDrawCommands(std::vector<DrawCommand>& out, int sortingOrder,
-                             float baseDepth = 0) const;
-    // Box around every attached picture in the current pose; empty when nothing is attached.
-    std::optional<SkeletonBounds> Bounds() const;
+    // Appends one quad per visible slot, back to front, mapped by `placement` from skeleton space.
+    // Depth runs from `baseDepth` up to just below baseDepth + 1, so passing the drawer's creation
+    // sequence keeps whole skeletons apart.
+    void AppendDrawCommands(std::vector<DrawCommand>& out, const Affine2& placement,
+                            int sortingOrder, float baseDepth) const;
 
-    const std::string& LastError() const { return lastError_; }
+    const std::string& lastError() const { return lastError_; }
 
-private:
+  private:
     const ImageAttachment* ResolveAttachment(int slot, std::string_view name) const;
-    void UpdateWorldTransforms() const;
-    Affine2 AttachmentWorld(const SlotData& slot, const ImageAttachment& attachment) const;
+    void UpdateBoneTransforms() const;
 
     std::shared_ptr<const SkeletonData> data_;
-    std::string skinName_ = "default";
+    std::string skinName_;
     const Skin* skin_ = nullptr;
     const Skin* defaultSkin_ = nullptr;
     Color tint_;
-    RootTransform root_;
     std::vector<BonePose> poses_;
     std::vector<SlotState> slots_;
     std::string lastError_;
 
-    // World transforms follow the poses lazily so the owner may move the root after animating.
-    mutable std::vector<Affine2> world_;
-    mutable bool worldDirty_ = true;
+    // Computed on demand: an animation may pose bones several times before anything draws.
+    mutable std::vector<Affine2> boneTransforms_;
+    mutable bool bonesDirty_ = true;
 };
 
 }  // namespace fg

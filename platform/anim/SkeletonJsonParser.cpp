@@ -26,8 +26,8 @@ std::vector<BoneData> ParseBones(const JsonObjectReader& root) {
         if (!parent.empty()) {
             data.parent = IndexByName(bones, parent);
             if (data.parent < 0) {
-                bone.Fail(fmt::format("parent '{}' of bone '{}' is not defined before it",
-                                      parent, data.name));
+                bone.Fail(fmt::format("parent '{}' of bone '{}' is not defined before it", parent,
+                                      data.name));
             }
         }
         data.position = {bone.Number("x", 0), bone.Number("y", 0)};

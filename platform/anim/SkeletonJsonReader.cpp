@@ -13,7 +13,7 @@ namespace {
 
 // Follows the parser through nested containers so a repeated key can be reported by path.
 class DuplicateKeyCheck {
-public:
+  public:
     bool operator()(int, nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
         using Event = nlohmann::json::parse_event_t;
         switch (event) {
@@ -41,7 +41,7 @@ public:
         return true;
     }
 
-private:
+  private:
     struct Frame {
         bool array = false;
         int index = -1;
@@ -194,6 +194,8 @@ Color JsonObjectReader::ColorChannels() const {
     return {channel("r"), channel("g"), channel("b"), channel("a")};
 }
 
-void JsonObjectReader::Fail(std::string_view message) const { FailAt(path_, message); }
+void JsonObjectReader::Fail(std::string_view message) const {
+    FailAt(path_, message);
+}
 
 }  // namespace fg

@@ -13,7 +13,7 @@ namespace fg {
 
 // Thrown inside the skeleton loader only; SkeletonData::Parse turns it into an error result.
 class SkeletonFormatError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -26,7 +26,7 @@ nlohmann::json ParseJsonRejectingDuplicateKeys(std::string_view text);
 // Reads the fields of one JSON object and names its path ("bones[2].rotation") in complaints.
 // Keys outside `allowedKeys` are rejected so a misspelt field is never silently ignored.
 class JsonObjectReader {
-public:
+  public:
     JsonObjectReader(const nlohmann::json& value, std::string path,
                      std::initializer_list<std::string_view> allowedKeys);
 
@@ -50,7 +50,7 @@ public:
 
     [[noreturn]] void Fail(std::string_view message) const;
 
-private:
+  private:
     const nlohmann::json& value_;
     std::string path_;
 };
