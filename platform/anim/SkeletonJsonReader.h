@@ -30,7 +30,6 @@ class JsonObjectReader {
     JsonObjectReader(const nlohmann::json& value, std::string path,
                      std::initializer_list<std::string_view> allowedKeys);
 
-    const std::string& Path() const { return path_; }
     std::string PathOf(std::string_view key) const;
 
     // True even for an explicit null.
