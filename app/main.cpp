@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Version.h"
+#include "app/Application.h"
 #include "app/CommandLine.h"
-#include "platform/core/World.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,7 +23,5 @@ int main(int argc, char** argv) {
         std::printf("floeguard %s\n", fg::kVersion);
         return 0;
     }
-    fg::World world(options.seed);
-    world.RunFrames(options.frames < 0 ? 60 : options.frames);
-    return 0;
+    return fg::app::Run(options);
 }

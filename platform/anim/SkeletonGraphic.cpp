@@ -1,6 +1,8 @@
 #include "platform/anim/SkeletonGraphic.h"
 
 #include "platform/core/Time.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/RectTransform.h"
 
 namespace fg {
 
@@ -14,6 +16,15 @@ void SkeletonGraphic::AppendDrawCommands(std::vector<DrawCommand>& out, const Sc
     float pixels = pixelsPerUnit * interfaceScale;
     Affine2 placement = Affine2::Translation(origin) * Affine2::Scale({pixels, -pixels});
     skeleton().AppendDrawCommands(out, placement, 0, 0);
+}
+
+void SkeletonGraphic::DrawUi(Renderer& renderer, Rect pixelRect) {
+    std::vector<DrawCommand> quads;
+    AppendDrawCommands(quads, {pixelRect.Position(), pixelRect.Size()},
+                       UiRectOf(gameObject()).PixelScale().x);
+    for (const DrawCommand& quad : quads) {
+        renderer.DrawScreen(quad, true);
+    }
 }
 
 void SkeletonGraphic::OnFrame() {

@@ -8,6 +8,7 @@
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/Math.h"
 #include "platform/render/DrawCommand.h"
+#include "platform/ui/IUiDrawable.h"
 
 namespace fg {
 
@@ -19,7 +20,7 @@ struct ScreenRect {
 
 // A skeletal character shown inside an interface panel, e.g. a hero preview. The interface layer
 // gives it its rectangle and asks for its quads when it draws the panel.
-class SkeletonGraphic : public SkeletonComponent {
+class SkeletonGraphic : public SkeletonComponent, public IUiDrawable {
   public:
     SkeletonGraphic(SkeletonDataCache& cache, std::string_view assetPath)
         : SkeletonComponent(cache.Get(assetPath)) {}
@@ -40,6 +41,8 @@ class SkeletonGraphic : public SkeletonComponent {
     // Nothing while inactive or disabled.
     void AppendDrawCommands(std::vector<DrawCommand>& out, const ScreenRect& rect,
                             float interfaceScale) const;
+    // Draws inside its own interface rect, at the canvas scale.
+    void DrawUi(Renderer& renderer, Rect pixelRect) override;
 
   protected:
     void OnFrame() override;

@@ -17,6 +17,7 @@ namespace fg {
 class Physics2D;
 class PreferenceStore;
 class AudioDevice;
+class SkeletonDataCache;
 class Camera;
 class Collider;
 
@@ -41,6 +42,7 @@ struct SceneLoad {
 struct WorldServices {
     PreferenceStore* prefs = nullptr;
     AudioDevice* audio = nullptr;
+    SkeletonDataCache* skeletons = nullptr;
 };
 
 // The engine: scene objects, scenes, time, timed sequences, physics, input and random numbers.
@@ -61,6 +63,10 @@ class World {
     CoroutineScheduler& coroutines() { return coroutines_; }
     WorldServices& services() { return services_; }
     Camera* mainCamera() const { return mainCamera_; }
+    // The display's size in pixels, known before any scene is built so that cameras created
+    // with a scene see the real aspect ratio.
+    Vec2 screenSize() const { return screenSize_; }
+    void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
     void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
 
     // Objects.
@@ -87,6 +93,7 @@ class World {
     void RegisterScene(std::string name, std::function<void(World&)> build);
     int SceneIndex(std::string_view name) const;
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    const std::string& sceneName(int buildIndex) const { return scenes_.at(buildIndex).name; }
     bool LoadScene(std::string_view name);
     bool LoadScene(int buildIndex);
     std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
@@ -126,6 +133,7 @@ class World {
     std::unique_ptr<Physics2D> physics_;
     WorldServices services_;
     Camera* mainCamera_ = nullptr;
+    Vec2 screenSize_{1920, 1080};
 
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<std::shared_ptr<GameObject>> graveyard_;  // freed at the end of the frame

@@ -5,7 +5,11 @@
 
 namespace fg {
 
-CameraComponent::CameraComponent(Vec2 viewportPx, float orthographicSize) {
+CameraComponent::CameraComponent(float orthographicSize) {
+    camera_.orthographicSize = orthographicSize;
+}
+
+CameraComponent::CameraComponent(Vec2 viewportPx, float orthographicSize) : viewportGiven_(true) {
     camera_.viewportSize = viewportPx;
     camera_.orthographicSize = orthographicSize;
 }
@@ -15,6 +19,9 @@ void CameraComponent::Follow() {
 }
 
 void CameraComponent::OnCreated() {
+    if (!viewportGiven_) {
+        camera_.viewportSize = world().screenSize();
+    }
     Follow();
     world().SetMainCamera(&camera_);
 }

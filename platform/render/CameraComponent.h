@@ -11,8 +11,10 @@ namespace fg {
 class CameraComponent : public Component {
   public:
     CameraComponent() = default;
-    // `viewportPx` is the screen size until the draw list reports the real output size.
-    explicit CameraComponent(Vec2 viewportPx, float orthographicSize = 5);
+    // Without `viewportPx` the camera takes the world's screen size when it is created; the draw
+    // list keeps it fitted to the real output afterwards.
+    explicit CameraComponent(float orthographicSize);
+    CameraComponent(Vec2 viewportPx, float orthographicSize);
 
     Camera& camera() { return camera_; }
     const Camera& camera() const { return camera_; }
@@ -26,6 +28,7 @@ class CameraComponent : public Component {
 
   private:
     Camera camera_;
+    bool viewportGiven_ = false;
 };
 
 }  // namespace fg

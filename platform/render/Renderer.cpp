@@ -141,12 +141,12 @@ void Renderer::Draw(const DrawCommand& command, const Camera& camera) {
                            command.sortingOrder, command.depth});
 }
 
-void Renderer::DrawScreen(const DrawCommand& command) {
+void Renderer::DrawScreen(const DrawCommand& command, bool localYUp) {
     if (!Visible(command)) {
         return;
     }
     Fill fill = FillFor(command, command.transform);
-    auto corners = QuadCorners(command, command.transform, false, ToSdl(fill.color));
+    auto corners = QuadCorners(command, command.transform, localYUp, ToSdl(fill.color));
     QueueScreen(fill.texture, corners, kQuadIndices);
 }
 

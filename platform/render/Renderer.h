@@ -59,7 +59,9 @@ class Renderer {
     void Draw(const DrawCommand& command, const Camera& camera);
     // Interface quad: `command.transform` maps to pixels, y down; pivot is measured from the
     // picture's top-left. sortingOrder and depth are ignored: the interface keeps call order.
-    void DrawScreen(const DrawCommand& command);
+    // With `localYUp` the quad is laid out y up, as world quads are, and the transform carries
+    // the flip to the screen (skeletons drawn inside panels).
+    void DrawScreen(const DrawCommand& command, bool localYUp = false);
     // Interface rectangle in pixels, optionally with rounded corners.
     void FillRect(Rect rect, Color color, float cornerRadius = 0);
     // Interface text laid out in `rect`: aligned horizontally by `align`, centred vertically.

@@ -1,0 +1,172 @@
+#include "app/Application.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/Scenes.h"
+#include "platform/anim/SkeletonDataCache.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/GameSounds.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/DrawCanvas.h"
+#include "platform/ui/TextInputSink.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/window/Window.h"
+
+namespace fg::app {
+
+namespace {
+
+constexpr Color kLetterbox = Color::Rgb(0x101c2c);
+constexpr int kHeadlessDefaultFrames = 600;
+constexpr float kLongestFrame = 0.1f;  // a stall longer than this is not simulated in full
+
+std::string AssetRoot() {
+    return std::string(FG_SOURCE_DIR) + "/assets";
+}
+
+PreferenceStore OpenProfile(const Options& options) {
+    return options.profileDir.empty() ? PreferenceStore::OpenDefault()
+                                      : PreferenceStore(options.profileDir);
+}
+
+bool StartScene(World& world, const Options& options) {
+    if (options.scene.empty()) {
+        return world.LoadScene(0);
+    }
+    if (!world.LoadScene(options.scene)) {
+        std::fprintf(stderr, "floeguard: no scene named '%s'; scenes are: %s\n",
+                     options.scene.c_str(), SceneNames(world).c_str());
+        return false;
+    }
+    return true;
+}
+
+void DrawFrame(World& world, Renderer& renderer) {
+    renderer.BeginFrame(kLetterbox);
+    DrawWorld(renderer, world);
+    DrawCanvas(world, renderer);
+    renderer.EndFrame();
+}
+
+bool SaveScreenshot(World& world, const Options& options) {
+    auto renderer = Renderer::Offscreen(options.width, options.height, AssetRoot());
+    if (!renderer) {
+        return false;
+    }
+    DrawFrame(world, *renderer);
+    if (!renderer->SavePng(options.screenshot)) {
+        return false;
+    }
+    std::printf("screenshot: %s (%dx%d)\n", options.screenshot.c_str(), options.width,
+                options.height);
+    return true;
+}
+
+int RunHeadless(const Options& options, World& world) {
+    world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+    if (!StartScene(world, options)) {
+        return 2;
+    }
+    world.RunFrames(options.frames < 0 ? kHeadlessDefaultFrames : options.frames);
+    if (!options.screenshot.empty() && !SaveScreenshot(world, options)) {
+        return 1;
+    }
+    return 0;
+}
+
+// Keeps the window's text input switched on exactly while an input field is being edited.
+TextInputSink* EditingField(World& world) {
+    auto* events = world.FindComponent<UiEventSystem>();
+    TextInputSink* sink = events ? events->textInput() : nullptr;
+    if (sink && !SDL_IsTextInputActive()) {
+        SDL_StartTextInput();
+    } else if (!sink && SDL_IsTextInputActive()) {
+        SDL_StopTextInput();
+    }
+    return sink;
+}
+
+int RunWindowed(const Options& options, World& world) {
+    auto window =
+        Window::Open("Floeguard", std::min(options.width, 1280), std::min(options.height, 720));
+    if (!window) {
+        std::fprintf(stderr, "floeguard: run with --headless where there is no display\n");
+        return 1;
+    }
+    auto renderer = Renderer::ForWindow(window->handle(), AssetRoot());
+    if (!renderer) {
+        return 1;
+    }
+    world.SetScreenSize(renderer->OutputSize());
+    window->onTextInput = [&world](const std::string& text) {
+        TextInputSink* sink = EditingField(world);
+        if (!sink) {
+            return;
+        }
+        if (text == "\b") {
+            sink->DeleteBackward();
+        } else if (text == "\n") {
+            sink->Submit();
+        } else {
+            sink->InsertText(text);
+        }
+    };
+    if (!StartScene(world, options)) {
+        return 2;
+    }
+
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    int frames = 0;
+    while (!window->closeRequested() && (options.frames < 0 || frames < options.frames)) {
+        window->PumpEvents(world.input());
+        Uint64 now = SDL_GetPerformanceCounter();
+        auto elapsed = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+        last = now;
+        if (window->minimized()) {
+            continue;  // the game waits while hidden
+        }
+        world.SetScreenSize(renderer->OutputSize());
+        world.Step(std::min(elapsed, kLongestFrame));
+        EditingField(world);
+        DrawFrame(world, *renderer);
+        if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 == options.frames &&
+            !renderer->SavePng(options.screenshot)) {
+            return 1;
+        }
+        renderer->Present();
+        ++frames;
+        // Without vsync, hold the frame rate at the target instead of spinning.
+        double frameBudget = 1.0 / std::max(world.time().targetFrameRate, 1);
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+        if (spent < frameBudget - 0.002) {
+            SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+    // Declared before the world, so it outlives every object that plays through it.
+    AudioDevice audio(MakeGameSoundBank(),
+                      options.headless ? AudioOutput::Silent : AudioOutput::Speakers);
+    PreferenceStore prefs = OpenProfile(options);
+    SkeletonDataCache skeletons(AssetRoot());
+    World world(options.seed);
+    world.services().skeletons = &skeletons;
+    world.services().prefs = &prefs;
+    world.services().audio = &audio;
+    RegisterScenes(world);
+    return options.headless ? RunHeadless(options, world) : RunWindowed(options, world);
+}
+
+}  // namespace fg::app

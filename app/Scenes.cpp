@@ -1,0 +1,20 @@
+#include "app/Scenes.h"
+
+#include "platform/core/World.h"
+#include "scenes/ShowcaseScene.h"
+
+namespace fg::app {
+
+void RegisterScenes(World& world) {
+    world.RegisterScene("EngineShowcase", BuildShowcaseScene);
+}
+
+std::string SceneNames(const World& world) {
+    std::string names;
+    for (int i = 0; i < world.sceneCount(); ++i) {
+        names += (i ? ", " : "") + world.sceneName(i);
+    }
+    return names;
+}
+
+}  // namespace fg::app
