@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/anim/SkeletonAnimation.h"
+#include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/World.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/SpriteRenderer.h"
@@ -62,7 +63,10 @@ class ShowcaseDirector : public Component {
     }
 
   protected:
-    void OnFirstActive() override { hero->state().SetAnimation("idle1", true); }
+    void OnFirstActive() override {
+        hero->skeleton().SetSkin(kSkins[skin_]);
+        hero->state().SetAnimation("idle1", true);
+    }
 
     void OnFrame() override {
         int seconds = static_cast<int>(world().time().time);
@@ -98,7 +102,7 @@ void BuildBackdrop(World& world) {
 Button& AddButton(World& world, GameObject& parent, const std::string& caption, Vec2 offset,
                   Color color) {
     Button& button =
-        ui::PlaceWidget<Button>(world, parent, caption, ui::kTopLeft, offset, {250, 80});
+        ui::PlaceWidget<Button>(world, parent, caption, ui::kTopLeft, offset, {240, 80});
     button.color = color;
     button.cornerRadius = 20;
     Label& label = ui::FillWidget<Label>(world, button.gameObject(), "Caption");
@@ -160,18 +164,26 @@ void BuildShowcaseScene(World& world) {
     completions.align = TextAlign::Left;
 
     Button& throwButton = AddButton(world, p, "Throw", {40, 470}, kPrimary);
-    Button& skinButton = AddButton(world, p, "Next skin", {305, 470}, kPrimary);
-    Button& locked = AddButton(world, p, "Locked", {570, 470}, kDanger);
+    Button& skinButton = AddButton(world, p, "Next skin", {290, 470}, kPrimary);
+    Button& locked = AddButton(world, p, "Locked", {540, 470}, kDanger);
     locked.SetInteractable(false);
 
     UiImage& icon = ui::PlaceWidget<UiImage>(world, p, "Icon", ui::kTopLeft, {40, 590}, {120, 120});
     icon.picture = "art/environment/cloud_1.svg";
     icon.preserveAspect = true;
     Label& iconCaption =
-        ui::PlaceWidget<Label>(world, p, "IconCaption", ui::kTopLeft, {180, 620}, {600, 60});
-    iconCaption.text = "An image keeping its aspect";
+        ui::PlaceWidget<Label>(world, p, "IconCaption", ui::kTopLeft, {180, 620}, {450, 60});
+    iconCaption.text = "A picture and a panel skeleton";
     iconCaption.fontSize = 32;
     iconCaption.align = TextAlign::Left;
+
+    // The same character drawn inside the panel, animating on the interface clock.
+    GameObject& preview = ui::Place(world, p, "Preview", ui::kTopRight, {-40, 560}, {140, 160});
+    auto& portrait =
+        preview.AddComponent<SkeletonGraphic>(*world.services().skeletons, "skeletons/hero.json");
+    portrait.pixelsPerUnit = 100;
+    portrait.skeleton().SetSkin("ib_frog");
+    portrait.state().SetAnimation("idle2", true);
 
     InputField& name =
         ui::PlaceWidget<InputField>(world, p, "Name", ui::kTopLeft, {40, 760}, {740, 90});
