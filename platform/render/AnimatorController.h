@@ -11,7 +11,7 @@ namespace fg {
 
 // One state of a frame animation: pictures shown in turn, and optionally a move of the object
 // to a pose (a camera pan, a sliding panel) from wherever it is when the state is entered.
-struct AnimationState {
+struct AnimatorState {
     std::string name{};
     std::vector<std::string> pictures{};  // empty: the state leaves the picture alone
     float framesPerSecond = 12;
@@ -21,7 +21,7 @@ struct AnimationState {
 };
 
 // Taken when its condition holds while `from` plays; at most one transition per update.
-struct AnimationTransition {
+struct AnimatorTransition {
     std::string from{};  // empty: from any other state
     std::string to{};
     std::string parameter{};  // empty: taken once `from` has played for its whole length
@@ -31,8 +31,8 @@ struct AnimationTransition {
 // The state machine a FrameAnimator runs. It starts in the first state; transitions are checked
 // in the order listed; `parameters` are the boolean parameters with their start values.
 struct AnimatorController {
-    std::vector<AnimationState> states{};
-    std::vector<AnimationTransition> transitions{};
+    std::vector<AnimatorState> states{};
+    std::vector<AnimatorTransition> transitions{};
     std::map<std::string, bool> parameters{};
 };
 

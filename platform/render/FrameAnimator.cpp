@@ -29,7 +29,7 @@ FrameAnimator::FrameAnimator(AnimatorController controller)
         fmt::print(stderr, "animator: the controller has no states; nothing will animate\n");
         return;
     }
-    for (const AnimationState& state : controller_.states) {
+    for (const AnimatorState& state : controller_.states) {
         if (!state.pictures.empty() && !(state.framesPerSecond > 0)) {
             fmt::print(stderr,
                        "animator: state \"{}\" has {} frames per second; it shows its first "
@@ -37,7 +37,7 @@ FrameAnimator::FrameAnimator(AnimatorController controller)
                        state.name, state.framesPerSecond);
         }
     }
-    std::erase_if(controller_.transitions, [&](const AnimationTransition& t) {
+    std::erase_if(controller_.transitions, [&](const AnimatorTransition& t) {
         const std::string& unknown = !t.from.empty() && FindState(t.from) < 0 ? t.from : t.to;
         if (FindState(unknown) < 0) {
             fmt::print(stderr,
@@ -73,12 +73,12 @@ bool FrameAnimator::GetBool(std::string_view name) const {
 
 const std::string& FrameAnimator::CurrentStateName() const {
     static const std::string kNone;
-    const AnimationState* state = Current();
+    const AnimatorState* state = Current();
     return state ? state->name : kNone;
 }
 
 float FrameAnimator::CurrentStateLength() const {
-    const AnimationState* state = Current();
+    const AnimatorState* state = Current();
     return state ? LengthOf(*state) : 0.0f;
 }
 
@@ -97,7 +97,7 @@ void FrameAnimator::Advance(float seconds) {
         return;
     }
     stateTime_ += seconds;
-    for (const AnimationTransition& transition : controller_.transitions) {
+    for (const AnimatorTransition& transition : controller_.transitions) {
         if (Holds(transition)) {
             Enter(FindState(transition.to));
             break;
@@ -118,7 +118,7 @@ void FrameAnimator::OnFrame() {
     Advance(time().deltaTime);
 }
 
-const AnimationState* FrameAnimator::Current() const {
+const AnimatorState* FrameAnimator::Current() const {
     return state_ >= 0 ? &controller_.states[state_] : nullptr;
 }
 
@@ -131,15 +131,15 @@ int FrameAnimator::FindState(std::string_view name) const {
     return -1;
 }
 
-float FrameAnimator::LengthOf(const AnimationState& state) const {
+float FrameAnimator::LengthOf(const AnimatorState& state) const {
     float frames = state.framesPerSecond > 0
                        ? static_cast<float>(state.pictures.size()) / state.framesPerSecond
                        : 0.0f;
     return state.moveTo ? std::max(frames, state.moveSeconds) : frames;
 }
 
-bool FrameAnimator::Holds(const AnimationTransition& transition) const {
-    const AnimationState& current = controller_.states[state_];
+bool FrameAnimator::Holds(const AnimatorTransition& transition) const {
+    const AnimatorState& current = controller_.states[state_];
     if (transition.from.empty() ? transition.to == current.name : transition.from != current.name) {
         return false;
     }
@@ -160,7 +160,7 @@ void FrameAnimator::Enter(int state) {
 }
 
 void FrameAnimator::Apply() {
-    const AnimationState& state = controller_.states[state_];
+    const AnimatorState& state = controller_.states[state_];
     if (moving_) {
         float t = state.moveSeconds > 0
                       ? static_cast<float>(stateTime_ / static_cast<double>(state.moveSeconds))

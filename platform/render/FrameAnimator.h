@@ -42,10 +42,10 @@ class FrameAnimator : public Component {
     void OnFrame() override;
 
   private:
-    const AnimationState* Current() const;
+    const AnimatorState* Current() const;
     int FindState(std::string_view name) const;
-    float LengthOf(const AnimationState& state) const;
-    bool Holds(const AnimationTransition& transition) const;
+    float LengthOf(const AnimatorState& state) const;
+    bool Holds(const AnimatorTransition& transition) const;
     void Enter(int state);
     void Apply();
     void ReportOnce(const std::string& what);
