@@ -18,6 +18,7 @@ class Physics2D;
 class PreferenceStore;
 class AudioDevice;
 class SkeletonDataCache;
+class EventTrace;
 class Camera;
 class Collider;
 
@@ -43,6 +44,7 @@ struct WorldServices {
     PreferenceStore* prefs = nullptr;
     AudioDevice* audio = nullptr;
     SkeletonDataCache* skeletons = nullptr;
+    EventTrace* trace = nullptr;  // set while a headless run writes its event trace
 };
 
 // The engine: scene objects, scenes, time, timed sequences, physics, input and random numbers.
