@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Scripts/Utils.h"
+#include "platform/trace/EventTrace.h"
 
 namespace fg {
 
@@ -90,6 +91,7 @@ void GameManager::Unpause() {
 }
 
 void GameManager::SelectPerk() {
+    Trace(world(), "perk_phase_start", {{"wave", WaveNumber}});
     paused = true;
     SetTimeScale(0);
     CallIfSet(hooks.panBehindWall);
@@ -114,6 +116,7 @@ void GameManager::ConfirmPerk(Types::PerkRarity rarity) {
 }
 
 void GameManager::StartNextWave() {
+    Trace(world(), "perk_phase_end", {{"wave", WaveNumber}});
     CallIfSet(hooks.openMain);
     CallIfSet(hooks.panToGame);
     paused = false;
@@ -125,6 +128,11 @@ void GameManager::GameOver() {
         return;
     }
     gameOverStarted = true;
+    Trace(world(), "game_over",
+          {{"score", Score},
+           {"wave", WaveNumber},
+           {"kills", TotalKills},
+           {"gameTimeSeconds", GameTimeSeconds}});
     paused = true;
     SetTimeScale(0);
     CallIfSet(hooks.updateAllTimeStats);
@@ -150,6 +158,8 @@ void GameManager::KillEnemy(GameObject& enemy, std::string_view causeOfDeath) {
     std::erase_if(currentEnemies, [&](const ObjectRef& e) { return e.Is(&enemy); });
     Score += reward;
     TotalKills += 1;
+    Trace(world(), "kill",
+          {{"target", enemy.id()}, {"cause", causeOfDeath}, {"worth", worth}, {"reward", reward}});
 }
 
 void GameManager::DealDamage(float damage) {
@@ -161,6 +171,7 @@ void GameManager::ChampionHitEnemy() {
 }
 
 void GameManager::RemoveEnemy(GameObject* enemy) {
+    Trace(world(), "remove", {{"target", enemy ? enemy->id() : 0}});
     EnemiesKilledThisWave += 1;
     std::erase_if(currentEnemies, [&](const ObjectRef& e) { return e.Is(enemy); });
 }
@@ -172,6 +183,11 @@ void GameManager::TakeDamage(int damage) {
     float d = static_cast<float>(std::max(damage, 1));
     FortHealth -= d;
     TotalDamageTaken += d;
+    Trace(world(), "fort_damage",
+          {{"damage", d},
+           {"health", std::max(FortHealth, 0.0f)},
+           {"maxHealth", MaxFortHealth},
+           {"material", FortMaterial}});
     if (FortHealth <= 0) {
         FortHealth = 0;
         GameOver();

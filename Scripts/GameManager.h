@@ -116,6 +116,8 @@ class GameManager : public Component {
     int RerollDropLevel = 1;
 
     static std::string ConvertNumberTo5Digits(float number);
+    // True once the fort has fallen in this run.
+    bool isGameOver() const { return gameOverStarted; }
 
     // Phases.
     void Pause();

@@ -41,6 +41,7 @@ struct GameManagerHooks {
 
     // Values and operations of enemy and defender components.
     std::function<int(const GameObject& enemy)> enemyWorth;
+    std::function<float(const GameObject& enemy)> enemyMaxHealth;
     std::function<int(const GameObject& miner)> minerLevel;
     std::function<void(GameObject& meleeGuard)> resetAfterWave;
 };

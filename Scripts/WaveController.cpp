@@ -5,6 +5,7 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/Utils.h"
+#include "platform/trace/EventTrace.h"
 #include "platform/util/Random.h"
 
 namespace fg {
@@ -148,6 +149,11 @@ void GameManager::StartWave() {
         enemyBaseIncrease = enemyBaseIncrease * enemyIncrease;
         enemyIncrease = enemyIncrease + kEnemyIncreaseStep;
     }
+    Trace(world(), "wave_start",
+          {{"wave", wave},
+           {"size", wave + AdditionalEnemiesPerWave},
+           {"enemyBaseIncrease", enemyBaseIncrease},
+           {"additionalEnemiesPerWave", AdditionalEnemiesPerWave}});
 }
 
 void GameManager::GrantMinerRerolls() {
@@ -186,6 +192,14 @@ void GameManager::SpawnEnemy(int enemyToSpawn, float yLocation) {
     GameObject& enemy = world().Instantiate(kind, {GameConfig::kEnemySpawnX, yLocation, 0});
     enemy.SetName(kind.name);
     currentEnemies.emplace_back(enemy);
+    Trace(world(), "spawn",
+          {{"target", enemy.id()},
+           {"wave", WaveNumber},
+           {"kind", enemyToSpawn},
+           {"name", kind.name},
+           {"x", enemy.position().x},
+           {"y", enemy.position().y},
+           {"maxHealth", hooks.enemyMaxHealth ? hooks.enemyMaxHealth(enemy) : 0.0f}});
 }
 
 GameObject* GameManager::GetRandomEnemy() {

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
+#include "Scripts/GameManager.h"
+#include "app/RunReport.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioDevice.h"
@@ -14,6 +17,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
+#include "platform/trace/EventTrace.h"
 #include "platform/ui/DrawCanvas.h"
 #include "platform/ui/TextInputSink.h"
 #include "platform/ui/UiEventSystem.h"
@@ -69,12 +73,45 @@ bool SaveScreenshot(World& world, const Options& options) {
     return true;
 }
 
+bool RunIsOver(const Options& options) {
+    return options.untilGameOver && GameManager::control && GameManager::control->isGameOver();
+}
+
+void PrintReport(const Options& options, World& world) {
+    if (!options.report) {
+        return;
+    }
+    if (!GameManager::control) {
+        std::fprintf(stderr, "floeguard: --report: the scene '%s' has no run to report\n",
+                     world.activeSceneName().c_str());
+        return;
+    }
+    std::printf("%s\n", RunReport(*GameManager::control, world.time().frameCount).c_str());
+}
+
 int RunHeadless(const Options& options, World& world) {
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+    std::unique_ptr<EventTrace> trace;
+    if (!options.trace.empty()) {
+        trace = EventTrace::Open(options.trace);
+        if (!trace) {
+            return 1;
+        }
+        world.services().trace = trace.get();
+    }
     if (!StartScene(world, options)) {
         return 2;
     }
-    world.RunFrames(options.frames < 0 ? kHeadlessDefaultFrames : options.frames);
+    // Until the fort falls, a run has no end of its own: --frames still bounds it.
+    long frames = options.frames >= 0     ? options.frames
+                  : options.untilGameOver ? std::numeric_limits<long>::max()
+                                          : kHeadlessDefaultFrames;
+    const float frame = 1.0f / static_cast<float>(std::max(world.time().targetFrameRate, 1));
+    for (long i = 0; i < frames && !RunIsOver(options); ++i) {
+        world.Step(frame);
+    }
+    PrintReport(options, world);
+    world.services().trace = nullptr;
     if (!options.screenshot.empty() && !SaveScreenshot(world, options)) {
         return 1;
     }

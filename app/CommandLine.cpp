@@ -69,6 +69,15 @@ const std::vector<Flag>& Flags() {
              o.scene = v;
              return !v.empty();
          }},
+        {"--until-game-over", nullptr, "headless: run until the fort falls (or --frames ends)",
+         [](Options& o, const std::string&) { return o.untilGameOver = true; }},
+        {"--report", nullptr, "print the run's numbers as one JSON object at the end",
+         [](Options& o, const std::string&) { return o.report = true; }},
+        {"--trace", "FILE", "write one JSON line per game event to FILE",
+         [](Options& o, const std::string& v) {
+             o.trace = v;
+             return !v.empty();
+         }},
     };
     return flags;
 }

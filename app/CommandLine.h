@@ -17,7 +17,10 @@ struct Options {
     std::string screenshot;  // write the last frame as PNG
     int width = 1920;
     int height = 1080;
-    std::string scene;  // empty: the first scene of the build order
+    std::string scene;           // empty: the first scene of the build order
+    bool untilGameOver = false;  // headless: stop when the run ends
+    bool report = false;         // print the run's numbers as JSON at the end
+    std::string trace;           // write one JSON line per game event here
 };
 
 struct ParseResult {

@@ -7,7 +7,8 @@ namespace {
 
 TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     auto r = ParseCommandLine({"--headless", "--frames", "120", "--seed=42", "--profile", "/tmp/p",
-                               "--screenshot", "a.png", "--size", "640x360"});
+                               "--screenshot", "a.png", "--size", "640x360", "--until-game-over",
+                               "--report", "--trace=run.jsonl"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->frames, 120);
@@ -16,13 +17,16 @@ TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     EXPECT_EQ(r.options->screenshot, "a.png");
     EXPECT_EQ(r.options->width, 640);
     EXPECT_EQ(r.options->height, 360);
+    EXPECT_TRUE(r.options->untilGameOver);
+    EXPECT_TRUE(r.options->report);
+    EXPECT_EQ(r.options->trace, "run.jsonl");
 }
 
 TEST(CommandLine, RejectsBadFlagsAndValues) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},      {"--frames"},       {"--frames", "-3"}, {"--frames", "12x"},
         {"--seed", "ab"}, {"--size", "640"},  {"--size", "0x0"},  {"--headless=yes"},
-        {"--profile="},   {"stray-argument"},
+        {"--profile="},   {"stray-argument"}, {"--trace"},        {"--report=1"},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace fg {
+class GameManager;
+}
+
+namespace fg::app {
+
+// The run's numbers as one JSON object, for headless runs and bots.
+std::string RunReport(const GameManager& run, long frames);
+
+}  // namespace fg::app
