@@ -107,7 +107,7 @@ int RunHeadless(const Options& options, World& world) {
                   : options.untilGameOver ? std::numeric_limits<long>::max()
                                           : kHeadlessDefaultFrames;
     const float frame = 1.0f / static_cast<float>(std::max(world.time().targetFrameRate, 1));
-    for (long i = 0; i < frames && !RunIsOver(options); ++i) {
+    for (long i = 0; i < frames && !RunIsOver(options) && !world.quitRequested(); ++i) {
         world.Step(frame);
     }
     PrintReport(options, world);
@@ -162,7 +162,8 @@ int RunWindowed(const Options& options, World& world) {
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
-    while (!window->closeRequested() && (options.frames < 0 || frames < options.frames)) {
+    while (!window->closeRequested() && !world.quitRequested() &&
+           (options.frames < 0 || frames < options.frames)) {
         window->PumpEvents(world.input());
         Uint64 now = SDL_GetPerformanceCounter();
         auto elapsed = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);

@@ -1,11 +1,13 @@
 #include "app/Scenes.h"
 
 #include "platform/core/World.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/ShowcaseScene.h"
 
 namespace fg::app {
 
 void RegisterScenes(World& world) {
+    world.RegisterScene("GamePlayScene", BuildGamePlayScene);
     world.RegisterScene("EngineShowcase", BuildShowcaseScene);
 }
 

@@ -303,6 +303,10 @@ std::shared_ptr<SceneLoad> World::LoadSceneAsync(int buildIndex) {
     return pendingLoad_;
 }
 
+Template& World::AddSceneTemplate(Template t) {
+    return sceneTemplates_.emplace_back(std::move(t));
+}
+
 void World::BuildScene(int index) {
     auto roots = roots_;
     for (auto& root : roots) {
@@ -310,6 +314,7 @@ void World::BuildScene(int index) {
             DestroyImmediate(*root);
         }
     }
+    sceneTemplates_.clear();
     activeScene_ = index;
     ++constructionDepth_;
     scenes_[index].build(*this);

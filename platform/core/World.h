@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,9 @@ class World {
     void Destroy(GameObject& object);           // at the end of this frame
     void DestroyImmediate(GameObject& object);  // now
     void KeepAcrossScenes(GameObject& root);
+    // Stores a template for as long as the active scene lasts; the address stays valid until
+    // the next scene is loaded, so scene objects may keep pointers to it.
+    Template& AddSceneTemplate(Template t);
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     GameObject* FindByName(std::string_view name) const;
@@ -102,6 +106,10 @@ class World {
     std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex);
     int activeSceneIndex() const { return activeScene_; }
     std::string activeSceneName() const;
+
+    // Asks the app to close after this frame (a quit button with no scene to go back to).
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // Advances one frame of `frameSeconds` real time.
     void Step(float frameSeconds);
@@ -136,6 +144,7 @@ class World {
     WorldServices services_;
     Camera* mainCamera_ = nullptr;
     Vec2 screenSize_{1920, 1080};
+    bool quitRequested_ = false;
 
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<std::shared_ptr<GameObject>> graveyard_;  // freed at the end of the frame
@@ -151,6 +160,7 @@ class World {
     bool componentsRemoved_ = false;
 
     std::vector<SceneDefinition> scenes_;
+    std::deque<Template> sceneTemplates_;
     int activeScene_ = -1;
     int pendingAsyncScene_ = -1;
     int asyncFramesLeft_ = 0;

@@ -1,0 +1,52 @@
+#include "scenes/GamePlayScene.h"
+
+#include "Scripts/AudioController.h"
+#include "Scripts/GameManager.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "scenes/GamePlayField.h"
+
+namespace fg {
+
+namespace {
+
+// The audio controller normally comes from the main menu and stays; a run started on its own
+// makes one, which then stays the same way.
+void EnsureAudioController(World& world) {
+    if (AudioController::Find(world)) {
+        return;
+    }
+    GameObject& o = world.CreateObject("AudioController");
+    o.SetTag("AudioController");
+    o.AddComponent<AudioSource>("theme", 1.0f, true);
+    o.AddComponent<AudioController>();
+}
+
+}  // namespace
+
+void BuildGamePlayScene(World& world) {
+    EnsureAudioController(world);
+    GameObject& runObject = world.CreateObject("GameManager");
+    GameManager& run = runObject.AddComponent<GameManager>();
+    PreferenceStore* prefs = world.services().prefs;
+    run.hooks.heroCode = [prefs] {
+        return prefs ? prefs->GetString("FG_Character", "ib") : std::string("ib");
+    };
+    GamePlayField field = BuildGamePlayField(world, run);
+
+    auto* fortHit = field.fort->GetComponent<AudioSource>();
+    GameObject& hitSoundObject = world.CreateObject("PlayerDamageAudio", &runObject);
+    auto* playerDamage = &hitSoundObject.AddComponent<AudioSource>("hit");
+    run.hooks.playFortHitSound = [&world, fortHit] {
+        if (auto* audio = AudioController::Find(world)) {
+            audio->PlaySFX(*fortHit, 1);
+        }
+    };
+    run.hooks.playPlayerDamageSound = [&world, playerDamage] {
+        if (auto* audio = AudioController::Find(world)) {
+            audio->PlaySFX(*playerDamage, 1);
+        }
+    };
+}
+
+}  // namespace fg
