@@ -13,7 +13,6 @@
 
 namespace fg {
 
-class GameObject;
 class Wave;
 
 // The gameplay scene's screen manager: which panel is shown (heads-up display, settings, perk
