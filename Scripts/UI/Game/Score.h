@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/ui/Label.h"
+
+namespace fg {
+
+class GameManager;
+
+// The run's score on the heads-up display.
+class Score : public Component {
+  public:
+    GameManager* _GameManager = nullptr;
+    Label* ScoreText = nullptr;
+
+  protected:
+    void OnFrame() override;
+};
+
+}  // namespace fg

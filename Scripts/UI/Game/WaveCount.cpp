@@ -1,0 +1,16 @@
+#include "Scripts/UI/Game/WaveCount.h"
+
+#include <string>
+
+#include "Scripts/GameManager.h"
+#include "Scripts/UI/Game/EnemiesLeftInWave.h"
+
+namespace fg {
+
+void WaveCount::OnFrame() {
+    if (_GameManager != nullptr && WaveCountText != nullptr) {
+        WaveCountText->text = std::to_string(EnemiesLeftInWave(*_GameManager));
+    }
+}
+
+}  // namespace fg
