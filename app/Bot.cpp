@@ -60,23 +60,28 @@ void Bot::Release() {
     }
 }
 
+void Bot::OnFixedStep() {
+    if (GameObject* enemy = target_.get()) {
+        samples_.push_back(enemy->position().xy());
+        if (samples_.size() > kVelocitySteps + 1) {
+            samples_.pop_front();
+        }
+    }
+}
+
 void Bot::Track(GameObject& enemy) {
     if (!target_.Is(&enemy) || !target_) {
         target_ = ObjectRef(&enemy);
         samples_.clear();
     }
-    double now = time().time;
-    samples_.push_back({now, enemy.position().xy()});
-    while (samples_.size() > 2 && samples_.front().time < now - kVelocityWindow) {
-        samples_.pop_front();
-    }
 }
 
 Vec2 Bot::Velocity() const {
-    const Sample& first = samples_.front();
-    const Sample& last = samples_.back();
-    auto seconds = static_cast<float>(last.time - first.time);
-    return seconds > 0 ? (last.position - first.position) / seconds : Vec2{};
+    if (samples_.size() < 2) {
+        return {};
+    }
+    float seconds = static_cast<float>(samples_.size() - 1) * time().fixedDeltaTime;
+    return (samples_.back() - samples_.front()) / seconds;
 }
 
 // Where the enemy's body will be when a snowball thrown now comes down on it. The flight time

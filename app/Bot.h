@@ -22,19 +22,15 @@ class Bot : public Component {
   public:
     // Above an enemy's feet, where its body is.
     static constexpr float kAimHeight = 0.5f;
-    // Movement is measured over this much game clock: enemies move in fixed steps, so a single
-    // frame may show no movement at all.
-    static constexpr float kVelocityWindow = 0.25f;
+    // Enemies move in fixed steps, which a frame sees none, one or two of; so the target's
+    // movement is sampled every fixed step, over this many of them.
+    static constexpr int kVelocitySteps = 10;
 
   protected:
+    void OnFixedStep() override;
     void OnFrame() override;
 
   private:
-    struct Sample {
-        double time;
-        Vec2 position;
-    };
-
     void Release();
     void Track(GameObject& enemy);
     Vec2 Velocity() const;
@@ -42,7 +38,7 @@ class Bot : public Component {
     bool CanPress(const Camera& camera, Vec2 screen) const;
 
     ObjectRef target_;
-    std::deque<Sample> samples_;
+    std::deque<Vec2> samples_;  // one per fixed step, oldest first
     bool holding_ = false;
 };
 

@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     auto r = ParseCommandLine({"--headless", "--frames", "120", "--seed=42", "--profile", "/tmp/p",
                                "--screenshot", "a.png", "--size", "640x360", "--until-game-over",
-                               "--report", "--trace=run.jsonl"});
+                               "--report", "--trace=run.jsonl", "--bot"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->frames, 120);
@@ -20,6 +20,7 @@ TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     EXPECT_TRUE(r.options->untilGameOver);
     EXPECT_TRUE(r.options->report);
     EXPECT_EQ(r.options->trace, "run.jsonl");
+    EXPECT_TRUE(r.options->bot);
 }
 
 TEST(CommandLine, RejectsBadFlagsAndValues) {
@@ -27,6 +28,7 @@ TEST(CommandLine, RejectsBadFlagsAndValues) {
         {"--bogus"},      {"--frames"},       {"--frames", "-3"}, {"--frames", "12x"},
         {"--seed", "ab"}, {"--size", "640"},  {"--size", "0x0"},  {"--headless=yes"},
         {"--profile="},   {"stray-argument"}, {"--trace"},        {"--report=1"},
+        {"--bot=yes"},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);
