@@ -92,6 +92,7 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
     // The wave banner fades out after each announcement.
     Label& banner =
         kit::Caption(world, hud, "WaveBanner", ui::kTop, {0, 210}, {1000, 170}, "", 120);
+    banner.color = kit::kInk;  // reads on the pale mountains and the snow alike
     auto& wave = banner.gameObject().AddComponent<Wave>();
     wave.WaveText = &banner;
     ui.WaveUI = &wave;

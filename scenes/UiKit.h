@@ -17,6 +17,7 @@
 namespace fg::kit {
 
 inline constexpr Color kText = Color::Rgb(0xf4f8fc);
+inline constexpr Color kInk = Color::Rgb(0x243b55);
 inline constexpr Color kTextDim = Color::Rgb(0x9fd3ec);
 inline constexpr Color kShade = Color::Rgb(0x0b1626, 0.55f);
 inline constexpr Color kTrack = Color::Rgb(0x16263d);
