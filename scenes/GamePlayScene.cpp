@@ -6,6 +6,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "scenes/ChampionTemplates.h"
 #include "scenes/GamePlayField.h"
+#include "scenes/GamePlayInterface.h"
 
 namespace fg {
 
@@ -34,6 +35,7 @@ void BuildGamePlayScene(World& world) {
         return prefs ? prefs->GetString("FG_Character", "ib") : std::string("ib");
     };
     GamePlayField field = BuildGamePlayField(world, run);
+    BuildGamePlayInterface(world, run);
     BuildChampion(world, run);
 
     auto* fortHit = field.fort->GetComponent<AudioSource>();
