@@ -4,6 +4,7 @@
 #include "Scripts/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "scenes/EnemyTemplates.h"
 #include "scenes/GamePlayField.h"
 
 namespace fg {
@@ -33,6 +34,7 @@ void BuildGamePlayScene(World& world) {
         return prefs ? prefs->GetString("FG_Character", "ib") : std::string("ib");
     };
     GamePlayField field = BuildGamePlayField(world, run);
+    BuildEnemyTemplates(world, run);
 
     auto* fortHit = field.fort->GetComponent<AudioSource>();
     GameObject& hitSoundObject = world.CreateObject("PlayerDamageAudio", &runObject);
