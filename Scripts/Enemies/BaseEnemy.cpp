@@ -302,6 +302,14 @@ void BaseEnemy::PlayAnimation(std::string_view name, bool loop, std::function<vo
     }
 }
 
+void BaseEnemy::ResumeWalk() {
+    if (skeletonAnimation != nullptr &&
+        skeletonAnimation->state().currentAnimationName() != "walk") {
+        PlayAnimation("walk", true);
+        TurnOnSteps();
+    }
+}
+
 void BaseEnemy::MoveX(float dx) {
     Vec3 p = gameObject().position();
     gameObject().SetPosition({p.x + dx, p.y, p.z});

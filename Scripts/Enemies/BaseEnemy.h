@@ -83,6 +83,8 @@ class BaseEnemy : public Component {
     // Track 0; the handler runs when a one-shot reaches its end, not when it is replaced.
     void PlayAnimation(std::string_view name, bool loop, std::function<void()> onComplete = {});
     void MoveX(float dx);
+    // Back to "walk" and its sound unless already walking.
+    void ResumeWalk();
     bool RunPaused() const;
     float Now() const;
 

@@ -9,6 +9,10 @@ void BaseMeleeEnemy::OnFixedStep() {
         return;
     }
     if (CanMove()) {
+        // Walking on after a stop (the last guard fell) leaves the attack pose.
+        if (!moving) {
+            ResumeWalk();
+        }
         MoveX(speed);
         return;
     }
