@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Scripts/Enemies/BaseEnemy.h"
 #include "Scripts/Utils.h"
 #include "platform/trace/EventTrace.h"
 
@@ -144,7 +145,8 @@ void GameManager::GameOver() {
 }
 
 void GameManager::KillEnemy(GameObject& enemy, std::string_view causeOfDeath) {
-    int worth = hooks.enemyWorth ? hooks.enemyWorth(enemy) : 0;
+    const auto* enemyScript = enemy.GetComponent<BaseEnemy>();
+    int worth = enemyScript != nullptr ? enemyScript->worth : 0;
     int reward = 0;
     if (auto it = ScoreMultipliers.find(causeOfDeath); it != ScoreMultipliers.end()) {
         reward = Utils::RoundProduct(it->second, static_cast<float>(worth));
@@ -245,6 +247,31 @@ void GameManager::UpgradeFreezeExplosion() {
 
 void GameManager::PlayPlayerDamageAudio() {
     CallIfSet(hooks.playPlayerDamageSound);
+}
+
+// Melee guard queries.
+
+std::vector<ObjectRef> GameManager::GetActiveGuards() const {
+    std::vector<ObjectRef> active;
+    for (const ObjectRef& guard : MeleeGuards) {
+        if (guard && guard->activeInHierarchy()) {
+            active.push_back(guard);
+        }
+    }
+    return active;
+}
+
+bool GameManager::HasMeleeGuards() const {
+    return !GetActiveGuards().empty();
+}
+
+GameObject* GameManager::GetRandomMeleeGuard() {
+    std::vector<ObjectRef> active = GetActiveGuards();
+    if (active.empty()) {
+        return nullptr;
+    }
+    int index = world().random().Range(0, static_cast<int>(active.size()));
+    return active[static_cast<std::size_t>(index)].get();
 }
 
 }  // namespace fg

@@ -148,6 +148,13 @@ class GameManager : public Component {
     void UpgradeFreezeExplosion();
     void PlayPlayerDamageAudio();
 
+    // Melee guard queries: enemies at the guard wall and enemy shots pick their target here.
+    // Downed (inactive) melee guards are left out.
+    std::vector<ObjectRef> GetActiveGuards() const;
+    bool HasMeleeGuards() const;
+    // A uniformly drawn active melee guard, or null when none stands.
+    GameObject* GetRandomMeleeGuard();
+
   protected:
     void OnCreated() override;
     void OnFirstActive() override;

@@ -39,9 +39,7 @@ struct GameManagerHooks {
     std::function<void()> playFortHitSound;
     std::function<void()> playPlayerDamageSound;
 
-    // Values and operations of enemy and defender components.
-    std::function<int(const GameObject& enemy)> enemyWorth;
-    std::function<float(const GameObject& enemy)> enemyMaxHealth;
+    // Values and operations of defender components.
     std::function<int(const GameObject& miner)> minerLevel;
     std::function<void(GameObject& meleeGuard)> resetAfterWave;
 };

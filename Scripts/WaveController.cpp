@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Scripts/Enemies/BaseEnemy.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/Utils.h"
 #include "platform/trace/EventTrace.h"
@@ -192,6 +193,7 @@ void GameManager::SpawnEnemy(int enemyToSpawn, float yLocation) {
     GameObject& enemy = world().Instantiate(kind, {GameConfig::kEnemySpawnX, yLocation, 0});
     enemy.SetName(kind.name);
     currentEnemies.emplace_back(enemy);
+    const auto* enemyScript = enemy.GetComponent<BaseEnemy>();
     Trace(world(), "spawn",
           {{"target", enemy.id()},
            {"wave", WaveNumber},
@@ -199,7 +201,7 @@ void GameManager::SpawnEnemy(int enemyToSpawn, float yLocation) {
            {"name", kind.name},
            {"x", enemy.position().x},
            {"y", enemy.position().y},
-           {"maxHealth", hooks.enemyMaxHealth ? hooks.enemyMaxHealth(enemy) : 0.0f}});
+           {"maxHealth", enemyScript != nullptr ? enemyScript->maxHealth : 0.0f}});
 }
 
 GameObject* GameManager::GetRandomEnemy() {

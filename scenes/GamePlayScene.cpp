@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "scenes/ChampionTemplates.h"
+#include "scenes/EnemyTemplates.h"
 #include "scenes/GamePlayField.h"
 #include "scenes/GamePlayInterface.h"
 
@@ -37,6 +38,7 @@ void BuildGamePlayScene(World& world) {
     GamePlayField field = BuildGamePlayField(world, run);
     BuildGamePlayInterface(world, run);
     BuildChampion(world, run);
+    BuildEnemyTemplates(world, run);
 
     auto* fortHit = field.fort->GetComponent<AudioSource>();
     GameObject& hitSoundObject = world.CreateObject("PlayerDamageAudio", &runObject);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Enemies/BaseEnemy.h"
 #include "Scripts/GameManager.h"
 
 namespace fg {
@@ -38,11 +39,11 @@ class GameManagerTest : public ::testing::Test {
         };
         gm.hooks.playFortHitSound = [this] { log.push_back("fortHitSound"); };
         gm.hooks.setFortSkin = [this](const std::string& skin) { skins.push_back(skin); };
-        gm.hooks.enemyWorth = [this](const GameObject&) { return worth; };
     }
 
     GameObject& AddEnemy(const char* name = "Enemy") {
         GameObject& enemy = world.CreateObject(name);
+        enemy.AddComponent<BaseEnemy>().worth = worth;
         gm.currentEnemies.emplace_back(enemy);
         return enemy;
     }

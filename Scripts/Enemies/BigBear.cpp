@@ -1,0 +1,57 @@
+#include "Scripts/Enemies/BigBear.h"
+
+#include <cstdio>
+
+#include "Scripts/GameManager.h"
+#include "Scripts/Misc/Projectile.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/physics/Collider.h"
+
+namespace fg {
+
+namespace {
+
+constexpr float kSpeed = 0.035f;
+constexpr const char* kBareSkin = "standard";
+
+}  // namespace
+
+void BigBear::SetEnemyProperties() {
+    speed = kSpeed;
+}
+
+void BigBear::OnFirstActive() {
+    if (run != nullptr) {
+        armorHealth = armorHealth * run->enemyBaseIncrease;
+    }
+    BaseMeleeEnemy::OnFirstActive();
+}
+
+void BigBear::OnTriggerEnter(Collider& other) {
+    GameObject* plate = armor.get();
+    Collider* plateCollider = plate != nullptr ? plate->GetComponent<Collider>() : nullptr;
+    GameObject& shot = other.gameObject();
+    // The armour does not care whether the bear still lives.
+    if (!shot.CompareTag("projectile") || plateCollider == nullptr ||
+        !plateCollider->IsTouching(other)) {
+        BaseMeleeEnemy::OnTriggerEnter(other);
+        return;
+    }
+    shot.SendMessage("Deflect", plate);
+    const auto* projectile = shot.GetComponent<Projectile>();
+    if (projectile == nullptr) {
+        std::fprintf(stderr,
+                     "floeguard: '%s' struck the bear's armour without a projectile's damage\n",
+                     shot.name().c_str());
+        return;
+    }
+    armorHealth -= projectile->damage;
+    if (armorHealth <= 0) {
+        if (skeletonAnimation != nullptr) {
+            skeletonAnimation->skeleton().SetSkin(kBareSkin);
+        }
+        plate->SetActive(false);
+    }
+}
+
+}  // namespace fg
