@@ -53,8 +53,9 @@ inline constexpr std::array<Kind, kKindCount> kKinds{{
      {1.5f, 0.85f},
      {0.1f, 0.5f},
      {0, 1.15f}},
-    // Wolf: too quick to hit twice on the way, so still two throws (6 stays above one snowball
-    // after the first health step) but only a light bite; worth more for being hard to catch.
+    // Wolf: too quick for many throws on the way. 6 health takes two snowballs at the start and
+    // one from a hero levelled once, until the health steps of wave 5 on bring back the second;
+    // so its bite stays light and it is worth more for being hard to catch.
     {"Wolf",
      "skeletons/wolf.json",
      "step_light",
