@@ -8,7 +8,7 @@ namespace fg {
 class GameObject;
 
 // The run controller's connections to the in-run interface, the camera, the fort's picture and
-// sounds, the profile, the score board, analytics and the enemy and defender components. The
+// sounds, the profile, the score board, analytics and the defender components. The
 // scene wires each one; an unset connection is skipped (a missing value reads as its default).
 struct GameManagerHooks {
     // In-run interface.

@@ -26,11 +26,11 @@ inline constexpr const char* kGuardWallTag = "GuardWall";
 struct Kind {
     const char* name;
     const char* skeleton;
-    const char* steps;  // looping walking sound
+    const char* steps;  // looping walking sound; none for the flyer
     float maxHealth;
     int damage;
     int worth;
-    float timeBetweenAttacks;  // melee kinds; the thrower's is its own
+    float timeBetweenAttacks;  // between strikes or throws; the bird strikes once
     Vec2 bodySize;             // trigger box around the body, root at the feet
     Vec2 bodyOffset;
     Vec2 healthBarCentre;  // above the root
@@ -53,8 +53,9 @@ inline constexpr std::array<Kind, kKindCount> kKinds{{
      {1.5f, 0.85f},
      {0.1f, 0.5f},
      {0, 1.15f}},
-    // Wolf: too quick to hit twice on the way, so still two throws (6 stays above one snowball
-    // after the first health step) but only a light bite; worth more for being hard to catch.
+    // Wolf: too quick for many throws on the way. 6 health takes two snowballs at the start and
+    // one from a hero levelled once, until the health steps of wave 5 on bring back the second;
+    // so its bite stays light and it is worth more for being hard to catch.
     {"Wolf",
      "skeletons/wolf.json",
      "step_light",
@@ -103,7 +104,7 @@ inline constexpr std::array<Kind, kKindCount> kKinds{{
      {0, 1.3f}},
     // Bird: one peck of 10 in passing and gone; the hero has to look up to stop it, and guards
     // cannot.
-    {"Bird", "skeletons/bird.json", "step_light", 6, 10, 20, 5, {1.1f, 0.7f}, {0, 0}, {0, 0.8f}},
+    {"Bird", "skeletons/bird.json", nullptr, 6, 10, 20, 0, {1.1f, 0.7f}, {0, 0}, {0, 0.8f}},
 }};
 
 // The big bear starts in the armoured skin; its armour box covers chest plate to helmet horns and

@@ -126,7 +126,9 @@ SkeletonAnimation* AddBody(GameObject& enemy, const cfg::Kind& kind) {
         std::fprintf(stderr, "floeguard: no skeleton data for the enemy '%s'; it stays unseen\n",
                      kind.name);
     }
-    enemy.AddComponent<AudioSource>(kind.steps, 1.0f, true);
+    if (kind.steps != nullptr) {
+        enemy.AddComponent<AudioSource>(kind.steps, 1.0f, true);
+    }
     return skeleton;
 }
 
