@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Guards/DefenderNames.h"
 #include "app/RunReport.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
@@ -48,6 +49,30 @@ bool StartScene(World& world, const Options& options) {
         std::fprintf(stderr, "floeguard: no scene named '%s'; scenes are: %s\n",
                      options.scene.c_str(), SceneNames(world).c_str());
         return false;
+    }
+    return true;
+}
+
+// --summon: the defenders join as if their perks had been confirmed, in the order given.
+bool SummonDefenders(World& world, const Options& options) {
+    if (options.summon.empty()) {
+        return true;
+    }
+    GameManager* run = GameManager::control;
+    if (run == nullptr) {
+        std::fprintf(stderr, "floeguard: --summon: the scene '%s' has no run to summon into\n",
+                     world.activeSceneName().c_str());
+        return false;
+    }
+    for (Types::Defenders kind : options.summon) {
+        auto it = run->defenderTemplates.find(kind);
+        if (it == run->defenderTemplates.end() || it->second == nullptr) {
+            std::string_view name = DefenderName(kind);
+            std::fprintf(stderr, "floeguard: --summon: the scene has no %.*s template\n",
+                         static_cast<int>(name.size()), name.data());
+            return false;
+        }
+        run->SummonMinion(kind, *it->second);
     }
     return true;
 }
@@ -99,7 +124,7 @@ int RunHeadless(const Options& options, World& world) {
         }
         world.services().trace = trace.get();
     }
-    if (!StartScene(world, options)) {
+    if (!StartScene(world, options) || !SummonDefenders(world, options)) {
         return 2;
     }
     // Until the fort falls, a run has no end of its own: --frames still bounds it.
@@ -155,7 +180,7 @@ int RunWindowed(const Options& options, World& world) {
             sink->InsertText(text);
         }
     };
-    if (!StartScene(world, options)) {
+    if (!StartScene(world, options) || !SummonDefenders(world, options)) {
         return 2;
     }
 

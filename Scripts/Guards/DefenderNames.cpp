@@ -45,8 +45,4 @@ std::optional<Types::Defenders> SummonableDefender(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view SummonableDefenderNames() {
-    return "gunner, stomper, attacker, tank, cleric, mage, miner, carpenter";
-}
-
 }  // namespace fg

@@ -14,7 +14,4 @@ std::string_view DefenderName(Types::Defenders kind);
 // The summonable kind of that name; none for an unknown name or for champion and castle.
 std::optional<Types::Defenders> SummonableDefender(std::string_view name);
 
-// Every summonable name, comma-separated, for messages.
-std::string_view SummonableDefenderNames();
-
 }  // namespace fg
