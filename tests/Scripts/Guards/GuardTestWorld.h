@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/trace/EventTrace.h"
 
 namespace fg::guardtest {
 
@@ -86,11 +88,35 @@ class GuardWorld : public ::testing::Test {
 
     World world{7};
     GameManager* gm = nullptr;
+    std::FILE* traceFile = std::tmpfile();
+    EventTrace trace{traceFile};
 
     void SetUp() override {
+        world.services().trace = &trace;
         gm = &world.CreateObject("GameManager").AddComponent<GameManager>();
         world.Step(kStep);
         gm->StopAllCoroutines();
+    }
+    void TearDown() override {
+        world.services().trace = nullptr;
+        std::fclose(traceFile);
+    }
+
+    // The traced lines of one event, without their frame and time.
+    std::vector<std::string> Traced(const std::string& event) {
+        std::fflush(traceFile);
+        std::rewind(traceFile);
+        std::vector<std::string> lines;
+        char buffer[512];
+        const std::string key = "\"event\":\"" + event + "\"";
+        while (std::fgets(buffer, sizeof buffer, traceFile) != nullptr) {
+            std::string line(buffer);
+            if (auto at = line.find(key); at != std::string::npos) {
+                lines.push_back(line.substr(at, line.find_last_not_of("}\n") + 1 - at));
+            }
+        }
+        std::fseek(traceFile, 0, SEEK_END);
+        return lines;
     }
 
     void Steps(int n) {
