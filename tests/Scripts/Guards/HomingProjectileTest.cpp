@@ -78,9 +78,11 @@ TEST_F(HomingShotTest, HomesAtTenUnitsASecondAndDeliversOneGuardHit) {
     EXPECT_EQ(enemy.slows[0], 0.8f);
     EXPECT_EQ(damageSounds, 1);
 
-    // A second contact in the same step does nothing.
-    shot.DoDamage(&enemy.gameObject());
-    EXPECT_EQ(enemy.hits.size(), 1u);
+    // A second contact before the shot is gone does nothing.
+    HomingProjectile& again = Fire<HomingProjectile>(&enemy.gameObject());
+    again.DoDamage(&enemy.gameObject());
+    again.DoDamage(&enemy.gameObject());
+    EXPECT_EQ(enemy.hits.size(), 2u);
 }
 
 TEST_F(HomingShotTest, LostTargetMeansStraightOnHittingWhateverItMeets) {
