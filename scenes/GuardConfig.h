@@ -70,47 +70,59 @@ inline constexpr float kMinerSpeed = 0.05f;
 inline constexpr float kCarpenterRepairRate = 4;
 inline constexpr int kCarpenterRepair = 3;
 
-// Where shots leave the ranged defenders, from their feet: the throwing hand.
-inline constexpr Vec3 kGunnerSpawner{-0.35f, 0.8f, 0};
-inline constexpr Vec3 kStomperSpawner{-0.3f, 0.55f, 0};
+// Sizes below follow the pictures at 180 pixels to a unit; pivots are y up.
 
-// Shots. The gunner's snowball spins; the stomper's ice shard points at its target (its picture
+// Where shots leave the ranged defenders, from their feet: the gunner's raised throwing hand and
+// the ground in front of the stomper, where its quake starts.
+inline constexpr Vec3 kGunnerSpawner{-0.2f, 0.55f, 0};
+inline constexpr Vec3 kStomperSpawner{-0.25f, 0.2f, 0};
+
+// Shots. The gunner's snowball spins; the stomper's shockwave points at its target (its picture
 // faces along -x). A deflected shot falls under gravity and is removed below the field.
-inline constexpr const char* kGunnerShotPicture = "art/effects/snowball.svg";
-inline constexpr Vec2 kGunnerShotSize{0.24f, 0.24f};
-inline constexpr float kGunnerShotRadius = 0.12f;
-inline constexpr const char* kStomperShotPicture = "art/effects/ice_shard.svg";
-inline constexpr Vec2 kStomperShotSize{0.42f, 0.2f};
-inline constexpr float kStomperShotRadius = 0.12f;
+inline constexpr const char* kGunnerShotPicture = "art/effects/gunner_shot.svg";
+inline constexpr Vec2 kGunnerShotSize{0.36f, 0.36f};
+inline constexpr Vec2 kGunnerShotPivot{0.5f, 0.5f};
+inline constexpr float kGunnerShotRadius = 0.14f;
+inline constexpr const char* kStomperShotPicture = "art/effects/stomper_shot.svg";
+inline constexpr Vec2 kStomperShotSize{0.61f, 0.72f};
+inline constexpr Vec2 kStomperShotPivot{0.3f, 0.5f};
+inline constexpr float kStomperShotRadius = 0.2f;
 inline constexpr float kShotMass = 1;
 inline constexpr float kFieldBottom = -2;  // the camera shows down to about -0.6
 
-// Lightning: an upright bolt from the sky to the target's feet, gone after 0.45 s; its blast
-// (inactive until the special) is the bomber's blast picture, centred half a unit up.
-inline constexpr const char* kLightningPicture = "art/effects/lightning.svg";
-inline constexpr Vec2 kLightningSize{0.9f, 7.0f};
-inline constexpr float kLightningSeconds = 0.45f;
+// Lightning: the strike's pictures lie along +x from the target, so the quarter turn the mage
+// gives the strike stands them up; four frames, then the strike is gone. Its blast (inactive until
+// the special) is centred half a unit above the target's feet.
+inline constexpr const char* kLightningFrames[] = {
+    "art/effects/lightning1.svg", "art/effects/lightning2.svg", "art/effects/lightning3.svg",
+    "art/effects/lightning4.svg"};
+inline constexpr Vec2 kLightningSize{5.33f, 1.11f};
+inline constexpr Vec2 kLightningPivot{0.03f, 0.5f};
+inline constexpr float kLightningFramesPerSecond = 10;
+inline constexpr float kLightningSeconds = 0.4f;
+inline constexpr const char* kBlastFrames[] = {
+    "art/effects/lightning_blast1.svg", "art/effects/lightning_blast2.svg",
+    "art/effects/lightning_blast3.svg", "art/effects/lightning_blast4.svg"};
+inline constexpr Vec2 kBlastSize{1.42f, 1.42f};
+inline constexpr float kBlastFramesPerSecond = 12.5f;  // 0.08 s a frame, over before the strike
 inline constexpr float kBlastLift = 0.5f;
-inline constexpr float kBlastRadius = 1.2f;
-inline constexpr Vec2 kBlastSize{2.4f, 2.4f};
-inline constexpr float kBlastFramesPerSecond = 12.5f;  // 0.08 s a frame
-inline constexpr const char* kBlastFrames[] = {"art/effects/blast1.svg", "art/effects/blast2.svg",
-                                               "art/effects/blast3.svg", "art/effects/blast4.svg",
-                                               "art/effects/blast5.svg"};
+inline constexpr float kBlastRadius = 0.8f;  // a little beyond the picture: neighbours at its rim
 
-// Buff visual: a glow behind the defender while a cleric's buff runs.
-inline constexpr const char* kBuffPicture = "art/guards/buff_aura.svg";
-inline constexpr Vec2 kBuffSize{1.4f, 1.6f};
-inline constexpr Vec3 kBuffCentre{0, 0.7f, 0};
+// Buff visual: a golden ring around the defender's feet, its back arc behind the defender and its
+// front arc in front, shown while a cleric's buff runs.
+inline constexpr const char* kBuffBackPicture = "art/effects/buff_glow.svg";
+inline constexpr const char* kBuffFrontPicture = "art/effects/buff_glow_front.svg";
+inline constexpr Vec2 kBuffSize{1.33f, 1.33f};
+inline constexpr Vec2 kBuffPivot{0.5f, 0.17f};
 
-// Melee health bar above the head: frame, red health fill, blue shield fill over it. The fills
-// start 0.044 right of the frame's left edge so they line up with its track.
-inline constexpr Vec3 kHealthBarCentre{0, 1.6f, 0};
-inline constexpr const char* kBarFrame = "art/effects/healthbar_frame.svg";
-inline constexpr Vec2 kBarFrameSize{0.9f, 0.165f};
-inline constexpr const char* kBarFill = "art/effects/healthbar_fill.svg";
-inline constexpr Vec2 kBarFillSize{0.81f, 0.088f};
-inline constexpr float kBarFillLeft = -0.406f;
-inline constexpr Color kShieldTint{0.45f, 0.75f, 1, 1};
+// Melee health bar above the head: frame with its badge, health fill and shield fill over it. The
+// fills start where the frame's track does, 0.21 right of its left edge.
+inline constexpr Vec3 kHealthBarCentre{0, 1.35f, 0};
+inline constexpr const char* kBarFrame = "art/effects/guard_healthbar_frame.svg";
+inline constexpr Vec2 kBarFrameSize{1.0f, 0.2f};
+inline constexpr const char* kHealthFill = "art/effects/guard_healthbar_fill.svg";
+inline constexpr const char* kShieldFill = "art/effects/guard_shieldbar_fill.svg";
+inline constexpr Vec2 kBarFillSize{0.744f, 0.089f};
+inline constexpr Vec3 kBarFillLeft{-0.289f, 0.006f, 0};
 
 }  // namespace fg::GuardConfig

@@ -37,34 +37,39 @@ void AddSkeleton(GameObject& o, const char* path, int order) {
 }
 
 GameObject& AddPicture(GameObject& parent, const char* name, const char* picture, Vec2 size,
-                       int order, Vec3 at = {}) {
+                       Vec2 pivot, int order, Vec3 at = {}) {
     GameObject& o = parent.world().CreateObject(name, &parent);
     o.SetLocalPosition(at);
-    o.AddComponent<SpriteRenderer>(picture, size, order);
+    o.AddComponent<SpriteRenderer>(picture, size, order).SetPivot(pivot);
     return o;
 }
 
+FrameAnimator& AddFrames(GameObject& o, const char* state, std::vector<std::string> pictures,
+                         float framesPerSecond) {
+    AnimatorController frames;
+    frames.states = {{.name = state,
+                      .pictures = std::move(pictures),
+                      .framesPerSecond = framesPerSecond,
+                      .loop = false}};
+    return o.AddComponent<FrameAnimator>(frames);
+}
+
+// The ring's back arc draws behind the defender, its front arc in front.
 void AddBuffVisual(GameObject& o, BaseGuard& guard, int order) {
-    GameObject& buff =
-        AddPicture(o, "BuffVisual", cfg::kBuffPicture, cfg::kBuffSize, order - 1, cfg::kBuffCentre);
-    buff.SetActive(false);
-    guard.buffVisualObject = buff;
+    GameObject& ring = AddPicture(o, "BuffVisual", cfg::kBuffBackPicture, cfg::kBuffSize,
+                                  cfg::kBuffPivot, order - 1);
+    AddPicture(ring, "Front", cfg::kBuffFrontPicture, cfg::kBuffSize, cfg::kBuffPivot, order + 1);
+    ring.SetActive(false);
+    guard.buffVisualObject = ring;
 }
 
 void AddHealthBar(GameObject& o, MeleeGuard& guard) {
-    GameObject& bar = o.world().CreateObject("HealthBar", &o);
-    bar.SetLocalPosition(cfg::kHealthBarCentre);
-    bar.AddComponent<SpriteRenderer>(cfg::kBarFrame, cfg::kBarFrameSize, cfg::kHealthBarOrder);
-    auto fill = [&](const char* name, int order) -> GameObject& {
-        GameObject& f = AddPicture(bar, name, cfg::kBarFill, cfg::kBarFillSize, order,
-                                   {cfg::kBarFillLeft, 0, 0});
-        f.GetComponent<SpriteRenderer>()->SetPivot({0, 0.5f});
-        return f;
-    };
-    guard.healthForeground = fill("Health", cfg::kHealthBarOrder + 1);
-    GameObject& shield = fill("Shield", cfg::kHealthBarOrder + 2);
-    shield.GetComponent<SpriteRenderer>()->SetColor(cfg::kShieldTint);
-    guard.shieldForeground = shield;
+    GameObject& bar = AddPicture(o, "HealthBar", cfg::kBarFrame, cfg::kBarFrameSize, {0.5f, 0.5f},
+                                 cfg::kHealthBarOrder, cfg::kHealthBarCentre);
+    guard.healthForeground = AddPicture(bar, "Health", cfg::kHealthFill, cfg::kBarFillSize,
+                                        {0, 0.5f}, cfg::kHealthBarOrder + 1, cfg::kBarFillLeft);
+    guard.shieldForeground = AddPicture(bar, "Shield", cfg::kShieldFill, cfg::kBarFillSize,
+                                        {0, 0.5f}, cfg::kHealthBarOrder + 2, cfg::kBarFillLeft);
     guard.healthBar = bar;
     bar.SetActive(false);
 }
@@ -82,31 +87,42 @@ Template& GuardTemplate(World& world, const char* name, const char* skeleton, in
                                    }});
 }
 
-Template& ShotTemplate(World& world, const char* name, const char* picture, Vec2 size, float radius,
-                       bool tracksEnemy) {
-    return world.AddSceneTemplate({name, [=](GameObject& o) {
+struct ShotLook {
+    const char* name;
+    const char* picture;
+    Vec2 size;
+    Vec2 pivot;
+    float radius;
+    bool tracksEnemy;
+};
+
+Template& ShotTemplate(World& world, ShotLook look) {
+    return world.AddSceneTemplate({look.name, [look](GameObject& o) {
                                        o.SetTag("projectile");
-                                       o.AddComponent<SpriteRenderer>(picture, size,
-                                                                      cfg::kShotOrder);
-                                       o.AddComponent<CircleCollider>().radius = radius;
+                                       o.AddComponent<SpriteRenderer>(look.picture, look.size,
+                                                                      cfg::kShotOrder)
+                                           .SetPivot(look.pivot);
+                                       o.AddComponent<CircleCollider>().radius = look.radius;
                                        auto& body = o.AddComponent<Rigidbody>();
                                        body.bodyType = BodyType::Kinematic;
                                        body.mass = cfg::kShotMass;
                                        auto& shot = o.AddComponent<HomingProjectile>();
-                                       shot.shouldTrackEnemy = tracksEnemy;
+                                       shot.shouldTrackEnemy = look.tracksEnemy;
                                        shot.fieldBottom = cfg::kFieldBottom;
                                    }});
 }
 
-// The strike is turned a quarter turn when it lands, so its parts turn back to stand upright.
+// The mage turns the strike a quarter turn where it lands; the blast turns back to stand upright.
 Template& LightningTemplate(World& world) {
     return world.AddSceneTemplate(
         {"Lightning", [](GameObject& o) {
+             o.AddComponent<SpriteRenderer>(cfg::kLightningFrames[0], cfg::kLightningSize,
+                                            cfg::kLightningOrder)
+                 .SetPivot(cfg::kLightningPivot);
+             AddFrames(o, "Strike",
+                       {std::begin(cfg::kLightningFrames), std::end(cfg::kLightningFrames)},
+                       cfg::kLightningFramesPerSecond);
              o.AddComponent<DestroyAfterTime>().timeToDestroy = cfg::kLightningSeconds;
-             GameObject& bolt = AddPicture(o, "Bolt", cfg::kLightningPicture, cfg::kLightningSize,
-                                           cfg::kLightningOrder);
-             bolt.SetLocalRotationZ(-90);
-             bolt.GetComponent<SpriteRenderer>()->SetPivot({0.5f, 0});
 
              GameObject& blast = o.world().CreateObject("Explosion", &o);
              blast.SetLocalPosition({cfg::kBlastLift, 0, 0});
@@ -114,13 +130,8 @@ Template& LightningTemplate(World& world) {
              blast.SetActive(false);
              blast.AddComponent<SpriteRenderer>(cfg::kBlastFrames[0], cfg::kBlastSize,
                                                 cfg::kLightningOrder + 1);
-             AnimatorController frames;
-             frames.states = {
-                 {.name = "Blast",
-                  .pictures = {std::begin(cfg::kBlastFrames), std::end(cfg::kBlastFrames)},
-                  .framesPerSecond = cfg::kBlastFramesPerSecond,
-                  .loop = false}};
-             blast.AddComponent<FrameAnimator>(frames);
+             AddFrames(blast, "Blast", {std::begin(cfg::kBlastFrames), std::end(cfg::kBlastFrames)},
+                       cfg::kBlastFramesPerSecond);
              blast.AddComponent<CircleCollider>().radius = cfg::kBlastRadius;
              blast.AddComponent<Rigidbody>().bodyType = BodyType::Kinematic;
          }});
@@ -129,11 +140,12 @@ Template& LightningTemplate(World& world) {
 }  // namespace
 
 void BuildGuardTemplates(World& world, GameManager& run) {
-    const Template* gunnerShot = &ShotTemplate(world, "GunnerShot", cfg::kGunnerShotPicture,
-                                               cfg::kGunnerShotSize, cfg::kGunnerShotRadius, false);
+    const Template* gunnerShot =
+        &ShotTemplate(world, {"GunnerShot", cfg::kGunnerShotPicture, cfg::kGunnerShotSize,
+                              cfg::kGunnerShotPivot, cfg::kGunnerShotRadius, false});
     const Template* stomperShot =
-        &ShotTemplate(world, "StomperShot", cfg::kStomperShotPicture, cfg::kStomperShotSize,
-                      cfg::kStomperShotRadius, true);
+        &ShotTemplate(world, {"StomperShot", cfg::kStomperShotPicture, cfg::kStomperShotSize,
+                              cfg::kStomperShotPivot, cfg::kStomperShotRadius, true});
     const Template* lightning = &LightningTemplate(world);
     using D = Types::Defenders;
     auto& templates = run.defenderTemplates;
