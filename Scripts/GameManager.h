@@ -162,7 +162,7 @@ class GameManager : public Component {
     // Slows every current enemy by 0.8 once.
     void MinerUltimate();
     // The standing melee defenders, in order of summoning.
-    std::vector<GameObject*> GetActiveGuards() const;
+    std::vector<ObjectRef> GetActiveGuards() const;
     bool HasMeleeGuards() const;
     GameObject* GetRandomMeleeGuard();
     // A standing melee defender, a ranged defender or a mage; never a cleric or a worker.

@@ -271,11 +271,11 @@ void GameManager::MinerUltimate() {
     }
 }
 
-std::vector<GameObject*> GameManager::GetActiveGuards() const {
-    std::vector<GameObject*> active;
+std::vector<ObjectRef> GameManager::GetActiveGuards() const {
+    std::vector<ObjectRef> active;
     for (const ObjectRef& guard : MeleeGuards) {
         if (guard && guard->activeSelf()) {
-            active.push_back(guard.get());
+            active.push_back(guard);
         }
     }
     return active;
@@ -286,20 +286,21 @@ bool GameManager::HasMeleeGuards() const {
 }
 
 GameObject* GameManager::GetRandomMeleeGuard() {
-    std::vector<GameObject*> active = GetActiveGuards();
+    std::vector<ObjectRef> active = GetActiveGuards();
     if (active.empty()) {
         return nullptr;
     }
     return active[static_cast<std::size_t>(
-        world().random().Range(0, static_cast<int>(active.size())))];
+                      world().random().Range(0, static_cast<int>(active.size())))]
+        .get();
 }
 
 GameObject* GameManager::GetRandomGuard() {
-    std::vector<GameObject*> candidates = GetActiveGuards();
+    std::vector<ObjectRef> candidates = GetActiveGuards();
     for (const auto* list : {&RangedGuards, &MageGuards}) {
         for (const ObjectRef& guard : *list) {
             if (guard) {
-                candidates.push_back(guard.get());
+                candidates.push_back(guard);
             }
         }
     }
@@ -307,7 +308,8 @@ GameObject* GameManager::GetRandomGuard() {
         return nullptr;
     }
     return candidates[static_cast<std::size_t>(
-        world().random().Range(0, static_cast<int>(candidates.size())))];
+                          world().random().Range(0, static_cast<int>(candidates.size())))]
+        .get();
 }
 
 bool GameManager::HasNonClericGuard() const {

@@ -85,7 +85,7 @@ TEST_F(MeleeGuardTest, DownedAtZeroAndStandingAgainWithFullHealthAfterTheWave) {
     attacker.gameObject().SendMessage("TakeDamage", 40);
     EXPECT_EQ(attacker.currentHealth, 0);
     EXPECT_FALSE(attacker.gameObject().activeSelf());
-    EXPECT_EQ(gm->GetActiveGuards(), (std::vector<GameObject*>{&tank.gameObject()}));
+    EXPECT_EQ(gm->GetActiveGuards(), (std::vector<ObjectRef>{tank.gameObject()}));
     tank.gameObject().SendMessage("TakeDamage", 20);
     tank.gameObject().SendMessage("TakeDamage", 200);
     EXPECT_FALSE(gm->HasMeleeGuards());
