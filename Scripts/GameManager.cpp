@@ -249,29 +249,4 @@ void GameManager::PlayPlayerDamageAudio() {
     CallIfSet(hooks.playPlayerDamageSound);
 }
 
-// Melee guard queries.
-
-std::vector<ObjectRef> GameManager::GetActiveGuards() const {
-    std::vector<ObjectRef> active;
-    for (const ObjectRef& guard : MeleeGuards) {
-        if (guard && guard->activeInHierarchy()) {
-            active.push_back(guard);
-        }
-    }
-    return active;
-}
-
-bool GameManager::HasMeleeGuards() const {
-    return !GetActiveGuards().empty();
-}
-
-GameObject* GameManager::GetRandomMeleeGuard() {
-    std::vector<ObjectRef> active = GetActiveGuards();
-    if (active.empty()) {
-        return nullptr;
-    }
-    int index = world().random().Range(0, static_cast<int>(active.size()));
-    return active[static_cast<std::size_t>(index)].get();
-}
-
 }  // namespace fg

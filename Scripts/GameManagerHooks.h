@@ -8,7 +8,7 @@ namespace fg {
 class GameObject;
 
 // The run controller's connections to the in-run interface, the camera, the fort's picture and
-// sounds, the profile, the score board, analytics and the defender components. The
+// sounds, the profile, the score board, analytics and the hero. The
 // scene wires each one; an unset connection is skipped (a missing value reads as its default).
 struct GameManagerHooks {
     // In-run interface.
@@ -39,9 +39,8 @@ struct GameManagerHooks {
     std::function<void()> playFortHitSound;
     std::function<void()> playPlayerDamageSound;
 
-    // Values and operations of defender components.
-    std::function<int(const GameObject& miner)> minerLevel;
-    std::function<void(GameObject& meleeGuard)> resetAfterWave;
+    // A level-up perk for the hero raises the hero by that many levels.
+    std::function<void(int levels)> levelUpChampion;
 };
 
 }  // namespace fg

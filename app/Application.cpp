@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Guards/DefenderNames.h"
 #include "app/Bot.h"
 #include "app/RunReport.h"
 #include "app/Scenes.h"
@@ -64,6 +65,30 @@ bool StartScene(World& world, const Options& options) {
     return true;
 }
 
+// --summon: the defenders join as if their perks had been confirmed, in the order given.
+bool SummonDefenders(World& world, const Options& options) {
+    if (options.summon.empty()) {
+        return true;
+    }
+    GameManager* run = GameManager::control;
+    if (run == nullptr) {
+        std::fprintf(stderr, "floeguard: --summon: the scene '%s' has no run to summon into\n",
+                     world.activeSceneName().c_str());
+        return false;
+    }
+    for (Types::Defenders kind : options.summon) {
+        auto it = run->defenderTemplates.find(kind);
+        if (it == run->defenderTemplates.end() || it->second == nullptr) {
+            std::string_view name = DefenderName(kind);
+            std::fprintf(stderr, "floeguard: --summon: the scene has no %.*s template\n",
+                         static_cast<int>(name.size()), name.data());
+            return false;
+        }
+        run->SummonMinion(kind, *it->second);
+    }
+    return true;
+}
+
 void DrawFrame(World& world, Renderer& renderer) {
     renderer.BeginFrame(kLetterbox);
     DrawWorld(renderer, world);
@@ -111,7 +136,7 @@ int RunHeadless(const Options& options, World& world) {
         }
         world.services().trace = trace.get();
     }
-    if (!StartScene(world, options)) {
+    if (!StartScene(world, options) || !SummonDefenders(world, options)) {
         return 2;
     }
     // Until the fort falls, a run has no end of its own: --frames still bounds it.
@@ -183,7 +208,7 @@ int RunWindowed(const Options& options, World& world) {
             sink->InsertText(text);
         }
     };
-    if (!StartScene(world, options)) {
+    if (!StartScene(world, options) || !SummonDefenders(world, options)) {
         return 2;
     }
 

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "Scripts/Guards/DefenderNames.h"
+
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -23,6 +25,23 @@ bool ParseInt(const std::string& text, Int& out, Int min, Int max) {
         return false;
     }
     out = v;
+    return true;
+}
+
+// A comma-separated list of defender names; every name must be known.
+bool ParseSummons(const std::string& text, Options& o) {
+    std::vector<Types::Defenders> kinds;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = std::min(text.find(',', start), text.size());
+        auto kind = SummonableDefender(std::string_view(text).substr(start, comma - start));
+        if (!kind) {
+            return false;
+        }
+        kinds.push_back(*kind);
+        start = comma + 1;
+    }
+    o.summon.insert(o.summon.end(), kinds.begin(), kinds.end());
     return true;
 }
 
@@ -80,6 +99,10 @@ const std::vector<Flag>& Flags() {
          }},
         {"--bot", nullptr, "let a bot throw at the enemy nearest the fort",
          [](Options& o, const std::string&) { return o.bot = true; }},
+        {"--summon", "KINDS",
+         "summon defenders once the run has started, in order; KINDS is a comma-separated list "
+         "of gunner, stomper, attacker, tank, cleric, mage, miner, carpenter",
+         [](Options& o, const std::string& v) { return ParseSummons(v, o); }},
     };
     return flags;
 }

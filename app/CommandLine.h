@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Types.h"
+
 namespace fg::app {
 
 struct Options {
@@ -17,11 +19,12 @@ struct Options {
     std::string screenshot;  // write the last frame as PNG
     int width = 1920;
     int height = 1080;
-    std::string scene;           // empty: the first scene of the build order
-    bool untilGameOver = false;  // headless: stop when the run ends
-    bool report = false;         // print the run's numbers as JSON at the end
-    std::string trace;           // write one JSON line per game event here
-    bool bot = false;            // the hero is played automatically
+    std::string scene;                     // empty: the first scene of the build order
+    bool untilGameOver = false;            // headless: stop when the run ends
+    bool report = false;                   // print the run's numbers as JSON at the end
+    std::string trace;                     // write one JSON line per game event here
+    bool bot = false;                      // the hero is played automatically
+    std::vector<Types::Defenders> summon;  // summoned in this order once the scene is loaded
 };
 
 struct ParseResult {

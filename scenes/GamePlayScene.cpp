@@ -1,6 +1,7 @@
 #include "scenes/GamePlayScene.h"
 
 #include "Scripts/AudioController.h"
+#include "Scripts/Champion/Champion.h"
 #include "Scripts/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -8,6 +9,7 @@
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GamePlayField.h"
 #include "scenes/GamePlayInterface.h"
+#include "scenes/GuardTemplates.h"
 
 namespace fg {
 
@@ -37,8 +39,10 @@ void BuildGamePlayScene(World& world) {
     };
     GamePlayField field = BuildGamePlayField(world, run);
     BuildGamePlayInterface(world, run);
-    BuildChampion(world, run);
+    Champion& hero = BuildChampion(world, run);
+    run.hooks.levelUpChampion = [&hero](int levels) { hero.LevelUp(levels); };
     BuildEnemyTemplates(world, run);
+    BuildGuardTemplates(world, run);
 
     auto* fortHit = field.fort->GetComponent<AudioSource>();
     GameObject& hitSoundObject = world.CreateObject("PlayerDamageAudio", &runObject);

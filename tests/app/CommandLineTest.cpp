@@ -38,5 +38,28 @@ TEST(CommandLine, RejectsBadFlagsAndValues) {
     EXPECT_NE(Usage().find("--headless"), std::string::npos);
 }
 
+TEST(CommandLine, SummonsListDefendersInOrder) {
+    using D = Types::Defenders;
+    auto r = ParseCommandLine({"--summon", "gunner,tank,gunner", "--summon=cleric"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->summon, (std::vector<D>{D::Gunner, D::Tank, D::Gunner, D::Cleric}));
+
+    auto all =
+        ParseCommandLine({"--summon=gunner,stomper,attacker,tank,cleric,mage,miner,carpenter"});
+    ASSERT_TRUE(all.options) << all.error;
+    EXPECT_EQ(all.options->summon, (std::vector<D>{D::Gunner, D::Stomper, D::Attacker, D::Tank,
+                                                   D::Cleric, D::Mage, D::Miner, D::Carpenter}));
+    EXPECT_TRUE(ParseCommandLine({}).options->summon.empty());
+
+    for (const char* bad : {"wizard", "gunner,wizard", "Gunner", "gunner,", ",tank", "champion",
+                            "castle", "gunner tank"}) {
+        auto rejected = ParseCommandLine({"--summon", bad});
+        EXPECT_FALSE(rejected.options) << bad;
+        EXPECT_NE(rejected.error.find("--summon"), std::string::npos) << bad;
+    }
+    EXPECT_FALSE(ParseCommandLine({"--summon="}).options);
+    EXPECT_FALSE(ParseCommandLine({"--summon"}).options);
+}
+
 }  // namespace
 }  // namespace fg::app

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Scripts/Guards/BaseRangedGuard.h"
+#include "Scripts/Guards/LightningMage.h"
+#include "Scripts/Guards/MeleeGuard.h"
+#include "tests/Scripts/Guards/GuardTestWorld.h"
+
+namespace fg {
+namespace {
+
+using guardtest::GuardWorld;
+
+class GuardCoreTest : public GuardWorld {};
+
+class BuffTest : public GuardWorld {
+  protected:
+    // A ranged guard with a buff visual; it has no shot template, so it never fires.
+    BaseRangedGuard& Ranged() {
+        return Make<BaseRangedGuard>([](BaseRangedGuard& g) {
+            GameObject& glow = g.world().CreateObject("Glow", &g.gameObject());
+            glow.SetActive(false);
+            g.buffVisualObject = glow;
+        });
+    }
+};
+
+TEST_F(BuffTest, RunsForItsLengthRepeatingUpgradeAndCannotBeRenewed) {
+    BaseRangedGuard& guard = Ranged();
+    Steps(1);
+    const float start = Now();
+    ASSERT_TRUE(guard.Buff(2, false));
+    EXPECT_TRUE(guard.currentlyBuffed);
+    EXPECT_EQ(guard.attackSpeed, 0.5f);
+    EXPECT_TRUE(guard.buffVisualObject->activeSelf());
+    EXPECT_EQ(Playing(guard), "upgrade");
+
+    EXPECT_FALSE(guard.Buff(5, true));
+    EXPECT_EQ(guard.buffLength, 2.0f);
+    EXPECT_FALSE(guard.ultimateBuffed);
+
+    // "upgrade" lasts 0.5 s and starts again as long as the buff runs.
+    RunFor(1.3f);
+    EXPECT_EQ(Playing(guard), "upgrade");
+    while (guard.currentlyBuffed) {
+        Steps(1);
+    }
+    EXPECT_GE(Now() - start, 2.0f - 1e-4f);
+    EXPECT_LE(Now() - start, 2.0f + kStep + 1e-4f);
+    EXPECT_EQ(guard.attackSpeed, 1.0f);
+    EXPECT_FALSE(guard.buffVisualObject->activeSelf());
+    RunFor(0.6f);
+    EXPECT_EQ(Playing(guard), "idle");
+    EXPECT_TRUE(guard.Buff(1, false));
+}
+
+TEST_F(BuffTest, ClericUltimateAddsBleedAndSlowForExactlyTheBuff) {
+    BaseRangedGuard& guard = Ranged();
+    guard.bleed = 2;
+    guard.slow = 0.1f;
+    ASSERT_TRUE(guard.Buff(1.5f, true));
+    EXPECT_EQ(guard.bleed, 7);
+    EXPECT_FLOAT_EQ(guard.slow, 0.25f);
+    RunFor(1.4f);
+    EXPECT_EQ(guard.bleed, 7);
+    RunFor(0.2f);
+    EXPECT_EQ(guard.bleed, 2);
+    EXPECT_FLOAT_EQ(guard.slow, 0.1f);
+}
+
+TEST_F(BuffTest, LevelUpDuringTheBuffWorksOnTheHalvedInterval) {
+    BaseRangedGuard& guard = Ranged();
+    ASSERT_TRUE(guard.Buff(1, false));
+    guard.LevelUp(1, true);
+    EXPECT_FLOAT_EQ(guard.attackSpeed, 0.35f);
+    RunFor(1.1f);
+    EXPECT_FLOAT_EQ(guard.attackSpeed, 0.7f);
+}
+
+TEST_F(BuffTest, EndsOnTimeForADownedMeleeGuardWhichCanBeBuffedAgainOnceRestored) {
+    auto& guard = Make<MeleeGuard>([](MeleeGuard& g) {
+        GameObject& glow = g.world().CreateObject("Glow", &g.gameObject());
+        glow.SetActive(false);
+        g.buffVisualObject = glow;
+    });
+    ASSERT_TRUE(guard.Buff(1, true));
+    guard.TakeDamage(1000);
+    ASSERT_FALSE(guard.gameObject().activeSelf());
+    RunFor(1.1f);
+    EXPECT_FALSE(guard.currentlyBuffed);
+    EXPECT_EQ(guard.attackSpeed, 1.0f);
+    EXPECT_EQ(guard.bleed, 0);
+    EXPECT_FALSE(guard.buffVisualObject->activeSelf());
+
+    guard.ResetAfterWave();
+    EXPECT_TRUE(guard.Buff(1, false));
+}
+
+TEST_F(GuardCoreTest, DamageStepsCompoundAndRoundHalvesToEven) {
+    auto& melee = Make<MeleeGuard>();
+    auto& ranged = Make<BaseRangedGuard>();
+    auto& mage = Make<LightningMage>();
+    // At 25 the melee step is 2.5, which goes to the even 2.
+    const std::vector<float> meleeDamage{10, 11, 12, 13, 14, 15, 17, 19, 21, 23, 25, 27, 30};
+    const std::vector<float> mageDamage{25, 26, 27, 28, 29, 30, 32, 34, 36};
+    for (std::size_t level = 1; level < meleeDamage.size(); ++level) {
+        melee.LevelUp(1, false);
+        EXPECT_EQ(melee.damage, meleeDamage[level]) << "melee level " << level + 1;
+    }
+    for (std::size_t level = 1; level < mageDamage.size(); ++level) {
+        mage.LevelUp(1, false);
+        EXPECT_EQ(mage.damage, mageDamage[level]) << "mage level " << level + 1;
+    }
+    // Ranged from 5: +1 per level up to 30, +2 up to 52, then +3.
+    float expected = 5;
+    while (expected < 60) {
+        float step = expected < 30 ? 1 : (expected < 52 ? 2 : 3);
+        ranged.LevelUp(1, false);
+        expected += step;
+        ASSERT_EQ(ranged.damage, expected);
+    }
+
+    // Several levels in one call compound the same way.
+    auto& bulk = Make<MeleeGuard>();
+    bulk.LevelUp(12, false);
+    EXPECT_EQ(bulk.damage, 30);
+    EXPECT_EQ(bulk.Level, 13);
+}
+
+struct IntervalCase {
+    const char* kind;
+    float start;
+    std::vector<float> afterEachLevel;
+};
+
+TEST_F(GuardCoreTest, IntervalStepsStayWithinEachKindsBounds) {
+    const IntervalCase cases[] = {
+        {"ranged", 1, {0.85f, 0.7f, 0.55f, 0.4f, 0.25f, 0.1f, 0.1f}},
+        {"ranged above its upper bound", 3, {2, 1.85f}},
+        {"melee", 0.2f, {0.15f, 0.1f, 0.1f}},
+        {"melee below its lower bound", 0.02f, {0.1f}},
+        {"mage", 1.2f, {1.1f, 1, 1}},
+        {"mage above its upper bound", 12, {10, 9.9f}},
+    };
+    for (const auto& c : cases) {
+        std::string kind = c.kind;
+        BaseGuard* guard = nullptr;
+        std::function<void()> levelUp;
+        if (kind.starts_with("ranged")) {
+            auto& g = Make<BaseRangedGuard>();
+            levelUp = [&g] { g.LevelUp(1, false); };
+            guard = &g;
+        } else if (kind.starts_with("melee")) {
+            auto& g = Make<MeleeGuard>();
+            levelUp = [&g] { g.LevelUp(1, false); };
+            guard = &g;
+        } else {
+            auto& g = Make<LightningMage>();
+            levelUp = [&g] { g.LevelUp(1, false); };
+            guard = &g;
+        }
+        guard->attackSpeed = c.start;
+        for (std::size_t i = 0; i < c.afterEachLevel.size(); ++i) {
+            levelUp();
+            EXPECT_NEAR(guard->attackSpeed, c.afterEachLevel[i], 1e-5f)
+                << c.kind << " after level-up " << i + 1;
+        }
+    }
+}
+
+struct RageCase {
+    bool rage;
+    float fortHealth;
+    float damage;
+    float adjusted;
+};
+
+TEST_F(GuardCoreTest, RageAddsTheFortsMissingShareOfHealth) {
+    const RageCase cases[] = {
+        {false, 25, 10, 10}, {true, 100, 10, 10}, {true, 25, 10, 17.5f},
+        {true, 50, 10, 15},  {true, 40, 5, 8},    {true, 0, 4, 8},
+    };
+    for (const auto& c : cases) {
+        gm->rageUnlocked = c.rage;
+        gm->FortHealth = c.fortHealth;
+        gm->MaxFortHealth = 100;
+        EXPECT_FLOAT_EQ(BaseGuard::RageAdjusted(c.damage), c.adjusted)
+            << "fort at " << c.fortHealth << (c.rage ? " with" : " without") << " rage";
+    }
+}
+
+}  // namespace
+}  // namespace fg
