@@ -23,9 +23,7 @@ struct GameManagerHooks {
     std::function<void()> panBehindWall;
     std::function<void()> panToGame;
 
-    // Game over: profile, analytics and score board.
-    std::function<void()> updateAllTimeStats;
-    std::function<void()> checkQuests;
+    // Game over: analytics and score board.
     std::function<void()> recordRunAnalytics;
     // The chosen hero's code; "ib" when unset.
     std::function<std::string()> heroCode;
@@ -38,6 +36,9 @@ struct GameManagerHooks {
     // Sound effects through the audio controller at multiplier 1.
     std::function<void()> playFortHitSound;
     std::function<void()> playPlayerDamageSound;
+
+    // --- Player profile: the hero's level for the quests; 1 when unset.
+    std::function<int()> heroLevel;
 
     // Values and operations of enemy and defender components.
     std::function<int(const GameObject& enemy)> enemyWorth;
