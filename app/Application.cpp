@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "Scripts/GameManager.h"
 #include "app/RunReport.h"
@@ -118,6 +119,22 @@ int RunHeadless(const Options& options, World& world) {
     return 0;
 }
 
+// How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds.
+void PrintFrameTimes(std::vector<float> seconds) {
+    if (seconds.empty()) {
+        return;
+    }
+    double sum = 0;
+    for (float s : seconds) {
+        sum += s;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::size_t p99 = std::min(seconds.size() - 1, seconds.size() * 99 / 100);
+    std::printf("{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f}\n",
+                seconds.size(), 1000 * sum / static_cast<double>(seconds.size()),
+                1000 * seconds[p99], 1000 * seconds.back());
+}
+
 // Keeps the window's text input switched on exactly while an input field is being edited.
 TextInputSink* EditingField(World& world) {
     auto* events = world.FindComponent<UiEventSystem>();
@@ -162,12 +179,16 @@ int RunWindowed(const Options& options, World& world) {
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
+    std::vector<float> frameSeconds;
     while (!window->closeRequested() && !world.quitRequested() &&
            (options.frames < 0 || frames < options.frames)) {
         window->PumpEvents(world.input());
         Uint64 now = SDL_GetPerformanceCounter();
         auto elapsed = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
         last = now;
+        if (frames > 0) {
+            frameSeconds.push_back(elapsed);
+        }
         if (window->minimized()) {
             continue;  // the game waits while hidden
         }
@@ -187,6 +208,10 @@ int RunWindowed(const Options& options, World& world) {
         if (spent < frameBudget - 0.002) {
             SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
         }
+    }
+    if (options.report) {
+        PrintFrameTimes(frameSeconds);
+        PrintReport(options, world);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "scenes/GamePlayField.h"
+#include "scenes/GamePlayInterface.h"
 
 namespace fg {
 
@@ -33,6 +34,7 @@ void BuildGamePlayScene(World& world) {
         return prefs ? prefs->GetString("FG_Character", "ib") : std::string("ib");
     };
     GamePlayField field = BuildGamePlayField(world, run);
+    BuildGamePlayInterface(world, run);
 
     auto* fortHit = field.fort->GetComponent<AudioSource>();
     GameObject& hitSoundObject = world.CreateObject("PlayerDamageAudio", &runObject);

@@ -37,7 +37,7 @@ Instrument MusicBox() {
 Instrument Pad() {
     return {
         .partials =
-            {{.wave = Wave::Triangle, .gain = 0.6f, .envelope = {.attack = 0.35f, .release = 0.7f}},
+            {{.wave = Waveform::Triangle, .gain = 0.6f, .envelope = {.attack = 0.35f, .release = 0.7f}},
              {.ratio = 2.004f, .gain = 0.25f, .envelope = {.attack = 0.5f, .release = 0.7f}}},
         .lowPass = {1600},
         .legato = 1};
@@ -46,7 +46,7 @@ Instrument Pad() {
 Instrument PluckedBass() {
     const Adsr pluck{
         .attack = 0.005f, .decay = 0.25f, .sustain = 0.55f, .release = 0.12f, .curve = 2};
-    return {.partials = {{.wave = Wave::Triangle, .envelope = pluck},
+    return {.partials = {{.wave = Waveform::Triangle, .envelope = pluck},
                          {.gain = 0.6f, .envelope = pluck}},
             .lowPass = {900},
             .legato = 0.85f};
@@ -54,7 +54,7 @@ Instrument PluckedBass() {
 
 // Noise played at a very high pitch: the grain is too fine to hear, only the jingle's hiss.
 Instrument SleighBells() {
-    return {.partials = {{.wave = Wave::Noise,
+    return {.partials = {{.wave = Waveform::Noise,
                           .ratio = 6,
                           .envelope = {.attack = 0.001f,
                                        .decay = 0.04f,

@@ -8,13 +8,13 @@ namespace {
 constexpr float kWhite = 44100;
 
 SoundRecipe Throw() {
-    return {.layers = {{.wave = Wave::Noise,
+    return {.layers = {{.wave = Waveform::Noise,
                         .pitch = {kWhite},
                         .length = 0.22f,
                         .envelope = {.attack = 0.06f, .release = 0.16f, .curve = 1.5f},
                         .lowPass = {900, 3200, 0.15f},
                         .highPass = {400, 1200}},
-                       {.wave = Wave::Sine,
+                       {.wave = Waveform::Sine,
                         .pitch = {300, 520, 0.15f},
                         .length = 0.15f,
                         .envelope = {.attack = 0.01f, .release = 0.12f, .curve = 2},
@@ -25,11 +25,11 @@ SoundRecipe Throw() {
 
 // A snowball bursting on a beast: a soft thud under a short crunch.
 SoundRecipe Hit() {
-    return {.layers = {{.wave = Wave::Sine,
+    return {.layers = {{.wave = Waveform::Sine,
                         .pitch = {190, 70, 0.1f},
                         .length = 0.16f,
                         .envelope = {.decay = 0.05f, .sustain = 0.4f, .release = 0.1f, .curve = 2}},
-                       {.wave = Wave::Noise,
+                       {.wave = Waveform::Noise,
                         .pitch = {kWhite},
                         .length = 0.12f,
                         .envelope = {.attack = 0.001f,
@@ -46,7 +46,7 @@ SoundRecipe Hit() {
 
 // Something striking the wooden fort: a low boom, a knock and a brief rattle.
 SoundRecipe FortHit() {
-    return {.layers = {{.wave = Wave::Sine,
+    return {.layers = {{.wave = Waveform::Sine,
                         .pitch = {120, 48, 0.25f},
                         .length = 0.35f,
                         .envelope = {.attack = 0.003f,
@@ -54,7 +54,7 @@ SoundRecipe FortHit() {
                                      .sustain = 0.35f,
                                      .release = 0.22f,
                                      .curve = 2}},
-                       {.wave = Wave::Triangle,
+                       {.wave = Waveform::Triangle,
                         .pitch = {260, 180, 0.05f},
                         .length = 0.09f,
                         .envelope = {.attack = 0.001f,
@@ -64,7 +64,7 @@ SoundRecipe FortHit() {
                                      .curve = 2},
                         .gain = 0.5f,
                         .lowPass = {1800}},
-                       {.wave = Wave::Noise,
+                       {.wave = Waveform::Noise,
                         .pitch = {8000},
                         .length = 0.2f,
                         .envelope = {.decay = 0.05f, .sustain = 0.3f, .release = 0.14f, .curve = 2},
@@ -77,7 +77,7 @@ SoundRecipe FortHit() {
 }
 
 SoundRecipe Blast() {
-    return {.layers = {{.wave = Wave::Noise,
+    return {.layers = {{.wave = Waveform::Noise,
                         .pitch = {kWhite},
                         .length = 1.2f,
                         .envelope = {.attack = 0.004f,
@@ -87,7 +87,7 @@ SoundRecipe Blast() {
                                      .curve = 2.5f},
                         .gain = 2.5f,  // filtered this low, noise is much quieter than the boom
                         .lowPass = {4000, 180, 0.9f}},
-                       {.wave = Wave::Sine,
+                       {.wave = Waveform::Sine,
                         .pitch = {90, 32, 0.5f},
                         .length = 0.8f,
                         .envelope = {.attack = 0.003f,
@@ -95,7 +95,7 @@ SoundRecipe Blast() {
                                      .sustain = 0.4f,
                                      .release = 0.5f,
                                      .curve = 2}},
-                       {.wave = Wave::Noise,
+                       {.wave = Waveform::Noise,
                         .pitch = {2500},  // coarse grain: crackling debris
                         .length = 0.5f,
                         .envelope = {.decay = 0.1f, .sustain = 0.2f, .release = 0.35f, .curve = 2},
@@ -108,7 +108,7 @@ SoundRecipe Blast() {
 }
 
 SoundRecipe Click() {
-    return {.layers = {{.wave = Wave::Sine,
+    return {.layers = {{.wave = Waveform::Sine,
                         .pitch = {1500, 1100, 0.03f},
                         .length = 0.04f,
                         .envelope = {.attack = 0.001f,
@@ -116,7 +116,7 @@ SoundRecipe Click() {
                                      .sustain = 0.3f,
                                      .release = 0.028f,
                                      .curve = 2}},
-                       {.wave = Wave::Triangle,
+                       {.wave = Waveform::Triangle,
                         .pitch = {3000},
                         .length = 0.015f,
                         .envelope = {.attack = 0.0005f, .release = 0.012f, .curve = 2},
@@ -127,7 +127,7 @@ SoundRecipe Click() {
 
 // Boots on packed snow: bright, short crunches.
 SoundRecipe StepLight() {
-    return {.layers = {{.wave = Wave::Noise,
+    return {.layers = {{.wave = Waveform::Noise,
                         .pitch = {kWhite},
                         .length = 0.08f,
                         .envelope = {.attack = 0.004f,
@@ -137,7 +137,7 @@ SoundRecipe StepLight() {
                                      .curve = 2},
                         .lowPass = {5000, 2500},
                         .highPass = {1200}},
-                       {.wave = Wave::Noise,
+                       {.wave = Waveform::Noise,
                         .pitch = {12000},
                         .start = 0.015f,
                         .length = 0.05f,
@@ -151,12 +151,12 @@ SoundRecipe StepLight() {
 SoundRecipe StepHeavy() {
     return {
         .layers =
-            {{.wave = Wave::Sine,
+            {{.wave = Waveform::Sine,
               .pitch = {95, 55, 0.12f},
               .length = 0.16f,
               .envelope =
                   {.attack = 0.004f, .decay = 0.05f, .sustain = 0.3f, .release = 0.1f, .curve = 2}},
-             {.wave = Wave::Noise,
+             {.wave = Waveform::Noise,
               .pitch = {kWhite},
               .length = 0.14f,
               .envelope =
@@ -175,7 +175,7 @@ SoundRecipe Freeze() {
                        .volume = 0.5f,
                        .seed = 71};
     recipe.layers.push_back(
-        {.wave = Wave::Noise,
+        {.wave = Waveform::Noise,
          .pitch = {kWhite},
          .length = 0.35f,
          .envelope =
@@ -185,7 +185,7 @@ SoundRecipe Freeze() {
     const float bells[] = {1318.51f, 1975.53f, 2637.02f, 3322.44f};
     for (int i = 0; i < 4; ++i) {
         recipe.layers.push_back(
-            {.wave = Wave::Sine,
+            {.wave = Waveform::Sine,
              .pitch = {bells[i]},
              .start = 0.06f * static_cast<float>(i),
              .length = 0.6f,
@@ -194,7 +194,7 @@ SoundRecipe Freeze() {
              .gain = i == 3 ? 0.3f : 0.5f,
              .tremolo = {14, 0.4f}});
     }
-    recipe.layers.push_back({.wave = Wave::Sine,
+    recipe.layers.push_back({.wave = Waveform::Sine,
                              .pitch = {2600, 1300, 0.4f},
                              .length = 0.45f,
                              .envelope = {.attack = 0.01f, .release = 0.3f, .curve = 1.5f},
@@ -206,7 +206,7 @@ SoundRecipe Freeze() {
 SoundRecipe Poison() {
     SoundRecipe recipe{.layers = {}, .volume = 0.5f, .seed = 81};
     recipe.layers.push_back(
-        {.wave = Wave::Sine,
+        {.wave = Waveform::Sine,
          .pitch = {260, 170, 0.6f},
          .length = 0.65f,
          .envelope =
@@ -216,7 +216,7 @@ SoundRecipe Poison() {
          .vibrato = {9, 1.5f}});
     const float bubbles[][2] = {{0.05f, 380}, {0.17f, 460}, {0.3f, 340}, {0.42f, 520}};
     for (const auto& [start, hz] : bubbles) {
-        recipe.layers.push_back({.wave = Wave::Sine,
+        recipe.layers.push_back({.wave = Waveform::Sine,
                                  .pitch = {hz, hz * 2, 0.05f},
                                  .start = start,
                                  .length = 0.07f,
@@ -238,7 +238,7 @@ SoundRecipe LevelUp() {
         const float length = i == 3 ? 0.55f : 0.3f;
         const Adsr envelope{
             .attack = 0.003f, .decay = 0.08f, .sustain = 0.5f, .release = 0.2f, .curve = 2};
-        recipe.layers.push_back({.wave = Wave::Square,
+        recipe.layers.push_back({.wave = Waveform::Square,
                                  .pitch = {notes[i]},
                                  .start = start,
                                  .length = length,
@@ -246,7 +246,7 @@ SoundRecipe LevelUp() {
                                  .gain = 0.35f,
                                  .duty = 0.25f,
                                  .lowPass = {2500}});
-        recipe.layers.push_back({.wave = Wave::Sine,
+        recipe.layers.push_back({.wave = Waveform::Sine,
                                  .pitch = {notes[i]},
                                  .start = start,
                                  .length = length,
@@ -254,7 +254,7 @@ SoundRecipe LevelUp() {
                                  .gain = 0.5f});
     }
     recipe.layers.push_back(
-        {.wave = Wave::Triangle,
+        {.wave = Waveform::Triangle,
          .pitch = {2093},
          .start = 0.32f,
          .length = 0.4f,
@@ -268,21 +268,21 @@ SoundRecipe LevelUp() {
 // A helper appearing: two rising voices a fifth apart open up, then a chime.
 SoundRecipe Summon() {
     const Adsr swell{.attack = 0.25f, .release = 0.45f, .curve = 1.5f};
-    return {.layers = {{.wave = Wave::Saw,
+    return {.layers = {{.wave = Waveform::Saw,
                         .pitch = {220, 660, 0.8f},
                         .length = 0.9f,
                         .envelope = swell,
                         .gain = 0.4f,
                         .lowPass = {400, 3000, 0.7f},
                         .vibrato = {6, 0.2f}},
-                       {.wave = Wave::Saw,
+                       {.wave = Waveform::Saw,
                         .pitch = {330, 990, 0.8f},
                         .length = 0.9f,
                         .envelope = swell,
                         .gain = 0.25f,
                         .lowPass = {400, 3000, 0.7f},
                         .vibrato = {5, 0.2f}},
-                       {.wave = Wave::Noise,
+                       {.wave = Waveform::Noise,
                         .pitch = {kWhite},
                         .start = 0.3f,
                         .length = 0.6f,
@@ -290,7 +290,7 @@ SoundRecipe Summon() {
                         .gain = 0.15f,
                         .highPass = {5000},
                         .tremolo = {18, 0.6f}},
-                       {.wave = Wave::Sine,
+                       {.wave = Waveform::Sine,
                         .pitch = {1760},
                         .start = 0.55f,
                         .length = 0.45f,
@@ -311,14 +311,14 @@ SoundRecipe Coin() {
         {987.77f, 0, 0.075f, {.release = 0.01f}},
         {1318.51f, 0.07f, 0.3f, {.decay = 0.05f, .sustain = 0.6f, .release = 0.22f, .curve = 2}}};
     for (const auto& note : notes) {
-        recipe.layers.push_back({.wave = Wave::Square,
+        recipe.layers.push_back({.wave = Waveform::Square,
                                  .pitch = {note.hz},
                                  .start = note.start,
                                  .length = note.length,
                                  .envelope = note.envelope,
                                  .gain = 0.4f,
                                  .lowPass = {4000}});
-        recipe.layers.push_back({.wave = Wave::Sine,
+        recipe.layers.push_back({.wave = Waveform::Sine,
                                  .pitch = {note.hz},
                                  .start = note.start,
                                  .length = note.length,

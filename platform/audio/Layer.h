@@ -8,7 +8,7 @@ namespace fg {
 
 // One oscillator voice of a sound, shaped by its envelope and optional filters.
 struct Layer {
-    Wave wave = Wave::Sine;
+    Waveform wave = Waveform::Sine;
     Glide pitch{440};
     float start = 0;  // seconds after the sound begins
     float length = 0.2f;

@@ -32,7 +32,7 @@ double PolyBlep(double t, double dt) {
 
 }  // namespace
 
-Oscillator::Oscillator(Wave wave, float duty, std::uint32_t seed)
+Oscillator::Oscillator(Waveform wave, float duty, std::uint32_t seed)
     : wave_(wave), duty_(std::clamp(static_cast<double>(duty), 0.05, 0.95)), noise_(seed) {
     held_ = noise_.Next();
 }
@@ -41,31 +41,31 @@ float Oscillator::Next(double hz) {
     const double dt = std::clamp(hz / kSampleRate, 0.0, 1.0);
     double value = 0;
     switch (wave_) {
-        case Wave::Sine:
+        case Waveform::Sine:
             value = std::sin(2 * std::numbers::pi * phase_);
             break;
-        case Wave::Square:
+        case Waveform::Square:
             // Centred on its own average: a narrow pulse would otherwise carry a DC offset.
             value = (phase_ < duty_ ? 1.0 : -1.0) + PolyBlep(phase_, dt) -
                     PolyBlep(Wrap(phase_ + 1 - duty_), dt) + (1 - 2 * duty_);
             break;
-        case Wave::Triangle:
+        case Waveform::Triangle:
             // Shifted a quarter cycle so it starts at zero like the sine.
             value = 1 - 4 * std::abs(Wrap(phase_ + 0.75) - 0.5);
             break;
-        case Wave::Saw: {
+        case Waveform::Saw: {
             const double t = Wrap(phase_ + 0.5);
             value = 2 * t - 1 - PolyBlep(t, dt);
             break;
         }
-        case Wave::Noise:
+        case Waveform::Noise:
             value = held_;
             break;
     }
     phase_ += dt;
     if (phase_ >= 1) {
         phase_ -= 1;
-        if (wave_ == Wave::Noise) {
+        if (wave_ == Waveform::Noise) {
             held_ = noise_.Next();
         }
     }

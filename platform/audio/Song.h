@@ -13,7 +13,7 @@ namespace fg {
 
 // One oscillator of an instrument, tuned to `ratio` times the played note.
 struct Partial {
-    Wave wave = Wave::Sine;
+    Waveform wave = Waveform::Sine;
     float ratio = 1;
     float gain = 1;
     Adsr envelope{};

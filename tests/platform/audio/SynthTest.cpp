@@ -10,7 +10,7 @@ namespace fg {
 namespace {
 
 SoundRecipe NoiseBurst(std::uint32_t seed) {
-    return {.layers = {{.wave = Wave::Noise,
+    return {.layers = {{.wave = Waveform::Noise,
                         .pitch = {44100},
                         .length = 0.1f,
                         .envelope = {.attack = 0.01f, .release = 0.05f}}},
@@ -49,14 +49,14 @@ TEST(Synth, PeakIsScaledToTheRecipeVolume) {
 // Narrow pulses are lopsided; without centring they push the speaker off its rest position.
 TEST(Synth, EveryWaveIsCentredOnZero) {
     struct WaveCase {
-        Wave wave;
+        Waveform wave;
         float duty;
         float hz = 220;  // a whole number of cycles in the second, so any offset is the wave's
     };
-    const WaveCase cases[] = {{Wave::Sine, 0.5f},        {Wave::Square, 0.5f},
-                              {Wave::Square, 0.1f},      {Wave::Square, 0.25f},
-                              {Wave::Triangle, 0.5f},    {Wave::Saw, 0.5f},
-                              {Wave::Noise, 0.5f, 44100}};
+    const WaveCase cases[] = {{Waveform::Sine, 0.5f},        {Waveform::Square, 0.5f},
+                              {Waveform::Square, 0.1f},      {Waveform::Square, 0.25f},
+                              {Waveform::Triangle, 0.5f},    {Waveform::Saw, 0.5f},
+                              {Waveform::Noise, 0.5f, 44100}};
     for (const WaveCase& c : cases) {
         const PcmBuffer pcm = RenderSound(
             {.layers = {{.wave = c.wave, .pitch = {c.hz}, .length = 1, .duty = c.duty}}});

@@ -1,0 +1,268 @@
+#include "scenes/GamePlayInterface.h"
+
+#include <string>
+
+#include "Scripts/AudioController.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/UI/Game/Coins.h"
+#include "Scripts/UI/Game/CoinsLegacy.h"
+#include "Scripts/UI/Game/GameUIManager.h"
+#include "Scripts/UI/Game/Health.h"
+#include "Scripts/UI/Game/PauseKey.h"
+#include "Scripts/UI/Game/PlayerHealthBar.h"
+#include "Scripts/UI/Game/Score.h"
+#include "Scripts/UI/Game/Tips.h"
+#include "Scripts/UI/Game/Wave.h"
+#include "Scripts/UI/Game/WaveCount.h"
+#include "Scripts/UI/Game/WaveMinionCount.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiEventSystem.h"
+#include "scenes/GamePlayTexts.h"
+#include "scenes/UiKit.h"
+
+namespace fg {
+
+namespace txt = GamePlayTexts;
+
+namespace {
+
+// A panel that dims the game behind it and swallows presses meant for it.
+GameObject& Overlay(World& world, GameObject& canvas, const std::string& name) {
+    Panel& shade = ui::FillWidget<Panel>(world, canvas, name);
+    shade.color = kit::kShade;
+    return shade.gameObject();
+}
+
+GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {
+    GameObject& hud = ui::Fill(world, canvas, "MainUI");
+
+    // Fort health, top left.
+    Panel& healthPlate = kit::Card(world, hud, "FortHealth", ui::kTopLeft, {28, 24}, {600, 112},
+                                   "art/ui/panel_bar.svg");
+    GameObject& hp = healthPlate.gameObject();
+    kit::Picture(world, hp, "Heart", ui::kLeft, {22, 0}, {80, 80}, "art/ui/icon_heart.svg");
+    Slider& bar = kit::VolumeSlider(world, hp, "Bar", ui::kTopLeft, {120, 22}, {440, 34});
+    bar.handleSize = 0;
+    bar.fillColor = kit::kHealth;
+    bar.SetInteractable(false);
+    bar.disabledTint = Color::White();
+    bar.raycastTarget = false;
+    Label& amount = kit::Caption(world, hp, "Amount", ui::kTopLeft, {120, 58}, {440, 40}, "", 30);
+    auto& health = hp.AddComponent<Health>();
+    health._GameManager = &run;
+    health.Amount = &amount;
+    auto& healthBar = hp.AddComponent<PlayerHealthBar>();
+    healthBar._GameManager = &run;
+    healthBar.Health = &bar;
+
+    // Wave and enemies left, top centre.
+    Panel& wavePlate =
+        kit::Card(world, hud, "WavePlate", ui::kTop, {0, 24}, {480, 112}, "art/ui/panel_bar.svg");
+    GameObject& wp = wavePlate.gameObject();
+    kit::Picture(world, wp, "Flag", ui::kLeft, {24, 0}, {72, 72}, "art/ui/icon_wave_flag.svg");
+    ui.WaveCounter = &kit::Caption(world, wp, "WaveCounter", ui::kLeft, {104, 0}, {200, 80},
+                                   "Wave 0", 42, TextAlign::Left);
+    kit::Picture(world, wp, "Paw", ui::kRight, {-130, 0}, {64, 64}, "art/ui/icon_paw.svg");
+    Label& left = kit::Caption(world, wp, "EnemiesLeft", ui::kRight, {-28, 0}, {96, 80}, "", 42,
+                               TextAlign::Left);
+    auto& minions = wp.AddComponent<WaveMinionCount>();
+    minions._GameManager = &run;
+    minions.MinionCount = &left;
+
+    // Score and rerolls, top right, beside the pause button.
+    Panel& scorePlate = kit::Card(world, hud, "ScorePlate", ui::kTopRight, {-168, 24}, {520, 112},
+                                  "art/ui/panel_bar.svg");
+    GameObject& sp = scorePlate.gameObject();
+    kit::Picture(world, sp, "Star", ui::kLeft, {22, 0}, {72, 72}, "art/ui/icon_star.svg");
+    Label& score =
+        kit::Caption(world, sp, "Score", ui::kLeft, {100, 0}, {220, 80}, "0", 42, TextAlign::Left);
+    auto& scoreCounter = sp.AddComponent<Score>();
+    scoreCounter._GameManager = &run;
+    scoreCounter.ScoreText = &score;
+    kit::Picture(world, sp, "Coin", ui::kRight, {-120, 0}, {64, 64}, "art/ui/icon_coin.svg");
+    RichLabel& coins = kit::RichCaption(world, sp, "Coins", ui::kRight, {-24, 0}, {90, 80}, "0", 42,
+                                        TextAlign::Left);
+    auto& coinCounter = sp.AddComponent<Coins>();
+    coinCounter._GameManager = &run;
+    coinCounter.CoinsText = &coins;
+
+    Button& pause = kit::IconButton(world, hud, "Pause", ui::kTopRight, {-28, 16}, "btn_pause");
+    pause.onClick.Subscribe(ui, [&ui] { ui.OpenSettings(); });
+
+    // The wave banner fades out after each announcement.
+    Label& banner =
+        kit::Caption(world, hud, "WaveBanner", ui::kTop, {0, 210}, {1000, 170}, "", 120);
+    banner.color = kit::kInk;  // reads on the pale mountains and the snow alike
+    auto& wave = banner.gameObject().AddComponent<Wave>();
+    wave.WaveText = &banner;
+    ui.WaveUI = &wave;
+    return hud;
+}
+
+GameObject& BuildSettings(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {
+    GameObject& settings = Overlay(world, canvas, "SettingsUI");
+    Panel& card = kit::Card(world, settings, "Card", ui::kCenter, {0, 0}, {1040, 800});
+    GameObject& c = card.gameObject();
+    kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {800, 100}, txt::kPausedTitle, 76);
+    Button& help = kit::IconButton(world, c, "Help", ui::kTopLeft, {40, 36}, "btn_help", 104);
+    help.onClick.Subscribe(ui, [&ui] { ui.ToggleHelp(); });
+
+    kit::Picture(world, c, "MusicIcon", ui::kTopLeft, {90, 190}, {84, 84}, "art/ui/btn_music.svg");
+    kit::Caption(world, c, "MusicCaption", ui::kTopLeft, {190, 190}, {220, 84}, txt::kMusic, 40,
+                 TextAlign::Left);
+    ui.MusicSlider =
+        &kit::VolumeSlider(world, c, "MusicSlider", ui::kTopLeft, {420, 214}, {520, 36});
+    kit::Picture(world, c, "SoundIcon", ui::kTopLeft, {90, 300}, {84, 84},
+                 "art/ui/btn_sound_on.svg");
+    kit::Caption(world, c, "SoundCaption", ui::kTopLeft, {190, 300}, {220, 84}, txt::kSounds, 40,
+                 TextAlign::Left);
+    ui.SFXSlider = &kit::VolumeSlider(world, c, "SFXSlider", ui::kTopLeft, {420, 324}, {520, 36});
+
+    // How the wave stands, for a player who paused to think.
+    kit::Caption(world, c, "EnemiesCaption", ui::kTopLeft, {90, 420}, {600, 60},
+                 txt::kEnemiesLeftCaption, 34, TextAlign::Left);
+    Label& left = kit::Caption(world, c, "EnemiesLeft", ui::kTopLeft, {700, 420}, {240, 60}, "", 34,
+                               TextAlign::Right);
+    auto& count = left.gameObject().AddComponent<WaveCount>();
+    count._GameManager = &run;
+    count.WaveCountText = &left;
+    kit::Caption(world, c, "RerollsCaption", ui::kTopLeft, {90, 480}, {600, 60},
+                 txt::kRerollsCaption, 34, TextAlign::Left);
+    Label& rerolls = kit::Caption(world, c, "Rerolls", ui::kTopLeft, {700, 480}, {240, 60}, "", 34,
+                                  TextAlign::Right);
+    auto& legacy = rerolls.gameObject().AddComponent<CoinsLegacy>();
+    legacy._GameManager = &run;
+    legacy.CoinsText = &rerolls;
+
+    Button& resume = kit::TextButton(world, c, "Resume", ui::kBottom, {-300, -48}, txt::kResume,
+                                     "primary", {300, 112});
+    resume.onClick.Subscribe(ui, [&ui] { ui.Resume(); });
+    Button& restart = kit::TextButton(world, c, "Restart", ui::kBottom, {0, -48}, txt::kRestart,
+                                      "gold", {300, 112});
+    restart.onClick.Subscribe(ui, [&ui] { ui.Replay(std::string(txt::kReplayFromPause)); });
+    Button& quit = kit::TextButton(world, c, "Quit", ui::kBottom, {300, -48}, txt::kQuit, "danger",
+                                   {300, 112});
+    quit.onClick.Subscribe(ui, [&ui] { ui.Quit(); });
+    return settings;
+}
+
+GameObject& BuildHelp(World& world, GameObject& canvas, GameUIManager& ui) {
+    GameObject& help = Overlay(world, canvas, "HelpPanel");
+    Panel& card = kit::Card(world, help, "Card", ui::kCenter, {0, 0}, {1280, 760});
+    GameObject& c = card.gameObject();
+    kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {900, 100}, txt::kHowToPlay, 72);
+    float y = 170;
+    for (std::string_view line : txt::kHelpLines) {
+        kit::RichCaption(world, c, "Line", ui::kTopLeft, {90, y}, {1100, 96}, line, 36,
+                         TextAlign::Left);
+        y += 104;
+    }
+    Button& close = kit::IconButton(world, c, "Close", ui::kTopRight, {-36, 36}, "btn_close", 104);
+    close.onClick.Subscribe(ui, [&ui] { ui.ToggleHelp(); });
+    return help;
+}
+
+// Shown at game over; a tap puts it away.
+Button& Banner(World& world, GameObject& parent, const std::string& name, const char* picture) {
+    Button& banner = ui::PlaceWidget<Button>(world, parent, name, ui::kTop, {0, 24}, {900, 300});
+    banner.picture = picture;
+    banner.pressedTint = Color::White();
+    banner.onClick.Subscribe(banner, [&banner] { banner.gameObject().SetActive(false); });
+    banner.gameObject().SetActive(false);
+    return banner;
+}
+
+void BuildBanners(World& world, GameObject& gameOver, GameUIManager& ui) {
+    Button& tip = Banner(world, gameOver, "TipBanner", "art/ui/banner_tip.svg");
+    GameObject& t = tip.gameObject();
+    auto& tips = t.AddComponent<Tips>();
+    for (const txt::Tip& entry : txt::kTips) {
+        tips.TipsImages.emplace_back(entry.picture);
+        tips.TipsTexts.emplace_back(entry.text);
+    }
+    tips.TipImage = &kit::Picture(world, t, "Picture", ui::kTopLeft, {108, 66}, {288, 180}, "");
+    tips.TipText = &kit::RichCaption(world, t, "Text", ui::kTopLeft, {420, 60}, {382, 180}, "", 30,
+                                     TextAlign::Left);
+    tips.TipText->autoSize = true;
+    tips.TipText->minFontSize = 20;
+    tips.TipText->maxFontSize = 34;
+    ui.TipBanner = &t;
+
+    Button& unlock = Banner(world, gameOver, "NewCharacterUnlock", "art/ui/banner_unlock.svg");
+    GameObject& u = unlock.gameObject();
+    kit::Picture(world, u, "Portrait", ui::kTopLeft, {87, 52}, {186, 186}, "");
+    kit::Caption(world, u, "Title", ui::kTopLeft, {300, 70}, {495, 90}, txt::kHeroUnlockedTitle,
+                 46);
+    kit::Caption(world, u, "Hint", ui::kTopLeft, {300, 160}, {495, 70}, txt::kHeroUnlockedHint, 28);
+    ui.NewCharacterUnlock = &u;
+    ui.PortraitIBCat = "art/hero/ib_cat/head.svg";
+    ui.PortraitIBRabbit = "art/hero/ib_rabbit/head.svg";
+    ui.PortraitIBFrog = "art/hero/ib_frog/head.svg";
+    ui.PortraitIBNinja = "art/hero/ib_ninja/head.svg";
+    ui.PortraitIBTrop = "art/hero/ib_trop/head.svg";
+    ui.PortraitIBSpider = "art/hero/ib_spider/head.svg";
+    ui.PortraitIBCyclops = "art/hero/ib_cyclops/head.svg";
+    ui.PortraitIBMecha = "art/hero/ib_mecha/head.svg";
+    ui.PortraitIBGhost = "art/hero/ib_ghost/head.svg";
+}
+
+GameObject& BuildGameOver(World& world, GameObject& canvas, GameUIManager& ui) {
+    GameObject& gameOver = Overlay(world, canvas, "GameOverUI");
+    Panel& card = kit::Card(world, gameOver, "Card", ui::kBottom, {0, -40}, {1040, 640});
+    GameObject& c = card.gameObject();
+    kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {900, 100}, txt::kGameOverTitle, 68);
+    kit::Caption(world, c, "ScoreCaption", ui::kTop, {0, 160}, {600, 60}, txt::kScoreCaption, 40)
+        .color = kit::kTextDim;
+    ui.GameOverScore =
+        &kit::RichCaption(world, c, "GameOverScore", ui::kTop, {0, 220}, {700, 130}, "0", 110);
+
+    Button& again = kit::TextButton(world, c, "PlayAgain", ui::kBottom, {-170, -56},
+                                    txt::kPlayAgain, "primary", {320, 120});
+    again.onClick.Subscribe(ui, [&ui] { ui.Replay(std::string(txt::kReplayFromGameOver)); });
+    Button& quit = kit::TextButton(world, c, "Quit", ui::kBottom, {170, -56}, txt::kQuit, "danger",
+                                   {320, 120});
+    quit.onClick.Subscribe(ui, [&ui] { ui.Quit(); });
+    Button& chat =
+        kit::IconButton(world, c, "Discord", ui::kBottomLeft, {40, -60}, "btn_chat", 104);
+    chat.onClick.Subscribe(ui, [&ui] { ui.OpenDiscord(); });
+    Button& share =
+        kit::IconButton(world, c, "Twitter", ui::kBottomRight, {-40, -60}, "btn_share", 104);
+    share.onClick.Subscribe(ui, [&ui] { ui.OpenTwitter(); });
+
+    BuildBanners(world, gameOver, ui);
+    return gameOver;
+}
+
+}  // namespace
+
+GameUIManager& BuildGamePlayInterface(World& world, GameManager& run) {
+    world.CreateObject("EventSystem").AddComponent<UiEventSystem>();
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& uiObject = world.CreateObject("GameUIManager");
+    auto& ui = uiObject.AddComponent<GameUIManager>();
+    ui.bindVolumeSliders = [&world](Slider* music, Slider* sfx) {
+        if (auto* audio = AudioController::Find(world)) {
+            audio->UpdateSliders(music, sfx);
+        }
+    };
+    uiObject.AddComponent<PauseKey>()._GameUIManager = &ui;
+
+    ui.MainUI = &BuildHud(world, canvas, run, ui);
+    ui.PerksUI = &ui::Fill(world, canvas, "PerksUI");
+    ui.PerksUI->SetActive(false);
+    ui.SettingsUI = &BuildSettings(world, canvas, run, ui);
+    ui.SettingsUI->SetActive(false);
+    ui.GameOverUI = &BuildGameOver(world, canvas, ui);
+    ui.GameOverUI->SetActive(false);
+    ui.HelpPanel = &BuildHelp(world, canvas, ui);
+    ui.HelpPanel->SetActive(false);
+
+    run.hooks.newWave = [&ui](int wave) { ui.NewWave(wave); };
+    run.hooks.openPerks = [&ui] { ui.OpenPerks(); };
+    run.hooks.openMain = [&ui] { ui.OpenMain(); };
+    run.hooks.openGameOver = [&ui](int score) { ui.OpenGameOver(score); };
+    return ui;
+}
+
+}  // namespace fg

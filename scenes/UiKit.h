@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/RichLabel.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiBuilder.h"
+#include "platform/ui/UiImage.h"
+
+// The game's interface look in one place: panels, buttons, captions and icons in the house style,
+// so every screen builds from the same pieces.
+namespace fg::kit {
+
+inline constexpr Color kText = Color::Rgb(0xf4f8fc);
+inline constexpr Color kInk = Color::Rgb(0x243b55);
+inline constexpr Color kTextDim = Color::Rgb(0x9fd3ec);
+inline constexpr Color kShade = Color::Rgb(0x0b1626, 0.55f);
+inline constexpr Color kTrack = Color::Rgb(0x16263d);
+inline constexpr Color kHealth = Color::Rgb(0x8bd450);
+inline constexpr Color kIce = Color::Rgb(0x9fd3ec);
+
+inline Label& Caption(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 offset,
+                      Vec2 size, std::string_view text, float fontSize,
+                      TextAlign align = TextAlign::Center) {
+    Label& label = ui::PlaceWidget<Label>(world, parent, std::move(name), anchor, offset, size);
+    label.text = std::string(text);
+    label.fontSize = fontSize;
+    label.color = kText;
+    label.align = align;
+    return label;
+}
+
+inline RichLabel& RichCaption(World& world, GameObject& parent, std::string name, Vec2 anchor,
+                              Vec2 offset, Vec2 size, std::string_view text, float fontSize,
+                              TextAlign align = TextAlign::Center) {
+    RichLabel& label =
+        ui::PlaceWidget<RichLabel>(world, parent, std::move(name), anchor, offset, size);
+    label.text = std::string(text);
+    label.fontSize = fontSize;
+    label.color = kText;
+    label.align = align;
+    return label;
+}
+
+inline UiImage& Picture(World& world, GameObject& parent, std::string name, Vec2 anchor,
+                        Vec2 offset, Vec2 size, std::string_view picture) {
+    UiImage& image = ui::PlaceWidget<UiImage>(world, parent, std::move(name), anchor, offset, size);
+    image.picture = std::string(picture);
+    image.preserveAspect = true;
+    return image;
+}
+
+inline Panel& Card(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 offset,
+                   Vec2 size, std::string_view picture = "art/ui/panel_wide.svg") {
+    Panel& panel = ui::PlaceWidget<Panel>(world, parent, std::move(name), anchor, offset, size);
+    panel.picture = std::string(picture);
+    return panel;
+}
+
+// A wide button with its caption; `style` is "primary", "danger" or "gold".
+inline Button& TextButton(World& world, GameObject& parent, std::string name, Vec2 anchor,
+                          Vec2 offset, std::string_view caption, std::string_view style,
+                          Vec2 size = {384, 128}) {
+    Button& button = ui::PlaceWidget<Button>(world, parent, std::move(name), anchor, offset, size);
+    button.picture = "art/ui/button_" + std::string(style) + ".svg";
+    Label& label = ui::FillWidget<Label>(world, button.gameObject(), "Caption", 24, 10, 24, 20);
+    label.text = std::string(caption);
+    label.fontSize = size.y * 0.34f;
+    label.color = kText;
+    return button;
+}
+
+// A round icon button, 128 reference units unless sized.
+inline Button& IconButton(World& world, GameObject& parent, std::string name, Vec2 anchor,
+                          Vec2 offset, std::string_view icon, float size = 128) {
+    Button& button =
+        ui::PlaceWidget<Button>(world, parent, std::move(name), anchor, offset, {size, size});
+    button.picture = "art/ui/" + std::string(icon) + ".svg";
+    return button;
+}
+
+// A volume slider drawn in the house colours.
+inline Slider& VolumeSlider(World& world, GameObject& parent, std::string name, Vec2 anchor,
+                            Vec2 offset, Vec2 size) {
+    Slider& slider = ui::PlaceWidget<Slider>(world, parent, std::move(name), anchor, offset, size);
+    slider.trackColor = kTrack;
+    slider.fillColor = kIce;
+    slider.handleColor = kText;
+    slider.handleSize = size.y * 1.6f;
+    slider.cornerRadius = size.y / 2;
+    return slider;
+}
+
+}  // namespace fg::kit

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Scripts/GameManager.h"
+#include "Scripts/UI/Game/GameUIManager.h"
+#include "platform/anim/SkeletonDataCache.h"
+#include "platform/core/World.h"
+#include "platform/trace/EventTrace.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "scenes/GamePlayScene.h"
+
+namespace fg {
+namespace {
+
+const std::string kAssets = std::string(FG_SOURCE_DIR) + "/assets";
+
+class GamePlayScene : public ::testing::Test {
+  protected:
+    explicit GamePlayScene(std::uint64_t seed = 7) : world(seed) {
+        world.services().skeletons = &skeletons;
+        world.SetScreenSize({1280, 720});
+        world.RegisterScene("GamePlayScene", BuildGamePlayScene);
+        world.LoadScene("GamePlayScene");
+    }
+
+    GameObject& Find(const std::string& path) {
+        GameObject* o = world.FindByName("Canvas")->FindChild(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+
+    void Tap(const std::string& buttonPath) {
+        Rect r = Find(buttonPath).GetComponent<Button>()->ScreenRect();
+        Input& input = world.input();
+        input.pointerPosition = {r.x + r.w / 2, r.y + r.h / 2};
+        input.pointerHeld = input.pointerPressed = true;
+        world.Step(1.0f / 60);
+        input.pointerHeld = false;
+        input.pointerReleased = true;
+        world.Step(1.0f / 60);
+    }
+
+    void Seconds(float s) { world.RunFrames(static_cast<int>(s * 60)); }
+
+    SkeletonDataCache skeletons{kAssets};
+    World world;
+};
+
+TEST_F(GamePlayScene, AnnouncesTheFirstWaveAndPausesFromTheButtonAndEscape) {
+    Seconds(1.5f);
+    EXPECT_EQ(Find("MainUI/WavePlate/WaveCounter").GetComponent<Label>()->text, "Wave 1");
+    EXPECT_EQ(Find("MainUI/FortHealth/Amount").GetComponent<Label>()->text, "100/100");
+
+    Tap("MainUI/Pause");
+    EXPECT_TRUE(Find("SettingsUI").activeSelf());
+    EXPECT_FALSE(Find("MainUI").activeSelf());
+    EXPECT_EQ(world.time().timeScale, 0.0f);
+
+    Tap("SettingsUI/Card/Resume");
+    EXPECT_TRUE(Find("MainUI").activeSelf());
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+
+    world.input().escapeDown = true;
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(Find("SettingsUI").activeSelf());
+    world.input().escapeDown = true;
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(Find("MainUI").activeSelf());
+}
+
+TEST_F(GamePlayScene, HelpOpensFromThePausePanelAndClosesAgain) {
+    Tap("MainUI/Pause");
+    Tap("SettingsUI/Card/Help");
+    EXPECT_TRUE(Find("HelpPanel").activeSelf());
+    Tap("HelpPanel/Card/Close");
+    EXPECT_FALSE(Find("HelpPanel").activeSelf());
+    EXPECT_TRUE(Find("SettingsUI").activeSelf());
+}
+
+std::string TraceOfRun(std::uint64_t seed, int frames) {
+    std::FILE* f = std::tmpfile();
+    {
+        SkeletonDataCache skeletons(kAssets);
+        EventTrace trace(f);
+        World world(seed);
+        world.services().skeletons = &skeletons;
+        world.services().trace = &trace;
+        world.RegisterScene("GamePlayScene", BuildGamePlayScene);
+        world.LoadScene("GamePlayScene");
+        world.RunFrames(frames);
+    }
+    std::rewind(f);
+    std::string text;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, f)) {
+        text.append(buffer, n);
+    }
+    std::fclose(f);
+    return text;
+}
+
+TEST(GamePlayTrace, TheSameSeedGivesTheSameBytes) {
+    std::string first = TraceOfRun(11, 60 * 20);
+    EXPECT_NE(first.find("\"event\":\"wave_start\""), std::string::npos);
+    EXPECT_EQ(first, TraceOfRun(11, 60 * 20));
+}
+
+}  // namespace
+}  // namespace fg
