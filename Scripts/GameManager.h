@@ -19,6 +19,8 @@
 
 namespace fg {
 
+class Champion;
+
 // The run controller: the state of one run of the gameplay scene (waves, fort, score, run
 // statistics, rerolls, the defender roster and its slots, run-wide perk effects) and its phases
 // (playing, perk selection, game over). Public fields are scene configuration or read by other
@@ -115,6 +117,9 @@ class GameManager : public Component {
     bool increasedPerkCards = false;
     int RarityBuff = 0;
     int RerollDropLevel = 1;
+
+    // The hero. Set by the scene; the roster's level-ups and the quest checks reach it here.
+    Champion* _Champion = nullptr;
 
     static std::string ConvertNumberTo5Digits(float number);
     // True once the fort has fallen in this run.

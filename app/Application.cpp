@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Scripts/GameManager.h"
+#include "app/Bot.h"
 #include "app/RunReport.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
@@ -41,7 +42,7 @@ PreferenceStore OpenProfile(const Options& options) {
                                       : PreferenceStore(options.profileDir);
 }
 
-bool StartScene(World& world, const Options& options) {
+bool LoadFirstScene(World& world, const Options& options) {
     if (options.scene.empty()) {
         return world.LoadScene(0);
     }
@@ -49,6 +50,16 @@ bool StartScene(World& world, const Options& options) {
         std::fprintf(stderr, "floeguard: no scene named '%s'; scenes are: %s\n",
                      options.scene.c_str(), SceneNames(world).c_str());
         return false;
+    }
+    return true;
+}
+
+bool StartScene(World& world, const Options& options) {
+    if (!LoadFirstScene(world, options)) {
+        return false;
+    }
+    if (options.bot) {
+        AddBot(world);
     }
     return true;
 }

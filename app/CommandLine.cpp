@@ -78,6 +78,8 @@ const std::vector<Flag>& Flags() {
              o.trace = v;
              return !v.empty();
          }},
+        {"--bot", nullptr, "let a bot throw at the enemy nearest the fort",
+         [](Options& o, const std::string&) { return o.bot = true; }},
     };
     return flags;
 }

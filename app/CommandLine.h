@@ -21,6 +21,7 @@ struct Options {
     bool untilGameOver = false;  // headless: stop when the run ends
     bool report = false;         // print the run's numbers as JSON at the end
     std::string trace;           // write one JSON line per game event here
+    bool bot = false;            // the hero is played automatically
 };
 
 struct ParseResult {

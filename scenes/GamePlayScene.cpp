@@ -4,6 +4,7 @@
 #include "Scripts/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "scenes/ChampionTemplates.h"
 #include "scenes/GamePlayField.h"
 #include "scenes/GamePlayInterface.h"
 
@@ -35,6 +36,7 @@ void BuildGamePlayScene(World& world) {
     };
     GamePlayField field = BuildGamePlayField(world, run);
     BuildGamePlayInterface(world, run);
+    BuildChampion(world, run);
 
     auto* fortHit = field.fort->GetComponent<AudioSource>();
     GameObject& hitSoundObject = world.CreateObject("PlayerDamageAudio", &runObject);

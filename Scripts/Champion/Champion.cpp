@@ -1,0 +1,187 @@
+#include "Scripts/Champion/Champion.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Scripts/AudioController.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/Misc/Projectile.h"
+#include "Scripts/Utils.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Camera.h"
+#include "platform/trace/EventTrace.h"
+#include "platform/ui/UiEventSystem.h"
+
+namespace fg {
+
+namespace {
+
+constexpr const char* kCharacterKey = "FG_Character";
+constexpr const char* kBaseHero = "ib";
+// Side snowballs of a scattershot land this far left and right of the pointer on the screen,
+// whatever the screen's size.
+constexpr float kScatterPixels = 200;
+constexpr float kSideSnowballShare = 0.5f;
+constexpr float kDamageStepShare = 0.04f;
+constexpr int kSmallestDamageStep = 1;
+constexpr int kSmallDamageStepBelow = 2;
+constexpr float kScattershotMinRateOfFire = 0.5f;
+constexpr float kKnockoutChanceStep = 0.1f;
+// The animation set changes above these levels.
+constexpr int kSecondLookAbove = 4;
+constexpr int kThirdLookAbove = 14;
+
+}  // namespace
+
+void Champion::OnFirstActive() {
+    skeletonAnimation_ = gameObject().GetComponent<SkeletonAnimation>();
+    if (skeletonAnimation_) {
+        skeletonAnimation_->state().SetAnimation("idle" + ProgressLevel, true);
+        PreferenceStore* prefs = world().services().prefs;
+        std::string hero = prefs ? prefs->GetString(kCharacterKey, kBaseHero) : kBaseHero;
+        if (!skeletonAnimation_->skeleton().SetSkin(hero)) {
+            std::fprintf(stderr, "floeguard: the chosen hero \"%s\" has no look; showing \"%s\"\n",
+                         hero.c_str(), kBaseHero);
+            skeletonAnimation_->skeleton().SetSkin(kBaseHero);
+        }
+    }
+    audioSource_ = gameObject().GetComponent<AudioSource>();
+}
+
+void Champion::OnFrame() {
+    const Input& input = world().input();
+    if (Paused() || !input.pointerHeld) {
+        return;
+    }
+    float now = time().Now();
+    if (now - lastAttackTime < rateOfFire) {
+        return;
+    }
+    Camera* camera = world().mainCamera();
+    if (camera == nullptr || PointerOverInterface()) {
+        return;
+    }
+    InitiateAttack();
+    bool knockout = world().random().Value() < instantKnockoutChance;
+    Vec2 pointer = input.pointerPosition;
+    ThrowProjectile(camera->ScreenToWorld(pointer), knockout, false);
+    if (scattershotUnlocked) {
+        ThrowProjectile(camera->ScreenToWorld({pointer.x - kScatterPixels, pointer.y}), knockout,
+                        true);
+        ThrowProjectile(camera->ScreenToWorld({pointer.x + kScatterPixels, pointer.y}), knockout,
+                        true);
+    }
+    lastAttackTime = now;
+}
+
+bool Champion::Paused() const {
+    return _GameManager != nullptr && _GameManager->paused;
+}
+
+// A press on a button belongs to the button, not to the field behind it.
+bool Champion::PointerOverInterface() const {
+    auto* events = world().FindComponent<UiEventSystem>();
+    return events != nullptr && events->IsPointerOverUi();
+}
+
+void Champion::InitiateAttack() {
+    if (audioSource_) {
+        if (auto* audio = AudioController::Find(world())) {
+            audio->PlaySFX(*audioSource_, 1);
+        }
+    }
+    PlayOnce("attack");
+}
+
+void Champion::OnAnimationComplete() {
+    if (skeletonAnimation_) {
+        skeletonAnimation_->state().SetAnimation("idle" + ProgressLevel, true);
+    }
+}
+
+void Champion::PlayOnce(const char* animation) {
+    if (skeletonAnimation_) {
+        skeletonAnimation_->state().SetAnimation(animation + ProgressLevel, false,
+                                                 [this] { OnAnimationComplete(); });
+    }
+}
+
+void Champion::ThrowProjectile(Vec3 target, bool instaKO, bool extraCandy) {
+    if (snowball == nullptr) {
+        std::fprintf(stderr, "floeguard: the hero has no snowball template; nothing thrown\n");
+        return;
+    }
+    GameObject& ball = world().Instantiate(*snowball, {});
+    int d = damage;
+    if (_GameManager && _GameManager->rageUnlocked) {
+        d += Utils::RoundProduct(1 - _GameManager->RageMultiplier(), static_cast<float>(damage));
+    }
+    if (extraCandy) {
+        d = Utils::RoundProduct(static_cast<float>(d), kSideSnowballShare);
+    }
+    if (auto* projectile = ball.GetComponent<Projectile>()) {
+        projectile->damage = instaKO ? kKnockoutDamage : static_cast<float>(d);
+    }
+    ball.SetPosition(snowballSpawner ? snowballSpawner->position() : gameObject().position());
+    ball.SendMessage("SetPoison", BleedPerHit());
+    ball.SendMessage("SetSlow", SlowAmount());
+    ball.SendMessage("LaunchInDirection", target);
+    if (_GameManager) {
+        _GameManager->TotalChampionThrows += 1;
+    }
+    Trace(world(), "throw",
+          {{"x", target.x}, {"y", target.y}, {"knockout", instaKO}, {"extra", extraCandy}});
+}
+
+void Champion::LevelUp(int levels) {
+    Level += levels;
+    for (int i = 0; i < levels; ++i) {
+        damage += DamageNextUpgradeAmount();
+        rateOfFire = std::max(rateOfFire - rateOfFireDelta, minRateOfFire);
+    }
+    if (Level > kSecondLookAbove) {
+        ProgressLevel = "2";
+    }
+    if (Level > kThirdLookAbove) {
+        ProgressLevel = "3";
+    }
+    PlayOnce("upgrade");
+}
+
+int Champion::DamageNextUpgradeAmount() const {
+    int n = Utils::RoundProduct(static_cast<float>(damage), kDamageStepShare);
+    return n < kSmallDamageStepBelow ? kSmallestDamageStep : n;
+}
+
+void Champion::UpgradePoisonLevel() {
+    poisonLevel += 1;
+}
+
+void Champion::UpgradeSlowLevel() {
+    slowLevel += 1;
+}
+
+void Champion::UnlockScattershot() {
+    scattershotUnlocked = true;
+    minRateOfFire = kScattershotMinRateOfFire;
+    rateOfFire = std::max(rateOfFire, kScattershotMinRateOfFire);
+}
+
+void Champion::UpgradeInstaKo() {
+    instantKnockoutChance += kKnockoutChanceStep;
+}
+
+int Champion::BleedPerHit() const {
+    return poisonLevel * poisonDamage;
+}
+
+float Champion::SlowAmount() const {
+    return 1 - slow * static_cast<float>(slowLevel);
+}
+
+}  // namespace fg
