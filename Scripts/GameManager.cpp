@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "Scripts/Champion/Champion.h"
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "Scripts/Utils.h"
 #include "platform/trace/EventTrace.h"
@@ -171,8 +172,7 @@ void GameManager::RecordRunInProfile() {
     bool stored = prefs->RunAtomically([&] {
         FinishedRun run = FinishedRunTotals();
         ProfileProgress::UpdateAllTimeStats(*prefs, run);
-        // Only the quests look at the hero.
-        run.heroLevel = hooks.heroLevel ? hooks.heroLevel() : 1;
+        run.heroLevel = _Champion != nullptr ? _Champion->Level : 1;
         unlocked = ProfileProgress::CheckQuests(*prefs, run);
     });
     if (!stored) {

@@ -8,7 +8,7 @@ namespace fg {
 class GameObject;
 
 // The run controller's connections to the in-run interface, the camera, the fort's picture and
-// sounds, the profile, the score board, analytics and the enemy and defender components. The
+// sounds, the score board, analytics and the enemy and defender components. The
 // scene wires each one; an unset connection is skipped (a missing value reads as its default).
 struct GameManagerHooks {
     // In-run interface.
@@ -36,9 +36,6 @@ struct GameManagerHooks {
     // Sound effects through the audio controller at multiplier 1.
     std::function<void()> playFortHitSound;
     std::function<void()> playPlayerDamageSound;
-
-    // --- Player profile: the hero's level for the quests; 1 when unset.
-    std::function<int()> heroLevel;
 
     // Values and operations of enemy and defender components.
     std::function<int(const GameObject& enemy)> enemyWorth;

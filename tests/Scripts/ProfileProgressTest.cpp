@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Champion/Champion.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/ProfileKeys.h"
 #include "Scripts/ProfileProgress.h"
@@ -58,8 +60,10 @@ class ProfileAtGameOver : public ProfileTest {
         portrait.picture.clear();
         GameObject& runObject = world.CreateObject("GameManager");
         GameManager& run = runObject.AddComponent<GameManager>();
+        Champion& hero = world.CreateObject("Hero", &runObject).AddComponent<Champion>();
+        hero.Level = heroLevel;
+        run._Champion = &hero;
         run.WaveNumber = 1;
-        run.hooks.heroLevel = [heroLevel] { return heroLevel; };
         setup(run);
         // The fatal blow of 1 counts as damage taken too.
         run.FortHealth = 1;
@@ -281,32 +285,45 @@ TEST_F(ProfileAtGameOver, EveryHeroUnlockedShowsTheTipBanner) {
     EXPECT_EQ(Get(prefs, StatsTotalGames), 1);
 }
 
+// Installed in the child only: every connection it opens gets a crash() that ends the process
+// on the spot, as a power cut would.
+int InstallCrashFunction(sqlite3* db, char**, const sqlite3_api_routines*) {
+    return sqlite3_create_function(
+        db, "crash", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context*, int, sqlite3_value**) { _exit(0); }, nullptr, nullptr);
+}
+
 TEST_F(ProfileAtGameOver, CrashInsideTheGameOverLeavesTheSavedProfileAsItWas) {
     {
         PreferenceStore saved(dir_);
         Set(saved, StatsTotalGames, 3);
         Set(saved, StatsTotalDamageDealt, "500");
     }
+    // The process dies at the quests' first write, after every statistic was written.
+    RunSql(File(),
+           "CREATE TRIGGER die BEFORE INSERT ON prefs WHEN NEW.key = 'FG_StatsMaxWave'"
+           " BEGIN SELECT crash(); END");
     pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        // No assertions here: the child plays the run's end and dies in the middle of it, after
-        // the statistics were written and while the quests are being checked.
+        // No assertions here: the child only plays the run's end.
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(InstallCrashFunction));
         PreferenceStore store(dir_);
         World childWorld;
         childWorld.services().prefs = &store;
         GameManager& run = childWorld.CreateObject("GameManager").AddComponent<GameManager>();
         run.WaveNumber = 9;
         run.TotalDamageDealt = 70;
-        run.hooks.heroLevel = []() -> int { _exit(0); };
         run.TakeDamage(100000);
         _exit(1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child never crashed";
+    RunSql(File(), "DROP TRIGGER die");
 
     PreferenceStore reopened(dir_);
+    EXPECT_FALSE(reopened.MovedAside());
     EXPECT_EQ(Get(reopened, StatsTotalGames), 3);
     EXPECT_EQ(Get(reopened, StatsTotalDamageDealt), "500");
     EXPECT_FALSE(reopened.HasKey(StatsWavesPlayed.name));
