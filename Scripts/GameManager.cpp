@@ -158,6 +158,7 @@ FinishedRun GameManager::FinishedRunTotals() const {
         .rarePerks = RarePerks,
         .epicPerks = EpicPerks,
         .legendaryPerks = LegendaryPerks,
+        .heroLevel = _Champion != nullptr ? _Champion->Level : 1,
         .totalChampionHits = TotalChampionHits,
         .totalChampionThrows = TotalChampionThrows,
     };
@@ -172,7 +173,6 @@ void GameManager::RecordRunInProfile() {
     bool stored = prefs->RunAtomically([&] {
         FinishedRun run = FinishedRunTotals();
         ProfileProgress::UpdateAllTimeStats(*prefs, run);
-        run.heroLevel = _Champion != nullptr ? _Champion->Level : 1;
         unlocked = ProfileProgress::CheckQuests(*prefs, run);
     });
     if (!stored) {
