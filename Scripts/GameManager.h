@@ -149,6 +149,34 @@ class GameManager : public Component {
     void UpgradeFreezeExplosion();
     void PlayPlayerDamageAudio();
 
+    // ---- Defender roster ----
+    // The scene's template of each defender kind, which the summon perks and --summon carry.
+    std::map<Types::Defenders, const Template*> defenderTemplates;
+
+    // Slots of each group, which is also its cap.
+    int GetMaxRangedGuards() const { return static_cast<int>(RangedGuardPositions.size()); }
+    int GetMaxMeleeGuards() const { return static_cast<int>(MeleeGuardPositions.size()); }
+    int GetMaxMagicGuards() const { return static_cast<int>(MagicGuardPositions.size()); }
+    int GetMaxMiners() const { return static_cast<int>(MinerPositions.size()); }
+    int GetMaxCarpenters() const { return static_cast<int>(CarpenterPositions.size()); }
+
+    // Creates a defender of `minionType` from `minion`, files it in its lists, places it in its
+    // group's next slot and brings it level with the first defender of its kind.
+    void SummonMinion(Types::Defenders minionType, const Template& minion);
+    void LevelUpDefender(Types::Defenders defenderType, int levels);
+    void UpgradeUltimate(Types::Defenders defenderType);
+    // Slows every current enemy by 0.8 once.
+    void MinerUltimate();
+    // The standing melee defenders, in order of summoning.
+    std::vector<GameObject*> GetActiveGuards() const;
+    bool HasMeleeGuards() const;
+    GameObject* GetRandomMeleeGuard();
+    // A standing melee defender, a ranged defender or a mage; never a cleric or a worker.
+    GameObject* GetRandomGuard();
+    bool HasNonClericGuard() const;
+    void KillGuard(GameObject& guard);
+    // ---- end of defender roster ----
+
   protected:
     void OnCreated() override;
     void OnFirstActive() override;

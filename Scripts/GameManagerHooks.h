@@ -8,7 +8,7 @@ namespace fg {
 class GameObject;
 
 // The run controller's connections to the in-run interface, the camera, the fort's picture and
-// sounds, the score board, analytics and the enemy and defender components. The
+// sounds, the score board, analytics, the enemy components and the hero. The
 // scene wires each one; an unset connection is skipped (a missing value reads as its default).
 struct GameManagerHooks {
     // In-run interface.
@@ -37,11 +37,12 @@ struct GameManagerHooks {
     std::function<void()> playFortHitSound;
     std::function<void()> playPlayerDamageSound;
 
-    // Values and operations of enemy and defender components.
+    // Values and operations of enemy components.
     std::function<int(const GameObject& enemy)> enemyWorth;
     std::function<float(const GameObject& enemy)> enemyMaxHealth;
-    std::function<int(const GameObject& miner)> minerLevel;
-    std::function<void(GameObject& meleeGuard)> resetAfterWave;
+
+    // Defender roster: a level-up perk for the hero raises the hero by that many levels.
+    std::function<void(int levels)> levelUpChampion;
 };
 
 }  // namespace fg

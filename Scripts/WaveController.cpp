@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Guards/MeleeGuard.h"
+#include "Scripts/Guards/Miner.h"
 #include "Scripts/Utils.h"
 #include "platform/trace/EventTrace.h"
 #include "platform/util/Random.h"
@@ -157,20 +159,19 @@ void GameManager::StartWave() {
 }
 
 void GameManager::GrantMinerRerolls() {
-    if (Miners.empty() || !hooks.minerLevel) {
+    const Miner* first =
+        Miners.empty() || !Miners.front() ? nullptr : Miners.front()->GetComponent<Miner>();
+    if (first == nullptr) {
         return;
     }
     // All miners share one level, so this is the sum of their levels.
-    Rerolls += static_cast<int>(Miners.size()) * hooks.minerLevel(*Miners.front());
+    Rerolls += static_cast<int>(Miners.size()) * first->Level;
 }
 
 void GameManager::ResetMeleeGuards() {
-    if (!hooks.resetAfterWave) {
-        return;
-    }
     for (const ObjectRef& guard : MeleeGuards) {
-        if (guard) {
-            hooks.resetAfterWave(*guard);
+        if (auto* melee = guard ? guard->GetComponent<MeleeGuard>() : nullptr) {
+            melee->ResetAfterWave();
         }
     }
 }

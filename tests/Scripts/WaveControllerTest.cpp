@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Guards/MeleeGuard.h"
+#include "Scripts/Guards/Miner.h"
 #include "Scripts/WaveController.h"
 #include "platform/util/Random.h"
 
@@ -47,7 +49,6 @@ class WaveSequenceTest : public ::testing::Test {
     std::vector<Spawn> spawns;
     std::vector<Announcement> announcements;
     std::vector<double> perkPhases;
-    std::vector<std::string> resets;
     bool clearFieldEachFrame = false;
     bool confirmPerkAtOnce = false;
 
@@ -65,9 +66,6 @@ class WaveSequenceTest : public ::testing::Test {
                          gm->hooks.openPerks = [this] {
                              perkPhases.push_back(world.time().time);
                              world.time().timeScale = 1;
-                         };
-                         gm->hooks.resetAfterWave = [this](GameObject& guard) {
-                             resets.push_back(guard.name());
                          };
                      }};
         world.Instantiate(run, {});
@@ -226,16 +224,26 @@ TEST_F(WaveSequenceTest, OneWaveFromAnnouncementToTheNext) {
 }
 
 TEST_F(WaveSequenceTest, MeleeGuardsStandAgainOnlyAfterThePerkIsConfirmed) {
-    gm->MeleeGuards.emplace_back(world.CreateObject("Tank"));
-    gm->MeleeGuards.emplace_back(world.CreateObject("Attacker"));
+    std::vector<MeleeGuard*> guards;
+    for (const char* name : {"Tank", "Attacker"}) {
+        GameObject& o = world.CreateObject(name);
+        guards.push_back(&o.AddComponent<MeleeGuard>());
+        gm->MeleeGuards.emplace_back(o);
+    }
+    guards[0]->TakeDamage(500);
+    guards[1]->TakeDamage(30);
     clearFieldEachFrame = true;
     ASSERT_TRUE(RunUntil([&] { return !perkPhases.empty(); }));
     RunFor(1);
-    EXPECT_TRUE(resets.empty());
+    EXPECT_FALSE(guards[0]->gameObject().activeSelf());
+    EXPECT_EQ(guards[1]->currentHealth, 70);
 
     gm->StartNextWave();
     RunFor(0.2);
-    EXPECT_EQ(resets, (std::vector<std::string>{"Tank", "Attacker"}));
+    for (MeleeGuard* guard : guards) {
+        EXPECT_TRUE(guard->gameObject().activeSelf()) << guard->gameObject().name();
+        EXPECT_EQ(guard->currentHealth, guard->maxHealth) << guard->gameObject().name();
+    }
 }
 
 struct MinerCase {
@@ -245,8 +253,6 @@ struct MinerCase {
 };
 
 TEST_F(WaveSequenceTest, MinersPayTheirLevelsAtEachClear) {
-    int level = 0;
-    gm->hooks.minerLevel = [&](const GameObject&) { return level; };
     int rerollsAtPerkPhase = -1;
     auto openPerks = gm->hooks.openPerks;
     gm->hooks.openPerks = [&] {
@@ -260,9 +266,11 @@ TEST_F(WaveSequenceTest, MinersPayTheirLevelsAtEachClear) {
     for (const auto& c : cases) {
         gm->Miners.clear();
         for (int i = 0; i < c.miners; ++i) {
-            gm->Miners.emplace_back(world.CreateObject("Miner"));
+            GameObject& o = world.CreateObject("Miner");
+            // Later miners' own levels are not read: the first one speaks for all.
+            o.AddComponent<Miner>().Level = i == 0 ? c.level : 1;
+            gm->Miners.emplace_back(o);
         }
-        level = c.level;
         gm->Rerolls = 0;
         const std::size_t phases = perkPhases.size();
         ASSERT_TRUE(RunUntil([&] { return perkPhases.size() == phases + 1; }));

@@ -1,0 +1,70 @@
+#include "Scripts/Guards/BaseRangedGuard.h"
+
+#include <cstdio>
+
+#include "Scripts/GameManager.h"
+#include "platform/core/World.h"
+
+namespace fg {
+
+void BaseRangedGuard::OnCreated() {
+    lastAttack = Now();
+}
+
+void BaseRangedGuard::OnFirstActive() {
+    BaseGuard::OnFirstActive();
+    if (projectileTemplate == nullptr) {
+        std::fprintf(stderr,
+                     "floeguard: the ranged defender \"%s\" has no shot template and "
+                     "will not fire\n",
+                     gameObject().name().c_str());
+    }
+    PlayOnceThenIdle("spawn");
+}
+
+void BaseRangedGuard::OnFixedStep() {
+    if (Paused() || Now() - lastAttack < attackSpeed || projectileTemplate == nullptr) {
+        return;
+    }
+    GameObject* target = GameManager::control ? GameManager::control->GetRandomEnemy() : nullptr;
+    if (target == nullptr) {
+        return;
+    }
+    const Vec3 at = projectileSpawner ? projectileSpawner->position() : gameObject().position();
+    GameObject& shot = world().Instantiate(*projectileTemplate, at);
+    shot.SendMessage("SetDamage", RageAdjusted(damage));
+    shot.SendMessage("SetEnemy", target);
+    shot.SendMessage("SetSlow", 1 - slow);
+    shot.SendMessage("SetBleed", bleed);
+    ApplySpecial(shot);
+    lastAttack = Now();
+    InitiateAttack();
+}
+
+void BaseRangedGuard::ApplySpecial(GameObject& /*projectile*/) {}
+
+void BaseRangedGuard::InitiateAttack() {
+    PlayOnceThenIdle("attack");
+}
+
+void BaseRangedGuard::LevelUp(int levels, bool withAnimation) {
+    Level += levels;
+    for (int i = 0; i < levels; ++i) {
+        damage += static_cast<float>(DamageNextUpgradeAmount());
+        attackSpeed = IntervalStep(attackSpeed, rofDelta, kMinInterval, kMaxInterval);
+    }
+    if (withAnimation) {
+        PlayOnceThenIdle("upgrade");
+    }
+}
+
+void BaseRangedGuard::UpgradeUltimate() {
+    ultimateLevel += 1;
+    PlayOnceThenIdle("upgrade");
+}
+
+int BaseRangedGuard::DamageNextUpgradeAmount() const {
+    return DamageStep(damage, damageMultiplier);
+}
+
+}  // namespace fg

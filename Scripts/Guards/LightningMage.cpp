@@ -1,0 +1,82 @@
+#include "Scripts/Guards/LightningMage.h"
+
+#include <cstdio>
+
+#include "Scripts/GameManager.h"
+#include "platform/core/World.h"
+#include "platform/util/Numeric.h"
+
+namespace fg {
+
+namespace {
+
+constexpr float kStrikeTurnDegrees = 90;
+
+}  // namespace
+
+void LightningMage::OnCreated() {
+    lastAttack = Now();
+}
+
+void LightningMage::OnFirstActive() {
+    BaseGuard::OnFirstActive();
+    if (lightning == nullptr) {
+        std::fprintf(stderr,
+                     "floeguard: the mage \"%s\" has no lightning template and will not "
+                     "strike\n",
+                     gameObject().name().c_str());
+    }
+    PlayOnceThenIdle("spawn");
+}
+
+void LightningMage::OnFixedStep() {
+    if (Paused() || Now() - lastAttack < attackSpeed || lightning == nullptr) {
+        return;
+    }
+    GameManager* run = GameManager::control;
+    GameObject* target = run ? run->GetRandomEnemy() : nullptr;
+    if (target == nullptr) {
+        return;
+    }
+    GameObject& strike = world().Instantiate(*lightning, target->position());
+    strike.SetRotationZ(strike.rotationZ() + kStrikeTurnDegrees);
+    const float d = RageAdjusted(damage);
+    if (specialUnlocked) {
+        if (GameObject* blast = strike.FindChild("Explosion")) {
+            blast->SendMessage("SetDamage", RoundToInt(d));
+            blast->SetActive(true);
+        } else if (!reportedMissingBlast_) {
+            reportedMissingBlast_ = true;
+            std::fprintf(stderr,
+                         "floeguard: the lightning strike has no \"Explosion\" child; "
+                         "the mage's special hurts no one\n");
+        }
+    } else {
+        run->PlayPlayerDamageAudio();
+        DeliverHit(*target, d);
+    }
+    lastAttack = Now();
+    PlayOnceThenIdle("mage_attack");
+}
+
+void LightningMage::LevelUp(int levels, bool withAnimation) {
+    Level += levels;
+    for (int i = 0; i < levels; ++i) {
+        damage += static_cast<float>(DamageNextUpgradeAmount());
+        attackSpeed = IntervalStep(attackSpeed, rofDelta, kMinInterval, kMaxInterval);
+    }
+    if (withAnimation) {
+        PlayOnceThenIdle("upgrade");
+    }
+}
+
+void LightningMage::UnlockSpecial() {
+    specialUnlocked = true;
+    PlayOnceThenIdle("upgrade");
+}
+
+int LightningMage::DamageNextUpgradeAmount() const {
+    return DamageStep(damage, damageMultiplier);
+}
+
+}  // namespace fg

@@ -1,0 +1,62 @@
+#include "Scripts/Guards/Miner.h"
+
+#include "Scripts/GameManager.h"
+#include "platform/core/World.h"
+
+namespace fg {
+
+namespace {
+
+// Whole seconds 3 to 6 between two slowings.
+constexpr int kShortestUltimateWait = 3;
+constexpr int kLongestUltimateWaitExcluded = 7;
+
+}  // namespace
+
+void Miner::OnFirstActive() {
+    BaseGuard::OnFirstActive();
+    PlayLoop("walk");
+}
+
+void Miner::UnlockUltimate() {
+    ultimateUnlocked = true;
+    ScheduleUltimate();
+}
+
+void Miner::ScheduleUltimate() {
+    nextUltimate = Now() + static_cast<float>(world().random().Range(kShortestUltimateWait,
+                                                                     kLongestUltimateWaitExcluded));
+}
+
+// Walks and slows also during the perk selection: the field is empty then.
+void Miner::OnFixedStep() {
+    if (ultimateUnlocked && Now() > nextUltimate) {
+        if (GameManager::control != nullptr) {
+            GameManager::control->MinerUltimate();
+        }
+        ScheduleUltimate();
+    }
+    GameObject& self = gameObject();
+    Vec3 p = self.position();
+    if (facingRight) {
+        p.x += speed;
+        self.SetPosition(p);
+        if (p.x >= kRightEnd) {
+            facingRight = false;
+            TurnAround();
+        }
+    } else {
+        p.x -= speed;
+        self.SetPosition(p);
+        if (p.x <= kLeftEnd) {
+            facingRight = true;
+            TurnAround();
+        }
+    }
+}
+
+void Miner::TurnAround() {
+    gameObject().SetMirrored(!gameObject().mirrored());
+}
+
+}  // namespace fg

@@ -1,0 +1,45 @@
+#include "Scripts/Guards/TankGuard.h"
+
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace fg {
+
+namespace {
+
+constexpr int kMaxOverlaps = 10;
+
+}  // namespace
+
+void TankGuard::OnFixedStep() {
+    if (Paused() || Now() - lastAttack < attackSpeed || !guardWall) {
+        return;
+    }
+    std::vector<Collider*> found;
+    guardWall->Overlap(found, kMaxOverlaps);
+    if (found.empty()) {
+        return;
+    }
+    Collider* drawn = found[world().random().Range(0, static_cast<int>(found.size()))];
+    GameObject& enemy = drawn->gameObject();
+    if (enemy.destroyed() || !enemy.CompareTag("enemy")) {
+        return;
+    }
+    if (ultimateLevel > 0) {
+        enemy.SendMessage("PushBack");
+    }
+    DeliverHit(enemy, RageAdjusted(damage));
+    InitiateAttack();
+    lastAttack = Now();
+}
+
+void TankGuard::InitiateAttack() {
+    PlayOnce("attack", [this] { OnAnimationAttackComplete(); });
+}
+
+void TankGuard::OnAnimationAttackComplete() {
+    PlayIdle();
+}
+
+}  // namespace fg
