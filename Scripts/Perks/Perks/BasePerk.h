@@ -1,12 +1,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Scripts/Perks/IPerk.h"
 #include "Scripts/Types.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace fg {
+
+class Champion;
+class GameManager;
 
 // The card data every perk shares, set by the scene. A plain BasePerk is only a holder of a name
 // and a description (the acquired-perks panel's entries): it is never offered and does nothing
@@ -36,6 +41,23 @@ class BasePerk : public Component, public IPerk {
     bool RequirementsMet() const override { return false; }
     void SelectPerk() override {}
     void SetRarity(Types::PerkRarity newRarity) override { PerkRarity = newRarity; }
+
+  protected:
+    // What the perk kinds read and change; null before the run and its hero exist.
+    static GameManager* Run();
+    static Champion* Hero();
+    // The roster list of one kind (the group list for carpenters and miners); null for the hero
+    // and the fort, which have none.
+    static const std::vector<ObjectRef>* KindList(const GameManager& run, Types::Defenders kind);
+    // Entry 0 of a kind's list, which stands for the whole kind; null when there is none.
+    template <class Guard>
+    static Guard* FirstOfKind(const GameManager& run, Types::Defenders kind) {
+        const std::vector<ObjectRef>* list = KindList(run, kind);
+        if (list == nullptr || list->empty() || !list->front()) {
+            return nullptr;
+        }
+        return list->front()->GetComponent<Guard>();
+    }
 };
 
 }  // namespace fg
