@@ -12,9 +12,17 @@ bool Fewer(const std::vector<ObjectRef>& group, int slots) {
 
 }  // namespace
 
+const Template* SummonMinion::Minion(const GameManager& run) const {
+    if (MinionObject != nullptr) {
+        return MinionObject;
+    }
+    auto it = run.defenderTemplates.find(MinionType);
+    return it != run.defenderTemplates.end() ? it->second : nullptr;
+}
+
 bool SummonMinion::RequirementsMet() const {
     GameManager* run = Run();
-    if (run == nullptr || MinionObject == nullptr) {
+    if (run == nullptr || Minion(*run) == nullptr) {
         return false;
     }
     // Downed melee defenders keep their slots, so they count here.
@@ -43,8 +51,9 @@ bool SummonMinion::RequirementsMet() const {
 
 void SummonMinion::SelectPerk() {
     GameManager* run = Run();
-    if (run != nullptr && MinionObject != nullptr) {
-        run->SummonMinion(MinionType, *MinionObject);
+    const Template* minion = run != nullptr ? Minion(*run) : nullptr;
+    if (minion != nullptr) {
+        run->SummonMinion(MinionType, *minion);
     }
 }
 

@@ -295,7 +295,7 @@ TEST_F(PerkKinds, DownedMeleeDefendersKeepTheirSlots) {
     EXPECT_TRUE(MakeSummon(D::Cleric).RequirementsMet());
 }
 
-TEST_F(PerkKinds, SummonPlacesTheDefenderAndWithoutATemplateIsNeverOffered) {
+TEST_F(PerkKinds, SummonPlacesTheDefenderFromItsOwnOrTheRunsTemplate) {
     Summon(D::Gunner);
     auto& perk = MakeSummon(D::Gunner);
     ASSERT_TRUE(perk.RequirementsMet());
@@ -304,8 +304,13 @@ TEST_F(PerkKinds, SummonPlacesTheDefenderAndWithoutATemplateIsNeverOffered) {
     EXPECT_EQ(run.GunnerGuards[1]->position(), GameManager::RangedGuardPositions[1]);
     EXPECT_FALSE(perk.Purchased());
 
+    // Without a template of its own it takes the run's, and without either it is never offered.
     perk.MinionObject = nullptr;
     EXPECT_FALSE(perk.RequirementsMet());
+    run.defenderTemplates[D::Gunner] = &templates.at(D::Gunner);
+    ASSERT_TRUE(perk.RequirementsMet());
+    perk.SelectPerk();
+    EXPECT_EQ(run.GunnerGuards.size(), 3u);
 }
 
 struct UltimateCase {
