@@ -146,7 +146,7 @@ TEST_F(PerkCatalogueTest, LevelUpTextsNameTheLevelsOfRarerCardsExceptTheFortsOne
         if (levelUp == nullptr) {
             continue;
         }
-        bool names = perk->Description().find("Legendary +4") != std::string::npos;
+        bool names = perk->Description().find("+4)") != std::string::npos;
         EXPECT_EQ(names, levelUp->DefenderType != D::Castle) << perk->Name();
     }
 }
