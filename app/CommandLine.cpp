@@ -80,6 +80,15 @@ const std::vector<Flag>& Flags() {
          }},
         {"--bot", nullptr, "let a bot throw at the enemy nearest the fort",
          [](Options& o, const std::string&) { return o.bot = true; }},
+        {"--perks", "first|random", "let a bot confirm the first or a random card of each hand",
+         [](Options& o, const std::string& v) {
+             if (v == "first") {
+                 o.perks = PerkPick::First;
+             } else if (v == "random") {
+                 o.perks = PerkPick::Random;
+             }
+             return v == "first" || v == "random";
+         }},
     };
     return flags;
 }

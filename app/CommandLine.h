@@ -7,6 +7,9 @@
 
 namespace fg::app {
 
+// How an unattended run takes its perks: not at all, always the first card, or a random one.
+enum class PerkPick { None, First, Random };
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -22,6 +25,9 @@ struct Options {
     bool report = false;         // print the run's numbers as JSON at the end
     std::string trace;           // write one JSON line per game event here
     bool bot = false;            // the hero is played automatically
+
+    // Every perk phase is played automatically.
+    PerkPick perks = PerkPick::None;
 };
 
 struct ParseResult {
