@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/trace/EventTrace.h"
 #include "platform/ui/UiImage.h"
 #include "tests/platform/prefs/ProfileTest.h"
 
@@ -277,6 +279,25 @@ TEST_F(ProfileAtGameOver, FallingInWave20AtLevel1UnlocksTheFrogBeforeTheGhost) {
     EXPECT_EQ(Get(prefs, Unlock, "ib_ghost"), 0);
     // The ghost's quest counts only for the run that meets it, so the next such run gets it.
     EXPECT_EQ(FinishRun(wave20), "ib_ghost");
+}
+
+TEST_F(ProfileAtGameOver, UnlockIsTraced) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        EventTrace trace(file);
+        world.services().trace = &trace;
+        FinishRun(PlainRun);
+        world.services().trace = nullptr;
+    }
+    std::rewind(file);
+    char line[512] = {};
+    std::string text;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        text += line;
+    }
+    std::fclose(file);
+    EXPECT_NE(text.find("\"event\":\"unlock\",\"hero\":\"ib_cat\""), std::string::npos) << text;
 }
 
 TEST_F(ProfileAtGameOver, EveryHeroUnlockedShowsTheTipBanner) {

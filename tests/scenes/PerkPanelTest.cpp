@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
 #include "Scripts/Perks/IPerk.h"
+#include "platform/trace/EventTrace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "tests/scenes/PerkPanelScene.h"
@@ -95,6 +97,42 @@ TEST_F(PerkPanelTest, EveryPerkHasItsEntryAndOpeningTheSettingsResetsTheList) {
     EXPECT_FLOAT_EQ(entry.localScale().x, 1.1f);
     scene.ui.OpenSettings();
     EXPECT_FLOAT_EQ(entry.localScale().x, 1.0f);
+}
+
+std::string ReadAll(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) {
+        text.append(buffer, n);
+    }
+    return text;
+}
+
+TEST_F(PerkPanelTest, TracesEveryHandRerollAndConfirm) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        EventTrace trace(file);
+        scene.world.services().trace = &trace;
+        scene.run.Rerolls = 1;
+        scene.OpenPerks();
+        scene.Frames(1);
+        CardButton(0).PointerClick();
+        perks.RerollButton->PointerClick();
+        const IPerk& taken = *perks.PerkCards[0]->Perk;
+        const char* rarities[] = {"Common", "Rare", "Epic", "Legendary"};
+        std::string confirmed = "\"event\":\"confirm\",\"perk\":\"" + taken.Name() +
+                                "\",\"rarity\":\"" + rarities[static_cast<int>(taken.Rarity())];
+        perks.ConfirmButton->PointerClick();
+        scene.world.services().trace = nullptr;
+
+        std::string text = ReadAll(file);
+        EXPECT_NE(text.find("\"event\":\"hand\",\"wave\":1,\"cards\":\""), std::string::npos);
+        EXPECT_NE(text.find("\"event\":\"reroll\",\"rerollsLeft\":0"), std::string::npos);
+        EXPECT_NE(text.find(confirmed), std::string::npos) << text;
+    }
+    std::fclose(file);
 }
 
 }  // namespace
