@@ -57,7 +57,7 @@ struct KindTexts {
 // The defender kinds in the order their perks sit in the acquired-perks panel.
 const KindTexts kKindPerks[] = {
     {D::Attacker,
-     {"levelup_attacker", "Attacker Training",
+     {"level_up_attacker", "Attacker Training",
       "Every attacker +1 level: +10% damage, strikes 0.05 s faster, +5% health", "", kAll},
      {"summon_attacker", "Summon Attacker",
       "An attacker joins at the wall and strikes the enemies that reach it. Up to 6 at the wall.",
@@ -66,7 +66,7 @@ const KindTexts kKindPerks[] = {
       "Attackers hit 3 enemies at the wall at once instead of 1.",
       "Attackers hit 5 enemies at the wall at once.", kEpic | kLegendary}},
     {D::Tank,
-     {"levelup_tank", "Tank Training",
+     {"level_up_tank", "Tank Training",
       "Every tank +1 level: +10% damage, strikes 0.05 s faster, +5% health", "", kAll},
      {"summon_tank", "Summon Tank",
       "A sturdy tank joins at the wall to hold the enemies back. Up to 6 at the wall.", "",
@@ -74,7 +74,7 @@ const KindTexts kKindPerks[] = {
      {"ultimate_tank", "Shield Bash", "Every hit of a tank pushes its enemy 1 step back.", "",
       kEpic}},
     {D::Gunner,
-     {"levelup_gunner", "Gunner Training",
+     {"level_up_gunner", "Gunner Training",
       "Every gunner +1 level: +5% damage, throws 0.15 s faster", "", kAll},
      {"summon_gunner", "Summon Gunner",
       "A gunner on the fort throws homing snowballs at the field. Up to 6 on the fort.", "",
@@ -82,7 +82,7 @@ const KindTexts kKindPerks[] = {
      {"ultimate_gunner", "Poisoned Shots", "Gunner snowballs make enemies bleed 5 more per hit.",
       "Gunner snowballs make enemies bleed another 5 per hit.", kEpic | kLegendary}},
     {D::Stomper,
-     {"levelup_stomper", "Stomper Training",
+     {"level_up_stomper", "Stomper Training",
       "Every stomper +1 level: +5% damage, throws 0.15 s faster", "", kAll},
      {"summon_stomper", "Summon Stomper",
       "A stomper on the fort throws homing ice that slows enemies. Up to 6 on the fort.", "",
@@ -90,7 +90,7 @@ const KindTexts kKindPerks[] = {
      {"ultimate_stomper", "Deep Freeze", "Stomper shots slow enemies by 15% more (up to 3 times).",
       "", kEpic | kLegendary}},
     {D::Cleric,
-     {"levelup_cleric", "Cleric Training", "Every cleric +1 level", "", kAll},
+     {"level_up_cleric", "Cleric Training", "Every cleric +1 level", "", kAll},
      {"summon_cleric", "Summon Cleric",
       "A cleric on the tower makes a defender act twice as fast for 1 s every 5 s. Up to 6 on "
       "the tower.",
@@ -98,7 +98,7 @@ const KindTexts kKindPerks[] = {
      {"ultimate_cleric", "Blessed Weapons",
       "Cleric buffs also give the defender's hits +5 bleed and 15% more slow.", "", kLegendary}},
     {D::Mage,
-     {"levelup_mage", "Mage Training", "Every mage +1 level: +5% damage, casts 0.1 s faster", "",
+     {"level_up_mage", "Mage Training", "Every mage +1 level: +5% damage, casts 0.1 s faster", "",
       kAll},
      {"summon_mage", "Summon Mage",
       "A mage on the tower strikes a random enemy with lightning. Up to 6 on the tower.", "",
@@ -106,14 +106,14 @@ const KindTexts kKindPerks[] = {
      {"ultimate_mage", "Chain Lightning",
       "Lightning bursts where it strikes and hurts every enemy nearby.", "", kLegendary}},
     {D::Carpenter,
-     {"levelup_carpenter", "Carpenter Training",
+     {"level_up_carpenter", "Carpenter Training",
       "Every carpenter +1 level: repairs 1 more fort health each time", "", kAll},
      {"summon_carpenter", "Summon Carpenter",
       "A carpenter repairs the fort by 1 health every second. Up to 2.", "", kRare | kEpic},
      {"ultimate_carpenter", "Reinforcements",
       "Repairs on a whole fort raise its maximum health instead.", "", kEpic}},
     {D::Miner,
-     {"levelup_miner", "Miner Training",
+     {"level_up_miner", "Miner Training",
       "Every miner +1 level: more rerolls dug up after each wave", "", kAll},
      {"summon_miner", "Summon Miner", "A miner digs up rerolls after every wave. Up to 2.", "",
       kRare | kEpic},
@@ -121,9 +121,9 @@ const KindTexts kKindPerks[] = {
       "", kEpic}},
 };
 
-const Texts kHeroLevelUp{"levelup_champion", "Hero Training",
+const Texts kHeroLevelUp{"level_up_hero", "Hero Training",
                          "Your hero +1 level: more damage, throws 0.05 s faster", "", kAll};
-const Texts kFortLevelUp{"levelup_castle", "Fort Upgrade",
+const Texts kFortLevelUp{"level_up_fort", "Fort Upgrade",
                          "The fort gains 5% maximum health and heals by as much.", "", kAll};
 
 struct RunPerk {
@@ -164,8 +164,8 @@ const RunPerk kRunPerks[] = {
       "+10% chance that a bleeding enemy's death poisons the enemies around it (up to 40%).", "",
       kEpic},
      Add<PoisonSpread>},
-    {{"castle_material", "Metal Fort", "Rebuild the fort in metal: every hit on it is halved.", "",
-      kRare | kEpic},
+    {{"castle_material_upgrade", "Metal Fort",
+      "Rebuild the fort in metal: every hit on it is halved.", "", kRare | kEpic},
      Add<CastleMaterialUpgrade>},
     {{"increase_reroll_drops", "Lucky Coins",
       "Defeated enemies drop reroll coins more often: +100% of the first chance.",

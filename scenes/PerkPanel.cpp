@@ -29,27 +29,14 @@ Button& Hotspot(GameObject& object) {
     return button;
 }
 
-// Four bars around the parent's edge and a tag under it; they let presses through to the card.
+// The highlight around the chosen card and a tag under it; both let presses through to the card.
 GameObject& BuildSelector(World& world, GameObject& parent) {
-    GameObject& selector =
-        ui::Fill(world, parent, "Selector", -cfg::kSelectorOutset, -cfg::kSelectorOutset,
-                 -cfg::kSelectorOutset, -cfg::kSelectorOutset);
-    auto edge = [&](const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 size) {
-        Panel& bar = ui::FillWidget<Panel>(world, selector, name);
-        RectTransform& rect = bar.rectTransform();
-        rect.anchorMin = anchorMin;
-        rect.anchorMax = anchorMax;
-        rect.pivot = anchorMin;
-        rect.anchoredPosition = {};
-        rect.sizeDelta = size;
-        bar.color = kGold;
-        bar.raycastTarget = false;
-    };
-    edge("Top", {0, 0}, {1, 0}, {0, cfg::kSelectorEdge});
-    edge("Bottom", {0, 1}, {1, 1}, {0, cfg::kSelectorEdge});
-    edge("Left", {0, 0}, {0, 1}, {cfg::kSelectorEdge, 0});
-    edge("Right", {1, 0}, {1, 1}, {cfg::kSelectorEdge, 0});
-    // Anchored at the top of its bottom edge, the tag hangs below the card.
+    float outset = -cfg::kSelectorOutset;
+    UiImage& frame =
+        ui::FillWidget<UiImage>(world, parent, "Selector", outset, outset, outset, outset);
+    frame.picture = cfg::kSelectorPicture;
+    GameObject& selector = frame.gameObject();
+    // Anchored by its bottom edge below the highlight's, the tag hangs under the card.
     Panel& tag = ui::PlaceWidget<Panel>(world, selector, "ChosenTag", ui::kBottom,
                                         {0, cfg::kChosenTagSize.y}, cfg::kChosenTagSize);
     tag.color = kGold;
@@ -78,15 +65,16 @@ PerkCard& BuildCard(World& world, GameObject& panel, PerksManager& perks, int in
     }
     card.Card = &ui::FillWidget<UiImage>(world, object, "Frame");
     card.Card->picture = card.CommonCard;
-    card.RarityName = &kit::Caption(world, object, "Rarity", ui::kTop, {0, cfg::kCardInset},
-                                    cfg::kRaritySize, "", cfg::kRarityFont);
+    card.RarityName = &kit::Caption(world, object, "Rarity", ui::kTop,
+                                    {0, -(cfg::kRaritySize.y + cfg::kRarityGap)}, cfg::kRaritySize,
+                                    "", cfg::kRarityFont);
     card.Icon = &kit::Picture(world, object, "Icon", ui::kTop, {0, cfg::kIconTop},
                               {cfg::kIconSize, cfg::kIconSize}, "");
     card.Name = &kit::RichCaption(world, object, "Name", ui::kTop, {0, cfg::kNameTop},
-                                  cfg::kNameSize, "", cfg::kNameFont);
+                                  cfg::kNameSize, "", cfg::kNameMaxFont);
     card.Name->autoSize = true;
-    card.Name->minFontSize = cfg::kDescriptionMaxFont;
-    card.Name->maxFontSize = cfg::kNameFont;
+    card.Name->minFontSize = cfg::kNameMinFont;
+    card.Name->maxFontSize = cfg::kNameMaxFont;
     card.Description =
         &kit::RichCaption(world, object, "Description", ui::kTop, {0, cfg::kDescriptionTop},
                           cfg::kDescriptionSize, "", cfg::kDescriptionMaxFont);

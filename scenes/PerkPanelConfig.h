@@ -17,33 +17,36 @@ inline constexpr const char* kAcquiredTitle = "Your perks";
 // frames' colours apart.
 inline constexpr std::array<const char*, 4> kRarityNames{"COMMON", "RARE", "EPIC", "LEGENDARY"};
 inline constexpr std::array<const char*, 4> kFrames{
-    "art/perks/frame_common.svg", "art/perks/frame_rare.svg", "art/perks/frame_epic.svg",
-    "art/perks/frame_legendary.svg"};
+    "art/perks/card_common.svg", "art/perks/card_rare.svg", "art/perks/card_epic.svg",
+    "art/perks/card_legendary.svg"};
+inline constexpr const char* kSelectorPicture = "art/perks/card_selector.svg";
 
-// Cards: about 3 x 5 cm on a phone, well above a thumb's tap. Cards 1 to 3 stand in the middle;
-// 4 and 5 join at the sides once five are dealt.
-inline constexpr Vec2 kCardSize{330, 580};
-inline constexpr std::array<float, 5> kCardX{-360, 0, 360, -720, 720};
-inline constexpr float kCardY = -10;
-inline constexpr float kCardInset = 22;
-inline constexpr Vec2 kRaritySize{286, 46};
-inline constexpr float kRarityFont = 30;
-inline constexpr float kIconTop = 84;
-inline constexpr float kIconSize = 176;
-inline constexpr float kNameTop = 272;
-inline constexpr Vec2 kNameSize{290, 76};
-inline constexpr float kNameFont = 40;
-inline constexpr float kDescriptionTop = 356;
-inline constexpr Vec2 kDescriptionSize{290, 200};
-inline constexpr float kDescriptionMinFont = 18;
-inline constexpr float kDescriptionMaxFont = 30;
+// Cards at the frames' own size: about 3.5 x 5 cm on a phone, well above a thumb's tap. Cards 1
+// to 3 stand in the middle; 4 and 5 join at the sides once five are dealt.
+inline constexpr Vec2 kCardSize{360, 520};
+inline constexpr std::array<float, 5> kCardX{-384, 0, 384, -768, 768};
+inline constexpr float kCardY = 0;
+// Where the frame pictures put their icon window, name ribbon and text box (card units).
+inline constexpr float kIconTop = 40;
+inline constexpr float kIconSize = 256;
+inline constexpr float kNameTop = 312;
+inline constexpr Vec2 kNameSize{300, 48};
+inline constexpr float kNameMinFont = 22;
+inline constexpr float kNameMaxFont = 36;
+inline constexpr float kDescriptionTop = 374;
+inline constexpr Vec2 kDescriptionSize{268, 108};
+inline constexpr float kDescriptionMinFont = 14;
+inline constexpr float kDescriptionMaxFont = 24;
 // Descriptions are broken into lines of about this many characters; the label then picks the
-// largest size that fits the card.
-inline constexpr int kDescriptionLineChars = 22;
+// largest size that fits the text box.
+inline constexpr int kDescriptionLineChars = 24;
+// The rarity's name sits just above its card.
+inline constexpr Vec2 kRaritySize{340, 44};
+inline constexpr float kRarityGap = 6;
+inline constexpr float kRarityFont = 32;
 
-// The highlight around the chosen card, outside its edge.
-inline constexpr float kSelectorOutset = 14;
-inline constexpr float kSelectorEdge = 10;
+// The highlight overhangs the card all round; the tag hangs below it.
+inline constexpr float kSelectorOutset = 16;
 inline constexpr Vec2 kChosenTagSize{200, 48};
 inline constexpr float kChosenFont = 30;
 

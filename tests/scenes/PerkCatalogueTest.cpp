@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -88,7 +89,8 @@ TEST_F(PerkCatalogueTest, HoldsEveryKindOnceWithItsOwnNameSlotAndIcon) {
         BasePerk& perk = *catalogue.perks[i];
         EXPECT_EQ(perk.DisplayId(), static_cast<int>(i) + 1);
         EXPECT_FALSE(perk.Description().empty()) << perk.Name();
-        EXPECT_EQ(perk.Icon().rfind("art/perks/", 0), 0u) << perk.Name();
+        EXPECT_TRUE(std::filesystem::exists(std::string(FG_SOURCE_DIR) + "/assets/" + perk.Icon()))
+            << perk.Icon();
         names.insert(perk.Name());
         icons.insert(perk.Icon());
         kinds[typeid(perk).name()] += 1;

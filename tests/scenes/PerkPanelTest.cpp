@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "platform/trace/EventTrace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiImage.h"
 #include "tests/scenes/PerkPanelScene.h"
 
 namespace fg {
@@ -36,6 +38,13 @@ TEST_F(PerkPanelTest, StartsHiddenWithThreeCardsAndConfirmOff) {
     }
     EXPECT_FALSE(perks.ConfirmButton->interactable());
     EXPECT_FALSE(perks.Selector->activeSelf());
+    PerkCard& card = *perks.PerkCards[0];
+    for (const std::string* picture :
+         {&card.CommonCard, &card.RareCard, &card.EpicCard, &card.LegendaryCard,
+          &perks.Selector->GetComponent<UiImage>()->picture}) {
+        EXPECT_TRUE(std::filesystem::exists(std::string(FG_SOURCE_DIR) + "/assets/" + *picture))
+            << *picture;
+    }
 }
 
 TEST_F(PerkPanelTest, DealtCardsNameTheirRarityInWords) {
