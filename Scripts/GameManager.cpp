@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
+#include "Scripts/Champion/Champion.h"
 #include "Scripts/Enemies/BaseEnemy.h"
+#include "Scripts/UI/Game/GameUIManager.h"
 #include "Scripts/Utils.h"
 #include "platform/trace/EventTrace.h"
 
@@ -136,12 +139,56 @@ void GameManager::GameOver() {
            {"gameTimeSeconds", GameTimeSeconds}});
     paused = true;
     SetTimeScale(0);
-    CallIfSet(hooks.updateAllTimeStats);
-    CallIfSet(hooks.checkQuests);
+    RecordRunInProfile();
     CallIfSet(hooks.recordRunAnalytics);
     CallIfSet(hooks.openGameOver, Score);
     std::string hero = hooks.heroCode ? hooks.heroCode() : kDefaultHeroCode;
     CallIfSet(hooks.leaderboardGameOver, Score, hero);
+}
+
+// --- Player profile at game over.
+FinishedRun GameManager::FinishedRunTotals() const {
+    return {
+        .gameTimeSeconds = GameTimeSeconds,
+        .totalDamageDealt = TotalDamageDealt,
+        .totalKills = TotalKills,
+        .waveNumber = WaveNumber,
+        .totalDamageTaken = TotalDamageTaken,
+        .totalDamageRepaired = TotalDamageRepaired,
+        .commonPerks = CommonPerks,
+        .rarePerks = RarePerks,
+        .epicPerks = EpicPerks,
+        .legendaryPerks = LegendaryPerks,
+        .heroLevel = _Champion != nullptr ? _Champion->Level : 1,
+        .totalChampionHits = TotalChampionHits,
+        .totalChampionThrows = TotalChampionThrows,
+    };
+}
+
+void GameManager::RecordRunInProfile() {
+    PreferenceStore* prefs = world().services().prefs;
+    if (prefs == nullptr) {
+        return;
+    }
+    std::optional<std::string_view> unlocked;
+    bool stored = prefs->RunAtomically([&] {
+        FinishedRun run = FinishedRunTotals();
+        ProfileProgress::UpdateAllTimeStats(*prefs, run);
+        unlocked = ProfileProgress::CheckQuests(*prefs, run);
+    });
+    if (!stored) {
+        // The store has said why; a banner now would announce an unlock the profile lacks.
+        return;
+    }
+    GameUIManager* ui = GameUIManager::Find(world());
+    if (unlocked) {
+        Trace(world(), "unlock", {{"hero", *unlocked}});
+        if (ui != nullptr) {
+            ui->UnlockCharacter(std::string(*unlocked));
+        }
+    } else if (ui != nullptr) {
+        ui->ShowTipBanner();
+    }
 }
 
 void GameManager::KillEnemy(GameObject& enemy, std::string_view causeOfDeath) {

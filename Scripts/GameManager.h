@@ -8,6 +8,7 @@
 
 #include "Scripts/GameConfig.h"
 #include "Scripts/GameManagerHooks.h"
+#include "Scripts/ProfileProgress.h"
 #include "Scripts/Types.h"
 #include "Scripts/WaveController.h"
 #include "platform/core/Component.h"
@@ -193,6 +194,11 @@ class GameManager : public Component {
     void SelectPerk();
     void GameOver();
     void SetTimeScale(float scale);
+
+    // --- Player profile at game over: the all-time statistics and the quests are written as one
+    // batch, so a crash in between leaves the profile as it was; then the unlock or tip banner.
+    void RecordRunInProfile();
+    FinishedRun FinishedRunTotals() const;
 
     float enemyIncrease = 1.08f;
     int upgradeEveryXWaves = 4;

@@ -8,7 +8,7 @@ namespace fg {
 class GameObject;
 
 // The run controller's connections to the in-run interface, the camera, the fort's picture and
-// sounds, the profile, the score board, analytics and the hero. The
+// sounds, the score board, analytics and the hero. The
 // scene wires each one; an unset connection is skipped (a missing value reads as its default).
 struct GameManagerHooks {
     // In-run interface.
@@ -23,9 +23,7 @@ struct GameManagerHooks {
     std::function<void()> panBehindWall;
     std::function<void()> panToGame;
 
-    // Game over: profile, analytics and score board.
-    std::function<void()> updateAllTimeStats;
-    std::function<void()> checkQuests;
+    // Game over: analytics and score board.
     std::function<void()> recordRunAnalytics;
     // The chosen hero's code; "ib" when unset.
     std::function<std::string()> heroCode;

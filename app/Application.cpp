@@ -11,6 +11,7 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/Guards/DefenderNames.h"
 #include "app/Bot.h"
+#include "app/PerkBot.h"
 #include "app/RunReport.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
@@ -61,6 +62,9 @@ bool StartScene(World& world, const Options& options) {
     }
     if (options.bot) {
         AddBot(world);
+    }
+    if (options.perks != PerkPick::None) {
+        AddPerkBot(world, options.perks, options.seed);
     }
     return true;
 }

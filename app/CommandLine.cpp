@@ -103,6 +103,15 @@ const std::vector<Flag>& Flags() {
          "summon defenders once the run has started, in order; KINDS is a comma-separated list "
          "of gunner, stomper, attacker, tank, cleric, mage, miner, carpenter",
          [](Options& o, const std::string& v) { return ParseSummons(v, o); }},
+        {"--perks", "first|random", "let a bot confirm the first or a random card of each hand",
+         [](Options& o, const std::string& v) {
+             if (v == "first") {
+                 o.perks = PerkPick::First;
+             } else if (v == "random") {
+                 o.perks = PerkPick::Random;
+             }
+             return v == "first" || v == "random";
+         }},
     };
     return flags;
 }

@@ -9,6 +9,9 @@
 
 namespace fg::app {
 
+// How an unattended run takes its perks: not at all, always the first card, or a random one.
+enum class PerkPick { None, First, Random };
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -25,6 +28,9 @@ struct Options {
     std::string trace;                     // write one JSON line per game event here
     bool bot = false;                      // the hero is played automatically
     std::vector<Types::Defenders> summon;  // summoned in this order once the scene is loaded
+
+    // Every perk phase is played automatically.
+    PerkPick perks = PerkPick::None;
 };
 
 struct ParseResult {

@@ -18,6 +18,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiEventSystem.h"
 #include "scenes/GamePlayTexts.h"
+#include "scenes/PerkPanel.h"
 #include "scenes/UiKit.h"
 
 namespace fg {
@@ -249,9 +250,9 @@ GameUIManager& BuildGamePlayInterface(World& world, GameManager& run) {
     uiObject.AddComponent<PauseKey>()._GameUIManager = &ui;
 
     ui.MainUI = &BuildHud(world, canvas, run, ui);
-    ui.PerksUI = &ui::Fill(world, canvas, "PerksUI");
-    ui.PerksUI->SetActive(false);
     ui.SettingsUI = &BuildSettings(world, canvas, run, ui);
+    ui.PerksUI = &BuildPerkPanel(world, canvas, run, ui, *ui.SettingsUI);
+    ui.PerksUI->SetActive(false);
     ui.SettingsUI->SetActive(false);
     ui.GameOverUI = &BuildGameOver(world, canvas, ui);
     ui.GameOverUI->SetActive(false);

@@ -27,8 +27,6 @@ class GameManagerTest : public ::testing::Test {
         gm.hooks.openMain = [=] { phase("openMain"); };
         gm.hooks.panBehindWall = [=] { phase("panBehindWall"); };
         gm.hooks.panToGame = [=] { phase("panToGame"); };
-        gm.hooks.updateAllTimeStats = [=] { phase("updateAllTimeStats"); };
-        gm.hooks.checkQuests = [=] { phase("checkQuests"); };
         gm.hooks.recordRunAnalytics = [=] { phase("recordRunAnalytics"); };
         gm.hooks.openGameOver = [=](int score) { phase("openGameOver " + std::to_string(score)); };
         gm.hooks.leaderboardGameOver = [=](int score, const std::string& hero) {
@@ -206,8 +204,6 @@ TEST_F(GameManagerTest, FatalHitsEndTheRunOnceInOrder) {
     EXPECT_TRUE(gm.paused);
     EXPECT_EQ(world.time().timeScale, 0.0f);
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "updateAllTimeStats paused x0",
-                       "checkQuests paused x0",
                        "recordRunAnalytics paused x0",
                        "openGameOver 1234 paused x0",
                        "leaderboard 1234 ib paused x0",  // no hero chosen: the base hero
@@ -223,8 +219,8 @@ TEST_F(GameManagerTest, GameOverHandsTheChosenHeroToTheScoreBoard) {
     gm.hooks.heroCode = [] { return std::string("ib_frog"); };
     gm.Score = 77;
     gm.TakeDamage(500);
-    ASSERT_GE(log.size(), 5u);
-    EXPECT_EQ(log[4], "leaderboard 77 ib_frog paused x0");
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[2], "leaderboard 77 ib_frog paused x0");
 }
 
 struct RepairCase {

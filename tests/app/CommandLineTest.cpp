@@ -61,5 +61,16 @@ TEST(CommandLine, SummonsListDefendersInOrder) {
     EXPECT_FALSE(ParseCommandLine({"--summon"}).options);
 }
 
+TEST(CommandLine, PerksTakesFirstOrRandom) {
+    EXPECT_EQ(ParseCommandLine({}).options->perks, PerkPick::None);
+    EXPECT_EQ(ParseCommandLine({"--perks", "first"}).options->perks, PerkPick::First);
+    EXPECT_EQ(ParseCommandLine({"--perks=random"}).options->perks, PerkPick::Random);
+    for (const char* bad : {"First", "best", ""}) {
+        auto r = ParseCommandLine({"--perks", bad});
+        EXPECT_FALSE(r.options) << bad;
+        EXPECT_NE(r.error.find("--perks"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace fg::app

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Scripts/Perks/Perks/BasePerk.h"
+
+namespace fg {
+
+// Makes dying enemies' poison reach their neighbours more often; needs a source of poison
+// (the hero's bleed or the gunners' ultimate).
+class PoisonSpread : public BasePerk {
+  public:
+    bool RequirementsMet() const override;
+    void SelectPerk() override;
+
+  private:
+    // Four steps of 0.1f reach exactly 0.4f.
+    static constexpr float kMaxChance = 0.4f;
+};
+
+}  // namespace fg

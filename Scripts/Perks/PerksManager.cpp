@@ -1,0 +1,209 @@
+#include "Scripts/Perks/PerksManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Scripts/GameManager.h"
+#include "Scripts/Perks/IPerk.h"
+#include "Scripts/Perks/PerkCard.h"
+#include "Scripts/UI/Settings/AcquiredPerksManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/trace/EventTrace.h"
+
+namespace fg {
+
+namespace {
+
+// The rarity draw stops growing at this wave plus rarity bonus.
+constexpr int kMaxRarityLevel = 19;
+
+const char* RarityName(Types::PerkRarity rarity) {
+    switch (rarity) {
+        case Types::PerkRarity::Common:
+            return "Common";
+        case Types::PerkRarity::Rare:
+            return "Rare";
+        case Types::PerkRarity::Epic:
+            return "Epic";
+        case Types::PerkRarity::Legendary:
+            return "Legendary";
+    }
+    return "Unknown";
+}
+
+void SetInteractable(Button* button, bool interactable) {
+    if (button != nullptr) {
+        button->SetInteractable(interactable);
+    }
+}
+
+}  // namespace
+
+void PerksManager::OnEnabled() {
+    if (_GameManager == nullptr || _GameManager->WaveNumber == CurrentWave) {
+        // Back from the settings panel within the same perk phase: the hand stays.
+        return;
+    }
+    CurrentWave = _GameManager->WaveNumber;
+    Generate();
+    ShowSelector(false);
+    SetInteractable(ConfirmButton, false);
+    SetInteractable(RerollButton, _GameManager->Rerolls > 0);
+    if (_GameManager->increasedPerkCards) {
+        for (std::size_t i = kBaseCards; i < PerkCards.size(); ++i) {
+            if (PerkCards[i] != nullptr) {
+                PerkCards[i]->gameObject().SetActive(true);
+            }
+        }
+    }
+}
+
+void PerksManager::OnFirstActive() {
+    if (_GameManager == nullptr) {
+        std::fprintf(stderr,
+                     "floeguard: the perk panel '%s' has no run controller; it deals "
+                     "no cards\n",
+                     gameObject().name().c_str());
+        return;
+    }
+    ShowSelector(false);
+    Generate();
+}
+
+void PerksManager::ShowSelector(bool shown) {
+    if (Selector != nullptr) {
+        Selector->SetActive(shown);
+    }
+}
+
+std::vector<int> PerksManager::CreateListOfIndexes(int count) {
+    std::vector<int> indexes;
+    for (int i = 0; i < count; ++i) {
+        indexes.push_back(i);
+    }
+    return indexes;
+}
+
+Types::PerkRarity PerksManager::DrawRarity() {
+    float a = static_cast<float>(
+        std::min(_GameManager->RarityBuff + _GameManager->WaveNumber, kMaxRarityLevel));
+    float x = world().random().Range(0.0f, 100.0f);
+    float c1 = 100 - 5 * a;
+    float c2 = c1 + 2.5f * a;
+    float c3 = c2 + 1.5f * a;
+    if (x >= c3) {
+        return Types::PerkRarity::Legendary;
+    }
+    if (x >= c2) {
+        return Types::PerkRarity::Epic;
+    }
+    if (x >= c1) {
+        return Types::PerkRarity::Rare;
+    }
+    return Types::PerkRarity::Common;
+}
+
+const std::vector<GameObject*>& PerksManager::PerksOf(Types::PerkRarity rarity) const {
+    switch (rarity) {
+        case Types::PerkRarity::Rare:
+            return RarePerks;
+        case Types::PerkRarity::Epic:
+            return EpicPerks;
+        case Types::PerkRarity::Legendary:
+            return LegendaryPerks;
+        case Types::PerkRarity::Common:
+            break;
+    }
+    return CommonPerks;
+}
+
+IPerk* PerksManager::SetPerk(PerkCard& perkCard, const std::vector<IPerk*>& selectedPerks) {
+    for (int attempt = 0; attempt < kAttemptsPerCard; ++attempt) {
+        Types::PerkRarity rarity = DrawRarity();
+        const std::vector<GameObject*>& perks = PerksOf(rarity);
+        std::vector<int> indexes = CreateListOfIndexes(static_cast<int>(perks.size()));
+        while (!indexes.empty()) {
+            int position = world().random().Range(0, static_cast<int>(indexes.size()));
+            GameObject* perkObject = perks[static_cast<std::size_t>(indexes[position])];
+            indexes.erase(indexes.begin() + position);
+            IPerk* candidate = perkObject != nullptr ? perkObject->GetComponent<IPerk>() : nullptr;
+            if (candidate == nullptr || !candidate->RequirementsMet() ||
+                std::find(selectedPerks.begin(), selectedPerks.end(), candidate) !=
+                    selectedPerks.end()) {
+                continue;
+            }
+            candidate->SetRarity(rarity);
+            perkCard.SetPerk(*perkObject, PurchasedPerks);
+            return candidate;
+        }
+    }
+    // The card keeps what it showed before.
+    return nullptr;
+}
+
+void PerksManager::Generate() {
+    std::vector<IPerk*> selected;
+    std::size_t cards = _GameManager->increasedPerkCards ? PerkCards.size() : kBaseCards;
+    for (std::size_t i = 0; i < cards; ++i) {
+        if (PerkCards[i] == nullptr) {
+            std::fprintf(stderr, "floeguard: the perk panel has no card %zu\n", i + 1);
+            continue;
+        }
+        selected.push_back(SetPerk(*PerkCards[i], selected));
+    }
+    TraceHand();
+}
+
+void PerksManager::TraceHand() {
+    std::string cards;
+    std::size_t count = _GameManager->increasedPerkCards ? PerkCards.size() : kBaseCards;
+    for (std::size_t i = 0; i < count; ++i) {
+        const IPerk* perk = PerkCards[i] != nullptr ? PerkCards[i]->Perk : nullptr;
+        if (!cards.empty()) {
+            cards += ',';
+        }
+        cards += perk != nullptr ? perk->Name() + ":" + RarityName(perk->Rarity()) : "none";
+    }
+    Trace(world(), "hand", {{"wave", _GameManager->WaveNumber}, {"cards", cards}});
+}
+
+void PerksManager::SelectPerk(PerkCard& card) {
+    ShowSelector(true);
+    SetInteractable(ConfirmButton, true);
+    SetInteractable(RerollButton, _GameManager != nullptr && _GameManager->Rerolls > 0);
+    if (Selector != nullptr) {
+        // The selector takes over the card's frame, so one highlight fits every card.
+        Selector->SetParent(&card.gameObject(), false);
+    }
+    SelectedPerk = &card;
+}
+
+void PerksManager::Reroll() {
+    if (_GameManager == nullptr || _GameManager->Rerolls == 0) {
+        return;
+    }
+    _GameManager->Rerolls -= 1;
+    Trace(world(), "reroll", {{"rerollsLeft", _GameManager->Rerolls}});
+    ShowSelector(false);
+    Generate();
+}
+
+void PerksManager::ConfirmPerk() {
+    if (_GameManager == nullptr || SelectedPerk == nullptr || SelectedPerk->Perk == nullptr) {
+        std::fprintf(stderr, "floeguard: no perk was chosen to confirm\n");
+        return;
+    }
+    IPerk& perk = *SelectedPerk->Perk;
+    Trace(world(), "confirm", {{"perk", perk.Name()}, {"rarity", RarityName(perk.Rarity())}});
+    perk.SelectPerk();
+    if (_AcquiredPerksManager != nullptr) {
+        _AcquiredPerksManager->AddPerk(perk);
+    }
+    ShowSelector(false);
+    PurchasedPerks.push_back(perk.Name());
+    _GameManager->gameObject().SendMessage("ConfirmPerk", perk.Rarity());
+    _GameManager->StartNextWave();
+}
+
+}  // namespace fg
