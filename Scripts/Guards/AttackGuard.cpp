@@ -7,19 +7,9 @@
 
 namespace fg {
 
-namespace {
-
-constexpr int kMaxOverlaps = 10;
-
-}  // namespace
-
 void AttackGuard::OnFixedStep() {
-    if (Paused() || Now() - lastAttack < attackSpeed || !guardWall) {
-        return;
-    }
     std::vector<Collider*> found;
-    guardWall->Overlap(found, kMaxOverlaps);
-    if (found.empty()) {
+    if (!CollectStrikeTargets(found)) {
         return;
     }
     // A strike may end an enemy; later ones must see whether their collider is still there.

@@ -101,4 +101,14 @@ void MeleeGuard::ResetAfterWave() {
     Trace(world(), "reset", {{"target", gameObject().id()}});
 }
 
+bool MeleeGuard::CollectStrikeTargets(std::vector<Collider*>& found) const {
+    constexpr int kMaxOverlaps = 10;
+    found.clear();
+    if (Paused() || Now() - lastAttack < attackSpeed || !guardWall) {
+        return false;
+    }
+    guardWall->Overlap(found, kMaxOverlaps);
+    return !found.empty();
+}
+
 }  // namespace fg

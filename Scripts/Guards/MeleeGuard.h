@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Scripts/Guards/BaseGuard.h"
 #include "platform/physics/Collider.h"
 
@@ -42,6 +44,9 @@ class MeleeGuard : public BaseGuard {
   protected:
     void OnCreated() override;
     void OnFirstActive() override;
+    // When the next strike is due, fills `found` with what overlaps the guard wall (at most 10)
+    // and says whether there is anything to strike.
+    bool CollectStrikeTargets(std::vector<Collider*>& found) const;
 };
 
 }  // namespace fg

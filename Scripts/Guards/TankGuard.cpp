@@ -6,19 +6,9 @@
 
 namespace fg {
 
-namespace {
-
-constexpr int kMaxOverlaps = 10;
-
-}  // namespace
-
 void TankGuard::OnFixedStep() {
-    if (Paused() || Now() - lastAttack < attackSpeed || !guardWall) {
-        return;
-    }
     std::vector<Collider*> found;
-    guardWall->Overlap(found, kMaxOverlaps);
-    if (found.empty()) {
+    if (!CollectStrikeTargets(found)) {
         return;
     }
     Collider* drawn = found[world().random().Range(0, static_cast<int>(found.size()))];

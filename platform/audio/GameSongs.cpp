@@ -35,12 +35,14 @@ Instrument MusicBox() {
 
 // Slow-breathing chords; the slightly sharp octave beats gently against the triangle.
 Instrument Pad() {
-    return {
-        .partials =
-            {{.wave = Waveform::Triangle, .gain = 0.6f, .envelope = {.attack = 0.35f, .release = 0.7f}},
-             {.ratio = 2.004f, .gain = 0.25f, .envelope = {.attack = 0.5f, .release = 0.7f}}},
-        .lowPass = {1600},
-        .legato = 1};
+    return {.partials = {{.wave = Waveform::Triangle,
+                          .gain = 0.6f,
+                          .envelope = {.attack = 0.35f, .release = 0.7f}},
+                         {.ratio = 2.004f,
+                          .gain = 0.25f,
+                          .envelope = {.attack = 0.5f, .release = 0.7f}}},
+            .lowPass = {1600},
+            .legato = 1};
 }
 
 Instrument PluckedBass() {
