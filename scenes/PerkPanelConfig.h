@@ -30,7 +30,7 @@ inline constexpr float kCardY = 0;
 inline constexpr float kIconTop = 40;
 inline constexpr float kIconSize = 256;
 inline constexpr float kNameTop = 312;
-inline constexpr Vec2 kNameSize{300, 48};
+inline constexpr Vec2 kNameSize{264, 48};  // inside the frame's name ribbon
 inline constexpr float kNameMinFont = 22;
 inline constexpr float kNameMaxFont = 36;
 inline constexpr float kDescriptionTop = 374;
