@@ -112,8 +112,8 @@ AcquiredPerksManager& BuildAcquiredPerks(World& world, GameObject& canvas,
                                          GameObject& settingsPanel, int slots) {
     AcquiredPerksManager& acquired =
         world.CreateObject("AcquiredPerksManager", &canvas).AddComponent<AcquiredPerksManager>();
-    Panel& list = kit::Card(world, settingsPanel, "AcquiredPerks", ui::kLeft,
-                            {cfg::kAcquiredMargin, 0}, cfg::kAcquiredSize, "art/ui/panel.svg");
+    Panel& list = kit::FramedPanel(world, settingsPanel, "AcquiredPerks", ui::kLeft,
+                                   {cfg::kAcquiredMargin, 0}, cfg::kAcquiredSize);
     GameObject& l = list.gameObject();
     kit::Caption(world, l, "Title", ui::kTop, {0, cfg::kAcquiredTitleTop},
                  {cfg::kAcquiredSize.x, 56}, cfg::kAcquiredTitle, cfg::kAcquiredTitleFont);
@@ -134,9 +134,8 @@ AcquiredPerksManager& BuildAcquiredPerks(World& world, GameObject& canvas,
         quantity.color = kGold;
         acquired.PerkObjects.push_back(&entry);
     }
-    Panel& box =
-        kit::Card(world, settingsPanel, "PerkDescriptionBox", ui::kRight,
-                  {-cfg::kAcquiredMargin, 0}, cfg::kDescriptionBoxSize, "art/ui/panel.svg");
+    Panel& box = kit::FramedPanel(world, settingsPanel, "PerkDescriptionBox", ui::kRight,
+                                  {-cfg::kAcquiredMargin, 0}, cfg::kDescriptionBoxSize);
     float inset = cfg::kDescriptionBoxInset;
     RichLabel& description = ui::FillWidget<RichLabel>(world, box.gameObject(), "PerkDescription",
                                                        inset, inset, inset, inset);

@@ -62,6 +62,22 @@ inline Panel& Card(World& world, GameObject& parent, std::string name, Vec2 anch
     return panel;
 }
 
+// A panel of any shape in the look of the panel pictures: an ice rim around the dark fill. The
+// pictures themselves only keep their rim at their own proportions.
+inline Panel& FramedPanel(World& world, GameObject& parent, std::string name, Vec2 anchor,
+                          Vec2 offset, Vec2 size) {
+    constexpr float kRim = 5;
+    constexpr float kRadius = 30;
+    Panel& rim = ui::PlaceWidget<Panel>(world, parent, std::move(name), anchor, offset, size);
+    rim.color = kIce;
+    rim.cornerRadius = kRadius;
+    Panel& fill = ui::FillWidget<Panel>(world, rim.gameObject(), "Fill", kRim, kRim, kRim, kRim);
+    fill.color = Color::Rgb(0x1f3350);
+    fill.cornerRadius = kRadius - kRim;
+    fill.raycastTarget = false;
+    return rim;
+}
+
 // A wide button with its caption; `style` is "primary", "danger" or "gold".
 inline Button& TextButton(World& world, GameObject& parent, std::string name, Vec2 anchor,
                           Vec2 offset, std::string_view caption, std::string_view style,
