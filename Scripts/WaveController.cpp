@@ -166,7 +166,9 @@ void GameManager::GrantMinerRerolls() {
         return;
     }
     // All miners share one level, so this is the sum of their levels.
-    Rerolls += static_cast<int>(Miners.size()) * first->Level;
+    const int paid = static_cast<int>(Miners.size()) * first->Level;
+    Rerolls += paid;
+    Trace(world(), "miner_rerolls", {{"miners", static_cast<int>(Miners.size())}, {"paid", paid}});
 }
 
 void GameManager::ResetMeleeGuards() {

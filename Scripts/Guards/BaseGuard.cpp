@@ -6,6 +6,7 @@
 #include "Scripts/Types.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/World.h"
+#include "platform/trace/EventTrace.h"
 #include "platform/util/Numeric.h"
 
 namespace fg {
@@ -89,6 +90,7 @@ bool BaseGuard::Paused() {
 }
 
 void BaseGuard::DeliverHit(GameObject& enemy, float damage) const {
+    Trace(world(), "guard_attack", {{"by", gameObject().id()}, {"target", enemy.id()}});
     enemy.SendMessage("TakeDamage", TakeDamageArgs{damage, std::string(DamageCause::GuardDamage)});
     enemy.SendMessage("AddBleed", bleed);
     enemy.SendMessage("Slow", 1 - slow);

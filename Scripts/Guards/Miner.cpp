@@ -2,6 +2,7 @@
 
 #include "Scripts/GameManager.h"
 #include "platform/core/World.h"
+#include "platform/trace/EventTrace.h"
 
 namespace fg {
 
@@ -57,6 +58,7 @@ void Miner::OnFixedStep() {
 
 void Miner::TurnAround() {
     gameObject().SetMirrored(!gameObject().mirrored());
+    Trace(world(), "miner_turn", {{"target", gameObject().id()}, {"x", gameObject().position().x}});
 }
 
 }  // namespace fg
