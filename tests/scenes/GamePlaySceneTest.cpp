@@ -80,6 +80,27 @@ TEST_F(GamePlayScene, HelpOpensFromThePausePanelAndClosesAgain) {
     EXPECT_TRUE(Find("SettingsUI").activeSelf());
 }
 
+TEST_F(GamePlayScene, PlayAgainAfterTheFortFallsStartsAFreshRunWithOneAudioController) {
+    Seconds(2);
+    GameManager* first = GameManager::control;
+    ASSERT_NE(first, nullptr);
+    first->TakeDamage(1000);
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(first->isGameOver());
+    EXPECT_TRUE(Find("GameOverUI").activeSelf());
+    EXPECT_EQ(world.time().timeScale, 0.0f);
+
+    Tap("GameOverUI/Card/PlayAgain");
+    Seconds(1.5f);
+    ASSERT_NE(GameManager::control, nullptr);
+    EXPECT_FALSE(GameManager::control->isGameOver());
+    EXPECT_EQ(GameManager::control->WaveNumber, 1);
+    EXPECT_EQ(GameManager::control->FortHealth, 100.0f);
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+    EXPECT_EQ(world.FindAllWithTag("AudioController").size(), 1u);
+    EXPECT_TRUE(Find("MainUI").activeSelf());
+}
+
 std::string TraceOfRun(std::uint64_t seed, int frames) {
     std::FILE* f = std::tmpfile();
     {
