@@ -101,6 +101,14 @@ TEST_F(GamePlayScene, PlayAgainAfterTheFortFallsStartsAFreshRunWithOneAudioContr
     EXPECT_TRUE(Find("MainUI").activeSelf());
 }
 
+TEST_F(GamePlayScene, QuitWithNoSceneBeforeTheRunClosesTheGame) {
+    Tap("MainUI/Pause");
+    EXPECT_FALSE(world.quitRequested());
+    Tap("SettingsUI/Card/Quit");
+    EXPECT_TRUE(world.quitRequested());
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+}
+
 std::string TraceOfRun(std::uint64_t seed, int frames) {
     std::FILE* f = std::tmpfile();
     {

@@ -124,8 +124,13 @@ void GameUIManager::Replay(std::string buttonLocation) {
 
 void GameUIManager::Quit() {
     World& w = world();
-    // The main menu comes right before the gameplay scene in the build order.
-    w.LoadScene(w.activeSceneIndex() - 1);
+    // The main menu comes right before the gameplay scene in the build order; a game started
+    // straight in its run has nothing to go back to, so quitting closes it.
+    if (w.activeSceneIndex() > 0) {
+        w.LoadScene(w.activeSceneIndex() - 1);
+    } else {
+        w.RequestQuit();
+    }
     w.time().timeScale = 1;
 }
 
