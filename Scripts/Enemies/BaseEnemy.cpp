@@ -139,7 +139,10 @@ void BaseEnemy::TakeDamage(TakeDamageArgs args) {
     if (run == nullptr) {
         return;
     }
-    run->gameObject().SendMessage("DealDamage", std::min(args.damage, currentHealth));
+    // Only health the blow really took counts: a blow on an enemy already at or below zero (a
+    // knockout leaves it near -999999) would otherwise subtract from the run's damage dealt.
+    run->gameObject().SendMessage("DealDamage",
+                                  std::max(0.0f, std::min(args.damage, currentHealth)));
     Trace(world(), "hit",
           {{"target", gameObject().id()}, {"damage", args.damage}, {"cause", args.causeOfDamage}});
     currentHealth -= args.damage;

@@ -104,6 +104,16 @@ TEST_F(BaseEnemyTest, SurvivedHitShowsTheBarAndFlinchesThenTheEnemyWalksOn) {
     EXPECT_EQ(run->TotalKills, 1);
 }
 
+TEST_F(BaseEnemyTest, BlowsOnAnEnemyAlreadyDownAddNoDamageDealt) {
+    BaseEnemy& enemy = Spawn<BaseEnemy>({-5, 4});
+    Hit(enemy, 999999);  // a knockout
+    EXPECT_EQ(run->TotalDamageDealt, 10);
+    Hit(enemy, 999999);
+    Hit(enemy, 3);
+    EXPECT_EQ(run->TotalDamageDealt, 10);
+    EXPECT_EQ(run->TotalKills, 1);
+}
+
 TEST_F(BaseEnemyTest, HealthOfExactlyZeroIsDead) {
     BaseEnemy& enemy = Spawn<BaseEnemy>({-5, 4});
     Hit(enemy, 10);
