@@ -15,7 +15,6 @@ namespace fg {
 namespace {
 
 constexpr int kTargetFrameRate = 60;
-constexpr const char* kDefaultHeroCode = "ib";
 constexpr const char* kMetal = "metal";
 constexpr float kMetalDamageFactor = 0.5f;
 constexpr float kFortLevelUpFactor = 1.05f;
@@ -140,10 +139,7 @@ void GameManager::GameOver() {
     paused = true;
     SetTimeScale(0);
     RecordRunInProfile();
-    CallIfSet(hooks.recordRunAnalytics);
     CallIfSet(hooks.openGameOver, Score);
-    std::string hero = hooks.heroCode ? hooks.heroCode() : kDefaultHeroCode;
-    CallIfSet(hooks.leaderboardGameOver, Score, hero);
 }
 
 // --- Player profile at game over.

@@ -5,11 +5,8 @@
 
 namespace fg {
 
-class GameObject;
-
 // The run controller's connections to the in-run interface, the camera, the fort's picture and
-// sounds, the score board, analytics and the hero. The
-// scene wires each one; an unset connection is skipped (a missing value reads as its default).
+// sounds and the hero. The scene wires each one; an unset connection is skipped.
 struct GameManagerHooks {
     // In-run interface.
     std::function<void(int wave)> newWave;
@@ -22,12 +19,6 @@ struct GameManagerHooks {
     // Camera.
     std::function<void()> panBehindWall;
     std::function<void()> panToGame;
-
-    // Game over: analytics and score board.
-    std::function<void()> recordRunAnalytics;
-    // The chosen hero's code; "ib" when unset.
-    std::function<std::string()> heroCode;
-    std::function<void(int score, const std::string& heroCode)> leaderboardGameOver;
 
     // The fort's skeletal animation (track 0) and skin.
     std::function<void(const std::string& animation, bool loop)> playFortAnimation;

@@ -4,7 +4,6 @@
 #include "Scripts/Champion/Champion.h"
 #include "Scripts/GameManager.h"
 #include "platform/core/World.h"
-#include "platform/prefs/PreferenceStore.h"
 #include "scenes/ChampionTemplates.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GamePlayField.h"
@@ -33,10 +32,6 @@ void BuildGamePlayScene(World& world) {
     EnsureAudioController(world);
     GameObject& runObject = world.CreateObject("GameManager");
     GameManager& run = runObject.AddComponent<GameManager>();
-    PreferenceStore* prefs = world.services().prefs;
-    run.hooks.heroCode = [prefs] {
-        return prefs ? prefs->GetString("FG_Character", "ib") : std::string("ib");
-    };
     GamePlayField field = BuildGamePlayField(world, run);
     BuildGamePlayInterface(world, run);
     Champion& hero = BuildChampion(world, run);

@@ -27,11 +27,7 @@ class GameManagerTest : public ::testing::Test {
         gm.hooks.openMain = [=] { phase("openMain"); };
         gm.hooks.panBehindWall = [=] { phase("panBehindWall"); };
         gm.hooks.panToGame = [=] { phase("panToGame"); };
-        gm.hooks.recordRunAnalytics = [=] { phase("recordRunAnalytics"); };
         gm.hooks.openGameOver = [=](int score) { phase("openGameOver " + std::to_string(score)); };
-        gm.hooks.leaderboardGameOver = [=](int score, const std::string& hero) {
-            phase("leaderboard " + std::to_string(score) + " " + hero);
-        };
         gm.hooks.playFortAnimation = [this](const std::string& name, bool loop) {
             log.push_back("animation " + name + (loop ? " loop" : " once"));
         };
@@ -204,23 +200,13 @@ TEST_F(GameManagerTest, FatalHitsEndTheRunOnceInOrder) {
     EXPECT_TRUE(gm.paused);
     EXPECT_EQ(world.time().timeScale, 0.0f);
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "recordRunAnalytics paused x0",
                        "openGameOver 1234 paused x0",
-                       "leaderboard 1234 ib paused x0",  // no hero chosen: the base hero
                        "animation attacked once",
                        "fortHitSound",
                        "animation attacked once",
                        "fortHitSound",
                    }));
     EXPECT_EQ(skins, (std::vector<std::string>{"wood3", "wood3"}));
-}
-
-TEST_F(GameManagerTest, GameOverHandsTheChosenHeroToTheScoreBoard) {
-    gm.hooks.heroCode = [] { return std::string("ib_frog"); };
-    gm.Score = 77;
-    gm.TakeDamage(500);
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(log[2], "leaderboard 77 ib_frog paused x0");
 }
 
 struct RepairCase {
