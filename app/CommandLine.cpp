@@ -100,8 +100,8 @@ const std::vector<Flag>& Flags() {
         {"--bot", nullptr, "let a bot throw at the enemy nearest the fort",
          [](Options& o, const std::string&) { return o.bot = true; }},
         {"--summon", "KINDS",
-         "summon defenders once the run has started, in order; KINDS is a comma-separated list "
-         "of gunner, stomper, attacker, tank, cleric, mage, miner, carpenter",
+         "summon defenders at the start, in order, e.g. gunner,tank\n"
+         "                        (gunner stomper attacker tank cleric mage miner carpenter)",
          [](Options& o, const std::string& v) { return ParseSummons(v, o); }},
         {"--perks", "first|random", "let a bot confirm the first or a random card of each hand",
          [](Options& o, const std::string& v) {
