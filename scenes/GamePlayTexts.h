@@ -41,8 +41,7 @@ inline constexpr std::string_view kScoreCaption = "Score";
 inline constexpr std::string_view kEnemiesLeftCaption = "Enemies left this wave";
 inline constexpr std::string_view kRerollsCaption = "Rerolls";
 inline constexpr std::string_view kHeroUnlockedTitle = "New hero unlocked!";
-inline constexpr std::string_view kHeroUnlockedHint = "Pick it in the hero selection.";
-inline constexpr std::string_view kTapToClose = "Tap to close";
+inline constexpr std::string_view kHeroUnlockedHint = "Keep playing to unlock the next one.";
 
 // Where each replay button sits, as the run-started event reports it.
 inline constexpr std::string_view kReplayFromPause = "Pause Menu";
