@@ -44,6 +44,10 @@ class BaseGuard : public Component {
 
     float Now() const;
     static bool Paused();
+    // Whether the run is on and `attackSpeed` seconds have passed since `lastAttack`.
+    bool AttackDue(float lastAttack) const {
+        return !Paused() && Now() - lastAttack >= attackSpeed;
+    }
     // "TakeDamage" with `damage` as guard damage, then this guard's bleed and slow.
     void DeliverHit(GameObject& enemy, float damage) const;
 

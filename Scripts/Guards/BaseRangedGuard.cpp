@@ -24,7 +24,7 @@ void BaseRangedGuard::OnFirstActive() {
 }
 
 void BaseRangedGuard::OnFixedStep() {
-    if (Paused() || Now() - lastAttack < attackSpeed || projectileTemplate == nullptr) {
+    if (!AttackDue(lastAttack) || projectileTemplate == nullptr) {
         return;
     }
     GameObject* target = GameManager::control ? GameManager::control->GetRandomEnemy() : nullptr;

@@ -31,7 +31,7 @@ void LightningMage::OnFirstActive() {
 }
 
 void LightningMage::OnFixedStep() {
-    if (Paused() || Now() - lastAttack < attackSpeed || lightning == nullptr) {
+    if (!AttackDue(lastAttack) || lightning == nullptr) {
         return;
     }
     GameManager* run = GameManager::control;

@@ -104,7 +104,7 @@ void MeleeGuard::ResetAfterWave() {
 bool MeleeGuard::CollectStrikeTargets(std::vector<Collider*>& found) const {
     constexpr int kMaxOverlaps = 10;
     found.clear();
-    if (Paused() || Now() - lastAttack < attackSpeed || !guardWall) {
+    if (!AttackDue(lastAttack) || !guardWall) {
         return false;
     }
     guardWall->Overlap(found, kMaxOverlaps);
