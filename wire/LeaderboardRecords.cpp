@@ -1,0 +1,224 @@
+#include "wire/LeaderboardRecords.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+namespace fg::wire {
+namespace {
+
+using nlohmann::json;
+
+json Parse(std::string_view text) {
+    return json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+}
+
+// Each reader leaves `out` as it is when the key is missing and fails on a value of the wrong
+// type, so "missing" and "wrong" can never be confused.
+bool ReadText(const json& object, const char* key, std::string& out) {
+    auto it = object.find(key);
+    if (it == object.end())
+        return true;
+    if (!it->is_string())
+        return false;
+    out = it->get<std::string>();
+    return true;
+}
+
+template <typename Int>
+bool ReadInt(const json& object, const char* key, Int& out) {
+    auto it = object.find(key);
+    if (it == object.end())
+        return true;
+    if (it->is_number_unsigned()) {
+        auto value = it->get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<Int>::max()))
+            return false;
+        out = static_cast<Int>(value);
+        return true;
+    }
+    if (!it->is_number_integer())
+        return false;
+    auto value = it->get<std::int64_t>();
+    if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max())
+        return false;
+    out = static_cast<Int>(value);
+    return true;
+}
+
+bool ReadExtraData(const json& object, LeaderboardExtraDataDTO& out) {
+    return object.is_object() && ReadText(object, "name", out.name) &&
+           ReadText(object, "characterCode", out.characterCode);
+}
+
+bool ReadEntry(const json& object, LeaderboardDTO& out) {
+    if (!object.is_object())
+        return false;
+    if (!ReadText(object, "playerId", out.playerId) || !ReadInt(object, "score", out.score) ||
+        !ReadInt(object, "rank", out.rank)) {
+        return false;
+    }
+    auto data = object.find("data");
+    return data == object.end() || ReadExtraData(*data, out.data);
+}
+
+json EntryJson(const LeaderboardDTO& entry) {
+    return {{"playerId", entry.playerId},
+            {"score", entry.score},
+            {"data", {{"name", entry.data.name}, {"characterCode", entry.data.characterCode}}},
+            {"rank", entry.rank}};
+}
+
+}  // namespace
+
+std::optional<LeaderboardResponsesDTO> ParseLeaderboardResponse(std::string_view body) {
+    json root = Parse(body);
+    if (!root.is_object())
+        return std::nullopt;
+    LeaderboardResponsesDTO response;
+    auto data = root.find("data");
+    if (data == root.end())
+        return response;
+    if (!data->is_object())
+        return std::nullopt;
+    LeaderboardDataDTO& page = response.data;
+    if (!ReadText(*data, "entryType", page.entryType) ||
+        !ReadInt(*data, "serverTime", page.serverTime)) {
+        return std::nullopt;
+    }
+    if (auto list = data->find("leaderboard"); list != data->end()) {
+        if (!list->is_array())
+            return std::nullopt;
+        for (const json& item : *list) {
+            LeaderboardDTO entry;
+            if (!ReadEntry(item, entry))
+                return std::nullopt;
+            page.leaderboard.push_back(std::move(entry));
+        }
+    }
+    if (auto own = data->find("playerEntry"); own != data->end() && !own->is_null()) {
+        LeaderboardDTO entry;
+        if (!ReadEntry(*own, entry))
+            return std::nullopt;
+        page.playerEntry = std::move(entry);
+    }
+    return response;
+}
+
+std::string ToJson(const LeaderboardResponsesDTO& response) {
+    const LeaderboardDataDTO& page = response.data;
+    json list = json::array();
+    for (const LeaderboardDTO& entry : page.leaderboard)
+        list.push_back(EntryJson(entry));
+    json data = {
+        {"entryType", page.entryType}, {"serverTime", page.serverTime}, {"leaderboard", list}};
+    if (page.playerEntry)
+        data["playerEntry"] = EntryJson(*page.playerEntry);
+    return json{{"data", data}}.dump();
+}
+
+std::optional<LeaderboardExtraDataDTO> ParseExtraData(std::string_view text) {
+    json object = Parse(text);
+    if (!object.is_object())
+        return std::nullopt;
+    for (const auto& item : object.items()) {
+        if (!item.value().is_string())
+            return std::nullopt;
+    }
+    LeaderboardExtraDataDTO extra;
+    ReadExtraData(object, extra);
+    return extra;
+}
+
+std::optional<PlayerCredentialsDTO> ParsePlayerCredentials(std::string_view body) {
+    json root = Parse(body);
+    PlayerCredentialsDTO credentials;
+    if (!root.is_object() || !ReadText(root, "playerId", credentials.playerId) ||
+        !ReadText(root, "secret", credentials.secret) || credentials.playerId.empty() ||
+        credentials.secret.empty()) {
+        return std::nullopt;
+    }
+    return credentials;
+}
+
+std::string ToJson(const PlayerCredentialsDTO& credentials) {
+    return json{{"playerId", credentials.playerId}, {"secret", credentials.secret}}.dump();
+}
+
+std::optional<ScorePostDTO> ParseScorePost(std::string_view body) {
+    json root = Parse(body);
+    ScorePostDTO post;
+    if (!root.is_object() || !root.contains("score") || !ReadInt(root, "score", post.score) ||
+        !ReadText(root, "extraData", post.extraData)) {
+        return std::nullopt;
+    }
+    return post;
+}
+
+std::string ToJson(const ScorePostDTO& post) {
+    return json{{"score", post.score}, {"extraData", post.extraData}}.dump();
+}
+
+std::optional<std::vector<AnalyticsEventDTO>> ParseAnalyticsBatch(std::string_view body) {
+    json root = Parse(body);
+    if (!root.is_object())
+        return std::nullopt;
+    auto list = root.find("events");
+    if (list == root.end() || !list->is_array())
+        return std::nullopt;
+    std::vector<AnalyticsEventDTO> events;
+    for (const json& item : *list) {
+        AnalyticsEventDTO event;
+        if (!item.is_object() || !ReadText(item, "name", event.name) || event.name.empty() ||
+            !ReadInt(item, "time", event.time)) {
+            return std::nullopt;
+        }
+        if (auto parameters = item.find("parameters"); parameters != item.end()) {
+            if (!parameters->is_object())
+                return std::nullopt;
+            for (const auto& parameter : parameters->items()) {
+                const json& value = parameter.value();
+                if (value.is_string()) {
+                    event.parameters[parameter.key()] = value.get<std::string>();
+                    continue;
+                }
+                std::int32_t number = 0;
+                if (!ReadInt(*parameters, parameter.key().c_str(), number))
+                    return std::nullopt;
+                event.parameters[parameter.key()] = number;
+            }
+        }
+        events.push_back(std::move(event));
+    }
+    return events;
+}
+
+std::string ToJson(const std::vector<AnalyticsEventDTO>& events) {
+    json list = json::array();
+    for (const AnalyticsEventDTO& event : events) {
+        json parameters = json::object();
+        for (const auto& [key, value] : event.parameters) {
+            std::visit([&](const auto& v) { parameters[key] = v; }, value);
+        }
+        list.push_back({{"name", event.name}, {"time", event.time}, {"parameters", parameters}});
+    }
+    return json{{"events", list}}.dump();
+}
+
+std::string AuthorizationValue(const PlayerCredentialsDTO& credentials) {
+    return "Bearer " + credentials.playerId + ":" + credentials.secret;
+}
+
+std::optional<PlayerCredentialsDTO> ParseAuthorizationValue(std::string_view value) {
+    constexpr std::string_view kScheme = "Bearer ";
+    if (value.substr(0, kScheme.size()) != kScheme)
+        return std::nullopt;
+    value.remove_prefix(kScheme.size());
+    auto colon = value.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == value.size())
+        return std::nullopt;
+    return PlayerCredentialsDTO{std::string(value.substr(0, colon)),
+                                std::string(value.substr(colon + 1))};
+}
+
+}  // namespace fg::wire
