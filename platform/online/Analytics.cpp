@@ -1,0 +1,8 @@
+#include "platform/online/Analytics.h"
+
+namespace fg::analytics {
+
+// No analytics service is connected yet: every event is dropped, as when one is not ready.
+void RecordEvent(std::string_view, Parameters) {}
+
+}  // namespace fg::analytics
