@@ -11,6 +11,7 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/Guards/DefenderNames.h"
 #include "app/Bot.h"
+#include "app/OnlineSetup.h"
 #include "app/PerkBot.h"
 #include "app/RunReport.h"
 #include "app/Scenes.h"
@@ -269,6 +270,8 @@ int Run(const Options& options) {
     world.services().prefs = &prefs;
     world.services().audio = &audio;
     RegisterScenes(world);
+    // Declared after the world: it leaves first, and the world never steps again by then.
+    std::unique_ptr<OnlineServices> online = StartOnlineServices(world, options, prefs);
     return options.headless ? RunHeadless(options, world) : RunWindowed(options, world);
 }
 

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "Scripts/Guards/DefenderNames.h"
+#include "platform/os/LinkOpener.h"
 
 #include <charconv>
 #include <functional>
@@ -103,6 +104,13 @@ const std::vector<Flag>& Flags() {
          "summon defenders at the start, in order, e.g. gunner,tank\n"
          "                        (gunner stomper attacker tank cleric mage miner carpenter)",
          [](Options& o, const std::string& v) { return ParseSummons(v, o); }},
+        {"--backend", "URL",
+         "the online server (http or https), over the settings file; headless runs\n"
+         "                        go online only with it",
+         [](Options& o, const std::string& v) {
+             o.backendUrl = v;
+             return IsWebAddress(v);
+         }},
         {"--perks", "first|random", "let a bot confirm the first or a random card of each hand",
          [](Options& o, const std::string& v) {
              if (v == "first") {

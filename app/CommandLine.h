@@ -28,6 +28,7 @@ struct Options {
     std::string trace;                     // write one JSON line per game event here
     bool bot = false;                      // the hero is played automatically
     std::vector<Types::Defenders> summon;  // summoned in this order once the scene is loaded
+    std::string backendUrl;                // empty: the settings file's (windowed) or none
 
     // Every perk phase is played automatically.
     PerkPick perks = PerkPick::None;

@@ -9,6 +9,7 @@
 #include "scenes/GamePlayField.h"
 #include "scenes/GamePlayInterface.h"
 #include "scenes/GuardTemplates.h"
+#include "scenes/OnlineServicesObject.h"
 
 namespace fg {
 
@@ -30,6 +31,8 @@ void EnsureAudioController(World& world) {
 
 void BuildGamePlayScene(World& world) {
     EnsureAudioController(world);
+    // A run started on its own still needs the leaderboard client for its score board.
+    EnsureOnlineServices(world);
     GameObject& runObject = world.CreateObject("GameManager");
     GameManager& run = runObject.AddComponent<GameManager>();
     GamePlayField field = BuildGamePlayField(world, run);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "Scripts/Online/LeaderboardRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/online/BackendClient.h"
 
 namespace fg {
 
@@ -13,11 +16,26 @@ namespace fg {
 // arrives later through GlobalScoresUpdatedEvent, on the main thread; failures are silent.
 class OnlineLeaderboardController : public Component {
   public:
+    // The world's backend client, taken when a controller is created. It outlives the
+    // controller's scene without keeping the client alive: once the client is gone, or when
+    // the run is offline, both operations do nothing.
+    static inline std::weak_ptr<online::BackendClient> Backend;
+
     static void SubmitScoreToLeaderboard(std::int64_t score, const std::string& name,
                                          const std::string& characterCode);
     static void GetLeaderboardScores(int startIndex, int endIndex);
 
     static Event<const LeaderboardDataDTO&>& GlobalScoresUpdatedEvent();
+
+    // The extra data posted with a score: {"name": "<name>", "characterCode": "<code>"}.
+    static std::string ExtraData(const std::string& name, const std::string& characterCode);
+
+  protected:
+    // Takes the backend client, initialises it and signs in anonymously.
+    void OnCreated() override;
+
+  private:
+    static constexpr std::string_view LeaderboardId = "floeguard_leaderboard";
 };
 
 }  // namespace fg

@@ -408,6 +408,8 @@ void World::Step(float frameSeconds) {
     time_.deltaTime = frameSeconds * time_.timeScale;
     time_.time += time_.deltaTime;
 
+    // Answers from other threads land between frames, before any component runs.
+    mainThread_->RunPending();
     RunStarts();
     // Fixed steps from the accumulated scaled time; a cap keeps a stalled frame from spiralling.
     fixedAccumulator_ += time_.deltaTime;

@@ -9,6 +9,7 @@
 
 #include "platform/core/Coroutine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/util/Random.h"
@@ -22,6 +23,9 @@ class SkeletonDataCache;
 class EventTrace;
 class Camera;
 class Collider;
+namespace online {
+class BackendClient;
+}
 
 // A stored object that is instantiated at a point: `build` adds its components and children.
 struct Template {
@@ -46,6 +50,8 @@ struct WorldServices {
     AudioDevice* audio = nullptr;
     SkeletonDataCache* skeletons = nullptr;
     EventTrace* trace = nullptr;  // set while a headless run writes its event trace
+    // The game backend's client; empty when the run is offline.
+    std::shared_ptr<online::BackendClient> backend;
 };
 
 // The engine: scene objects, scenes, time, timed sequences, physics, input and random numbers.
@@ -65,6 +71,8 @@ class World {
     Physics2D& physics() { return *physics_; }
     CoroutineScheduler& coroutines() { return coroutines_; }
     WorldServices& services() { return services_; }
+    // Shared with the threads that hand answers back; drained at the start of every frame.
+    const std::shared_ptr<MainThreadQueue>& mainThread() const { return mainThread_; }
     Camera* mainCamera() const { return mainCamera_; }
     // The display's size in pixels, known before any scene is built so that cameras created
     // with a scene see the real aspect ratio.
@@ -142,6 +150,7 @@ class World {
     CoroutineScheduler coroutines_;
     std::unique_ptr<Physics2D> physics_;
     WorldServices services_;
+    std::shared_ptr<MainThreadQueue> mainThread_ = std::make_shared<MainThreadQueue>();
     Camera* mainCamera_ = nullptr;
     Vec2 screenSize_{1920, 1080};
     bool quitRequested_ = false;

@@ -1,8 +1,34 @@
 #include "platform/online/Analytics.h"
 
+#include <utility>
+
 namespace fg::analytics {
 
-// No analytics service is connected yet: every event is dropped, as when one is not ready.
-void RecordEvent(std::string_view, Parameters) {}
+namespace {
+
+Service*& Installed() {
+    static Service* service = nullptr;
+    return service;
+}
+
+}  // namespace
+
+ScopedService::ScopedService(Service& service) : previous_(std::exchange(Installed(), &service)) {}
+
+ScopedService::~ScopedService() {
+    Installed() = previous_;
+}
+
+void StartServices(const InitializationOptions& options) {
+    if (Service* service = Installed()) {
+        service->Start(options);
+    }
+}
+
+void RecordEvent(std::string_view name, Parameters parameters) {
+    if (Service* service = Installed()) {
+        service->Record(name, std::move(parameters));
+    }
+}
 
 }  // namespace fg::analytics

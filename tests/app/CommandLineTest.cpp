@@ -8,7 +8,8 @@ namespace {
 TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     auto r = ParseCommandLine({"--headless", "--frames", "120", "--seed=42", "--profile", "/tmp/p",
                                "--screenshot", "a.png", "--size", "640x360", "--until-game-over",
-                               "--report", "--trace=run.jsonl", "--bot"});
+                               "--report", "--trace=run.jsonl", "--bot", "--backend",
+                               "http://127.0.0.1:7701"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->frames, 120);
@@ -21,14 +22,27 @@ TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     EXPECT_TRUE(r.options->report);
     EXPECT_EQ(r.options->trace, "run.jsonl");
     EXPECT_TRUE(r.options->bot);
+    EXPECT_EQ(r.options->backendUrl, "http://127.0.0.1:7701");
 }
 
 TEST(CommandLine, RejectsBadFlagsAndValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},      {"--frames"},       {"--frames", "-3"}, {"--frames", "12x"},
-        {"--seed", "ab"}, {"--size", "640"},  {"--size", "0x0"},  {"--headless=yes"},
-        {"--profile="},   {"stray-argument"}, {"--trace"},        {"--report=1"},
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "-3"},
+        {"--frames", "12x"},
+        {"--seed", "ab"},
+        {"--size", "640"},
+        {"--size", "0x0"},
+        {"--headless=yes"},
+        {"--profile="},
+        {"stray-argument"},
+        {"--trace"},
+        {"--report=1"},
         {"--bot=yes"},
+        {"--backend"},
+        {"--backend", "127.0.0.1:7700"},
+        {"--backend=ftp://127.0.0.1"},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);

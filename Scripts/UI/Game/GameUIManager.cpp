@@ -7,6 +7,7 @@
 #include "Scripts/UI/Game/Wave.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/online/Analytics.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiImage.h"
@@ -25,7 +26,11 @@ void Show(GameObject* panel, bool shown) {
 
 }  // namespace
 
-GameUIManager::GameUIManager() : openLink([](const std::string& url) { OpenLink(url); }) {}
+GameUIManager::GameUIManager()
+    : recordEvent([](const std::string& event, const std::map<std::string, std::string>& params) {
+          analytics::RecordEvent(event, analytics::Parameters(params.begin(), params.end()));
+      }),
+      openLink([](const std::string& url) { OpenLink(url); }) {}
 
 GameUIManager* GameUIManager::Find(const World& world) {
     GameObject* object = world.FindWithTag(kTag);

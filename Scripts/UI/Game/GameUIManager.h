@@ -52,6 +52,7 @@ class GameUIManager : public Component {
     std::function<void(Slider* musicSlider, Slider* sfxSlider)> bindVolumeSliders;
     // Clears the acquired-perks list's selected perk and its description.
     std::function<void()> resetAcquiredPerks;
+    // Records an analytics event; by default through analytics::RecordEvent.
     std::function<void(const std::string& event, const std::map<std::string, std::string>& params)>
         recordEvent;
     // Opens a link in the system browser.

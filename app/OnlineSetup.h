@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/CommandLine.h"
+#include "platform/online/Analytics.h"
+#include "platform/online/AnalyticsUploader.h"
+#include "platform/online/HttpBackendClient.h"
+
+namespace fg {
+class PreferenceStore;
+class World;
+}  // namespace fg
+
+namespace fg::app {
+
+// The online keys of the settings file (docs/settings.md).
+struct OnlineSettings {
+    std::string backendUrl;
+    bool analytics = true;
+};
+
+// Reads `backendUrl` and `analytics` from `file`; a missing file or key gives `defaultUrl` and
+// analytics on, a bad value is reported and gives the default.
+OnlineSettings LoadOnlineSettings(const std::filesystem::path& file, std::string_view defaultUrl);
+
+// The server a run talks to, or nothing: --backend first; a windowed run then takes the
+// settings' address; a headless run without --backend stays offline so that bots, balancing
+// runs and tests never post by accident.
+std::optional<std::string> ChooseBackendUrl(const Options& options, const OnlineSettings& settings);
+
+// The backend client and the analytics service of one launch, wired into the world.
+class OnlineServices {
+  public:
+    OnlineServices(World& world, const std::string& backendUrl, bool analytics,
+                   const PreferenceStore& profile);
+    ~OnlineServices();
+    OnlineServices(const OnlineServices&) = delete;
+    OnlineServices& operator=(const OnlineServices&) = delete;
+
+  private:
+    World& world_;
+    std::shared_ptr<online::HttpBackendClient> backend_;
+    std::shared_ptr<analytics::AnalyticsUploader> uploader_;
+    std::optional<analytics::ScopedService> installed_;
+};
+
+// What Run sets up from the options and the settings file: nothing when offline.
+std::unique_ptr<OnlineServices> StartOnlineServices(World& world, const Options& options,
+                                                    const PreferenceStore& profile);
+
+}  // namespace fg::app

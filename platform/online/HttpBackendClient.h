@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/online/AnonymousIdentity.h"
+#include "platform/online/BackendClient.h"
+#include "platform/online/HttpWorker.h"
+
+namespace fg::online {
+
+// The backend client for floeguard-server's HTTP API. Its state (the identity, the calls that
+// wait for the sign-in) lives on the main thread; only the transfers run on the worker. Held by
+// a shared pointer: answers arriving after the client is gone are dropped.
+class HttpBackendClient : public BackendClient,
+                          public std::enable_shared_from_this<HttpBackendClient> {
+  public:
+    struct Config {
+        std::string baseUrl;                 // "http://host:port", no path
+        std::filesystem::path identityFile;  // empty: the identity lasts this session only
+        HttpTimeouts timeouts;
+    };
+
+    HttpBackendClient(Config config, std::shared_ptr<MainThreadQueue> mainThread);
+
+    void Initialize() override;
+    void SignInAnonymously(Done onSuccess, Done onFailure) override;
+    void PostScore(const std::string& leaderboardId, std::int64_t score,
+                   const std::string& extraData, Done onSuccess, Done onFailure) override;
+    void ReadGlobalPage(const std::string& leaderboardId, SortOrder order, int first, int last,
+                        PageDone onSuccess, Done onFailure) override;
+
+    // POSTs `body` to `path` signed as this player once the sign-in is done; an answer with
+    // status 0 when there is no identity to sign with.
+    void PostSigned(const std::string& path, std::string body, std::vector<std::string> headers,
+                    HttpWorker::Done done);
+    HttpWorker& worker() { return worker_; }
+
+  private:
+    using Credentials = wire::PlayerCredentialsDTO;
+    // Runs `next` once signed in, with null when the sign-in failed.
+    void WhenSignedIn(std::function<void(const Credentials*)> next);
+    void FinishSignIn(std::optional<Credentials> credentials);
+    void Send(HttpRequest request, const Credentials* signAs, HttpWorker::Done done);
+    // Wraps a callback so that it runs only while this client exists.
+    template <class F>
+    auto WhileAlive(F f);
+
+    std::string baseUrl_;
+    AnonymousIdentity identity_;
+    std::optional<Credentials> credentials_;
+    bool signingIn_ = false;
+    std::vector<std::function<void(const Credentials*)>> waiting_;
+    HttpWorker worker_;
+};
+
+}  // namespace fg::online
