@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/util/Log.h"
+#include "tests/platform/online/OnlineTestSupport.h"
+
+namespace fg::online {
+namespace {
+
+using test::LoopbackHttpServer;
+
+TEST_F(OnlineTest, APostMadeBeforeTheSignInAnswersWaitsForItAndIsSigned) {
+    int signUps = 0;
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+        auto answer = ServerLike(r, signUps);
+        if (r.target == "/v1/players") {
+            answer.delay = std::chrono::milliseconds(150);
+        }
+        return answer;
+    });
+    auto client = Client(server.url());
+    client->Initialize();
+    client->SignInAnonymously({}, {});
+    int posted = 0;
+    client->PostScore("floeguard_leaderboard", 1234, R"({"name": "tuv"})", [&] { ++posted; }, {});
+    ASSERT_TRUE(StepUntil([&] { return posted == 1; }));
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/v1/players");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].target, "/v1/leaderboards/floeguard_leaderboard/scores");
+    EXPECT_EQ(requests[1].headers["authorization"], "Bearer p1:s3cret");
+    EXPECT_EQ(wire::ParseScorePost(requests[1].body)->extraData, R"({"name": "tuv"})");
+    EXPECT_EQ(wire::ParseScorePost(requests[1].body)->score, 1234);
+}
+
+TEST_F(OnlineTest, AnAnswerIsRaisedOnTheMainThreadDuringAFrame) {
+    int signUps = 0;
+    LoopbackHttpServer server([&](const auto& r) { return ServerLike(r, signUps); });
+    auto client = Client(server.url());
+    std::atomic<int> pages{0};
+    std::thread::id raisedOn;
+    std::string page;
+    client->ReadGlobalPage("floeguard_leaderboard", SortOrder::HighToLow, 0, 4,
+                           [&](const std::string& json) {
+                               raisedOn = std::this_thread::get_id();
+                               page = json;
+                               ++pages;
+                           },
+                           {});
+    // The sign-in's answer, handed over, sends the read; its answer is in, yet nothing of it
+    // runs until the world steps.
+    ASSERT_TRUE(server.WaitForAnswered(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    world.mainThread()->RunPending();
+    ASSERT_TRUE(server.WaitForAnswered(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pages, 0);
+    ASSERT_TRUE(StepUntil([&] { return pages == 1; }));
+    EXPECT_EQ(raisedOn, std::this_thread::get_id());
+    EXPECT_NE(page.find("\"leaderboard\":[]"), std::string::npos);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].target, "/v1/leaderboards/floeguard_leaderboard/entries?first=0&last=4");
+    EXPECT_EQ(requests[1].headers["authorization"], "Bearer p1:s3cret");
+}
+
+TEST_F(OnlineTest, TheIdentitySurvivesARestartInAPrivateFile) {
+    int signUps = 0;
+    LoopbackHttpServer server([&](const auto& r) { return ServerLike(r, signUps); });
+    for (int launch = 0; launch < 2; ++launch) {
+        auto client = Client(server.url(), IdentityFile());
+        client->Initialize();
+        bool signedIn = false;
+        client->SignInAnonymously([&] { signedIn = true; }, {});
+        int posted = 0;
+        client->PostScore("floeguard_leaderboard", 10 + launch, "{}", [&] { ++posted; }, {});
+        ASSERT_TRUE(StepUntil([&] { return signedIn && posted == 1; })) << "launch " << launch;
+    }
+    EXPECT_EQ(signUps, 1);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].headers["authorization"], "Bearer p1:s3cret");
+    struct stat info {};
+    ASSERT_EQ(::stat(IdentityFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(OnlineTest, AMissingForeignOrDamagedIdentityMeansANewSignIn) {
+    int signUps = 0;
+    LoopbackHttpServer server([&](const auto& r) { return ServerLike(r, signUps); });
+    const std::string foreign =
+        R"({"playerId":"old","secret":"x","backendUrl":"http://127.0.0.1:1"})";
+    const char* stored[] = {"",
+                            "not json",
+                            "[1,2]",
+                            R"({"playerId":5,"secret":"x"})",
+                            R"({"playerId":"old","secret":""})",
+                            foreign.c_str()};
+    for (const char* content : stored) {
+        WriteBytes(IdentityFile(), content);
+        log::ScopedSink quiet([](log::Level, std::string_view) {});
+        auto client = Client(server.url(), IdentityFile());
+        client->Initialize();
+        bool signedIn = false;
+        client->SignInAnonymously([&] { signedIn = true; }, {});
+        ASSERT_TRUE(StepUntil([&] { return signedIn; })) << content;
+    }
+    EXPECT_EQ(signUps, 6);
+    EXPECT_NE(ReadBytes(IdentityFile()).find(R"("playerId":"p6")"), std::string::npos);
+}
+
+TEST_F(OnlineTest, AnUnreachableServerFailsEveryCallQuietlyWithOneLogLine) {
+    test::RefusingLoopbackPort dead;
+    std::vector<std::string> lines;
+    log::ScopedSink capture([&](log::Level, std::string_view line) { lines.emplace_back(line); });
+    auto client = Client(dead.url(), IdentityFile());
+    int failures = 0;
+    client->SignInAnonymously({}, [&] { ++failures; });
+    client->PostScore("floeguard_leaderboard", 1, "{}", {}, [&] { ++failures; });
+    ASSERT_TRUE(StepUntil([&] { return failures == 2; }));
+    // A read after a failed sign-in tries again, and goes out unsigned when that fails too.
+    client->ReadGlobalPage("floeguard_leaderboard", SortOrder::HighToLow, 0, 4, {},
+                           [&] { ++failures; });
+    ASSERT_TRUE(StepUntil([&] { return failures == 3; }));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot be reached"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(IdentityFile()));
+}
+
+TEST_F(OnlineTest, ARefusedIdentityIsForgottenSoTheNextSignInStartsAfresh) {
+    int signUps = 0;
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+        if (r.target.find("/scores") != std::string::npos && signUps == 1) {
+            return LoopbackHttpServer::Answer{401, R"({"error":"unknown player"})"};
+        }
+        return ServerLike(r, signUps);
+    });
+    auto client = Client(server.url(), IdentityFile());
+    int outcomes = 0;
+    client->PostScore("floeguard_leaderboard", 1, "{}", {}, [&] { ++outcomes; });
+    ASSERT_TRUE(StepUntil([&] { return outcomes == 1; }));
+    EXPECT_FALSE(std::filesystem::exists(IdentityFile()));
+    client->PostScore("floeguard_leaderboard", 2, "{}", [&] { ++outcomes; }, {});
+    ASSERT_TRUE(StepUntil([&] { return outcomes == 2; }));
+    EXPECT_EQ(signUps, 2);
+    EXPECT_EQ(server.requests().back().headers["authorization"], "Bearer p2:s3cret");
+}
+
+}  // namespace
+}  // namespace fg::online
