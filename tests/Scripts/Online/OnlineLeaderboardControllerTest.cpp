@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Scripts/Online/OnlineLeaderboardController.h"
+#include "platform/core/World.h"
+#include "platform/online/BackendClient.h"
+
+namespace fg {
+namespace {
+
+// Records the calls and lets the test answer the last page read.
+class FakeBackend : public online::BackendClient {
+  public:
+    std::vector<std::string> calls;
+    std::string leaderboardId;
+    std::int64_t score = 0;
+    std::string extraData;
+    PageDone answerPage;
+    Done failPage;
+
+    void Initialize() override { calls.push_back("Initialize"); }
+    void SignInAnonymously(Done, Done) override { calls.push_back("SignInAnonymously"); }
+    void PostScore(const std::string& id, std::int64_t s, const std::string& extra, Done,
+                   Done) override {
+        calls.push_back("PostScore");
+        leaderboardId = id;
+        score = s;
+        extraData = extra;
+    }
+    void ReadGlobalPage(const std::string& id, online::SortOrder, int first, int last,
+                        PageDone onSuccess, Done onFailure) override {
+        calls.push_back("ReadGlobalPage " + std::to_string(first) + ".." + std::to_string(last));
+        leaderboardId = id;
+        answerPage = std::move(onSuccess);
+        failPage = std::move(onFailure);
+    }
+};
+
+class OnlineLeaderboardControllerTest : public ::testing::Test {
+  protected:
+    World world;
+    std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
+    std::vector<LeaderboardDataDTO> pages;
+    GameObject& listener = world.CreateObject("Board");
+
+    void SetUp() override {
+        world.services().backend = backend;
+        world.CreateObject("OnlineServices").AddComponent<OnlineLeaderboardController>();
+        // The board's listener is a component; it leaves with its object.
+        auto& owner = listener.AddComponent<Component>();
+        OnlineLeaderboardController::GlobalScoresUpdatedEvent().Subscribe(
+            owner, [this](const LeaderboardDataDTO& page) { pages.push_back(page); });
+    }
+    void TearDown() override { world.DestroyImmediate(listener); }
+};
+
+TEST_F(OnlineLeaderboardControllerTest, CreationSignsInAndASubmitPostsTheExactExtraData) {
+    EXPECT_EQ(backend->calls, (std::vector<std::string>{"Initialize", "SignInAnonymously"}));
+    OnlineLeaderboardController::SubmitScoreToLeaderboard(1234, "tuv", "ib_cat");
+    EXPECT_EQ(backend->leaderboardId, "floeguard_leaderboard");
+    EXPECT_EQ(backend->score, 1234);
+    EXPECT_EQ(backend->extraData, R"({"name": "tuv", "characterCode": "ib_cat"})");
+    // The controller's scene may go; the handle still reaches the client.
+    world.DestroyImmediate(*world.FindByName("OnlineServices"));
+    OnlineLeaderboardController::SubmitScoreToLeaderboard(5, "tuv", "ib");
+    EXPECT_EQ(backend->score, 5);
+}
+
+TEST_F(OnlineLeaderboardControllerTest, EachParsedPageIsRaisedAndAFailedOneIsNot) {
+    struct Case {
+        const char* answer;
+        bool raised;
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {R"({"data":{"entryType":"score","serverTime":7,"leaderboard":[]}})", true, 0},
+        {R"({"v":1,"data":{"x":[1],"leaderboard":[{"score":90,"rank":1,"extra":{},
+            "data":{"characterCode":"ib_frog","colour":"red"}}]}})",
+         true, 1},
+        {R"({"data":{"leaderboard":[{"score":"90"}]}})", false, 0},
+        {R"({"data":{"leaderboard":{}}})", false, 0},
+        {"<html>502 Bad Gateway</html>", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        pages.clear();
+        OnlineLeaderboardController::GetLeaderboardScores(0, 4);
+        EXPECT_EQ(backend->calls.back(), "ReadGlobalPage 0..4");
+        EXPECT_EQ(backend->leaderboardId, "floeguard_leaderboard");
+        backend->answerPage(c.answer);
+        ASSERT_EQ(pages.size(), c.raised ? 1u : 0u) << c.answer;
+        if (c.raised) {
+            EXPECT_EQ(pages[0].leaderboard.size(), c.entries) << c.answer;
+        }
+    }
+    OnlineLeaderboardController::GetLeaderboardScores(0, 4);
+    backend->failPage();
+    EXPECT_TRUE(pages.empty());
+}
+
+TEST_F(OnlineLeaderboardControllerTest, WithoutABackendBothOperationsDoNothing) {
+    world.services().backend.reset();
+    backend.reset();
+    OnlineLeaderboardController::SubmitScoreToLeaderboard(1, "tuv", "ib");
+    OnlineLeaderboardController::GetLeaderboardScores(0, 4);
+    World offline;
+    offline.CreateObject("OnlineServices").AddComponent<OnlineLeaderboardController>();
+    OnlineLeaderboardController::SubmitScoreToLeaderboard(1, "tuv", "ib");
+    EXPECT_TRUE(OnlineLeaderboardController::Backend.expired());
+}
+
+}  // namespace
+}  // namespace fg
