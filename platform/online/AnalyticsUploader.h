@@ -22,6 +22,7 @@ class AnalyticsUploader : public Service, public std::enable_shared_from_this<An
 
     void Start(const InitializationOptions& options) override;
     void Record(std::string_view name, Parameters parameters) override;
+    bool ready() const { return state_ == State::Ready; }
 
   private:
     enum class State { Stopped, Starting, Ready };

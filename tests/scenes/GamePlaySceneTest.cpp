@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Online/OnlineLeaderboardController.h"
+#include "Scripts/ServicesBootstrap.h"
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
@@ -48,6 +50,21 @@ class GamePlayScene : public ::testing::Test {
     SkeletonDataCache skeletons{kAssets};
     World world;
 };
+
+TEST_F(GamePlayScene, ARunStartedOnItsOwnCarriesTheOnlineServicesAcrossReplays) {
+    GameObject* online = world.FindByName("OnlineServices");
+    ASSERT_NE(online, nullptr);
+    EXPECT_NE(online->GetComponent<OnlineLeaderboardController>(), nullptr);
+    EXPECT_NE(online->GetComponent<ServicesBootstrap>(), nullptr);
+    world.LoadScene("GamePlayScene");
+    world.RunFrames(2);
+    EXPECT_EQ(world.FindByName("OnlineServices"), online);
+    int count = 0;
+    for (auto& root : world.roots()) {
+        count += root->name() == "OnlineServices" ? 1 : 0;
+    }
+    EXPECT_EQ(count, 1);
+}
 
 TEST_F(GamePlayScene, AnnouncesTheFirstWaveAndPausesFromTheButtonAndEscape) {
     Seconds(1.5f);

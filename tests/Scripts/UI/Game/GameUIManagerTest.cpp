@@ -14,6 +14,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiImage.h"
 #include "tests/platform/audio/ScopedEnv.h"
+#include "tests/platform/online/FakeAnalyticsService.h"
 
 namespace fg {
 namespace {
@@ -367,6 +368,27 @@ TEST_F(SceneChangeTest, QuitAfterGameOverStartsTheMainMenuAtNormalSpeed) {
     ExpectSceneRuns("MainMenu");
     EXPECT_EQ(GameUIManager::Find(world), nullptr);
     EXPECT_TRUE(events.empty());
+}
+
+TEST(GameUIManagerAnalytics, TheSocialButtonsRecordThroughTheServiceBeforeOpeningTheLink) {
+    analytics::FakeAnalyticsService service;
+    analytics::ScopedService installed(service);
+    World world;
+    PreferenceStore prefs = PreferenceStore::OpenInMemory();
+    world.services().prefs = &prefs;
+    auto& ui = world.CreateObject("GameUI").AddComponent<GameUIManager>();
+    std::vector<std::size_t> recordedWhenOpened;
+    ui.openLink = [&](const std::string&) {
+        recordedWhenOpened.push_back(service.recorded.size());
+    };
+    ui.OpenDiscord();
+    ui.OpenTwitter();
+    ASSERT_EQ(service.recorded.size(), 2u);
+    EXPECT_EQ(recordedWhenOpened, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(service.recorded[1].first, "clickedSocialButton");
+    EXPECT_EQ(service.recorded[1].second,
+              (analytics::Parameters{{"socialSite", std::string("Twitter")},
+                                     {"buttonLocation", std::string("Game Over Screen")}}));
 }
 
 }  // namespace
