@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -131,6 +132,22 @@ void PrintReport(const Options& options, World& world) {
     std::printf("%s\n", RunReport(*GameManager::control, world.time().frameCount).c_str());
 }
 
+// How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds.
+void PrintFrameTimes(std::vector<float> seconds) {
+    if (seconds.empty()) {
+        return;
+    }
+    double sum = 0;
+    for (float s : seconds) {
+        sum += s;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::size_t p99 = std::min(seconds.size() - 1, seconds.size() * 99 / 100);
+    std::printf("{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f}\n",
+                seconds.size(), 1000 * sum / static_cast<double>(seconds.size()),
+                1000 * seconds[p99], 1000 * seconds.back());
+}
+
 int RunHeadless(const Options& options, World& world) {
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
     std::unique_ptr<EventTrace> trace;
@@ -149,8 +166,19 @@ int RunHeadless(const Options& options, World& world) {
                   : options.untilGameOver ? std::numeric_limits<long>::max()
                                           : kHeadlessDefaultFrames;
     const float frame = 1.0f / static_cast<float>(std::max(world.time().targetFrameRate, 1));
+    // With --report, how long each frame's work took on this machine (the game's own clock
+    // stays fixed, so the run is the same).
+    std::vector<float> stepSeconds;
     for (long i = 0; i < frames && !RunIsOver(options) && !world.quitRequested(); ++i) {
+        auto start = std::chrono::steady_clock::now();
         world.Step(frame);
+        if (options.report) {
+            stepSeconds.push_back(
+                std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    if (options.report) {
+        PrintFrameTimes(std::move(stepSeconds));
     }
     PrintReport(options, world);
     world.services().trace = nullptr;
@@ -158,22 +186,6 @@ int RunHeadless(const Options& options, World& world) {
         return 1;
     }
     return 0;
-}
-
-// How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds.
-void PrintFrameTimes(std::vector<float> seconds) {
-    if (seconds.empty()) {
-        return;
-    }
-    double sum = 0;
-    for (float s : seconds) {
-        sum += s;
-    }
-    std::sort(seconds.begin(), seconds.end());
-    std::size_t p99 = std::min(seconds.size() - 1, seconds.size() * 99 / 100);
-    std::printf("{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f}\n",
-                seconds.size(), 1000 * sum / static_cast<double>(seconds.size()),
-                1000 * seconds[p99], 1000 * seconds.back());
 }
 
 // Keeps the window's text input switched on exactly while an input field is being edited.
