@@ -111,7 +111,8 @@ void HttpWorker::Run() {
                 return;
             }
         }
-        curl_multi_poll(Multi(multi_), nullptr, 0, 100, nullptr);
+        // Woken at once by new work or the end; curl shortens the wait for its own timers.
+        curl_multi_poll(Multi(multi_), nullptr, 0, 1000, nullptr);
     }
 }
 
