@@ -7,9 +7,10 @@
 namespace fg {
 
 void BuildFastForwardButton(World& world, GameObject& hud, GameManager& run) {
-    // Under the pause button and a little smaller, so the two are not mistaken for one another.
+    // In the bottom corner under the fort, where only snow lies: near the thumb on a phone, and
+    // clear of the hero the player watches.
     Button& button =
-        kit::IconButton(world, hud, "FastForward", ui::kTopRight, {-36, 156}, "btn_speed_1", 112);
+        kit::IconButton(world, hud, "FastForward", ui::kBottomRight, {-28, -28}, "btn_speed_1");
     auto& control = button.gameObject().AddComponent<FastForward>();
     control._GameManager = &run;
     control.SpeedButton = &button;

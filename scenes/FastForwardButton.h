@@ -5,7 +5,7 @@ class World;
 class GameObject;
 class GameManager;
 
-// The speed button on the heads-up display, under the pause button.
+// The speed button on the heads-up display, in the bottom right corner.
 void BuildFastForwardButton(World& world, GameObject& hud, GameManager& run);
 
 }  // namespace fg
