@@ -8,7 +8,8 @@ namespace {
 TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     auto r = ParseCommandLine({"--headless", "--frames", "120", "--seed=42", "--profile", "/tmp/p",
                                "--screenshot", "a.png", "--size", "640x360", "--until-game-over",
-                               "--report", "--trace=run.jsonl", "--bot"});
+                               "--report", "--trace=run.jsonl", "--bot", "--record", "run.fgreplay",
+                               "--replay=old.fgreplay"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->frames, 120);
@@ -21,6 +22,8 @@ TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     EXPECT_TRUE(r.options->report);
     EXPECT_EQ(r.options->trace, "run.jsonl");
     EXPECT_TRUE(r.options->bot);
+    EXPECT_EQ(r.options->record, "run.fgreplay");
+    EXPECT_EQ(r.options->replay, "old.fgreplay");
 }
 
 TEST(CommandLine, RejectsBadFlagsAndValues) {
@@ -28,7 +31,7 @@ TEST(CommandLine, RejectsBadFlagsAndValues) {
         {"--bogus"},      {"--frames"},       {"--frames", "-3"}, {"--frames", "12x"},
         {"--seed", "ab"}, {"--size", "640"},  {"--size", "0x0"},  {"--headless=yes"},
         {"--profile="},   {"stray-argument"}, {"--trace"},        {"--report=1"},
-        {"--bot=yes"},
+        {"--bot=yes"},    {"--record"},       {"--replay="},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);
