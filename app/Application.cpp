@@ -217,8 +217,8 @@ void FollowEditingField(World& world) {
 
 // A windowed run plays live input and records it, or plays a replay at its own pace.
 int RunWindowed(const Options& options, World& world, const Replay* replay) {
-    auto window =
-        Window::Open("Floeguard", std::min(options.width, 1280), std::min(options.height, 720));
+    auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
+                               std::min(options.width, 1280), std::min(options.height, 720));
     if (!window) {
         std::fprintf(stderr, "floeguard: run with --headless where there is no display\n");
         return 1;
