@@ -120,6 +120,18 @@ const std::vector<Flag>& Flags() {
              }
              return v == "first" || v == "random";
          }},
+        {"--record", "FILE", "write the run's replay to FILE",
+         [](Options& o, const std::string& v) {
+             o.record = v;
+             return !v.empty();
+         }},
+        {"--replay", "FILE",
+         "play a replay: headless as fast as it goes, or in a window at its pace\n"
+         "                        (F speeds it up); the run's settings come from the file",
+         [](Options& o, const std::string& v) {
+             o.replay = v;
+             return !v.empty();
+         }},
     };
     return flags;
 }

@@ -32,6 +32,9 @@ struct Options {
 
     // Every perk phase is played automatically.
     PerkPick perks = PerkPick::None;
+
+    std::string record;  // write the run's replay here
+    std::string replay;  // play this replay instead of a new run
 };
 
 struct ParseResult {

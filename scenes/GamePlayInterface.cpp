@@ -17,6 +17,7 @@
 #include "Scripts/UI/Game/WaveMinionCount.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiEventSystem.h"
+#include "scenes/FastForwardButton.h"
 #include "scenes/GamePlayTexts.h"
 #include "scenes/PerkPanel.h"
 #include "scenes/UiKit.h"
@@ -89,6 +90,7 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
 
     Button& pause = kit::IconButton(world, hud, "Pause", ui::kTopRight, {-28, 16}, "btn_pause");
     pause.onClick.Subscribe(ui, [&ui] { ui.OpenSettings(); });
+    BuildFastForwardButton(world, hud, run);
 
     // The wave banner fades out after each announcement.
     Label& banner =
@@ -149,7 +151,7 @@ GameObject& BuildSettings(World& world, GameObject& canvas, GameManager& run, Ga
 
 GameObject& BuildHelp(World& world, GameObject& canvas, GameUIManager& ui) {
     GameObject& help = Overlay(world, canvas, "HelpPanel");
-    Panel& card = kit::Card(world, help, "Card", ui::kCenter, {0, 0}, {1280, 760});
+    Panel& card = kit::Card(world, help, "Card", ui::kCenter, {0, 0}, {1280, 864});
     GameObject& c = card.gameObject();
     kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {900, 100}, txt::kHowToPlay, 72);
     float y = 170;

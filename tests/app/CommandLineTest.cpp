@@ -9,7 +9,8 @@ TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     auto r = ParseCommandLine({"--headless", "--frames", "120", "--seed=42", "--profile", "/tmp/p",
                                "--screenshot", "a.png", "--size", "640x360", "--until-game-over",
                                "--report", "--trace=run.jsonl", "--bot", "--backend",
-                               "http://127.0.0.1:7701"});
+                               "http://127.0.0.1:7701", "--record", "run.fgreplay",
+                               "--replay=old.fgreplay"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->frames, 120);
@@ -23,6 +24,8 @@ TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     EXPECT_EQ(r.options->trace, "run.jsonl");
     EXPECT_TRUE(r.options->bot);
     EXPECT_EQ(r.options->backendUrl, "http://127.0.0.1:7701");
+    EXPECT_EQ(r.options->record, "run.fgreplay");
+    EXPECT_EQ(r.options->replay, "old.fgreplay");
 }
 
 TEST(CommandLine, RejectsBadFlagsAndValues) {
@@ -43,6 +46,8 @@ TEST(CommandLine, RejectsBadFlagsAndValues) {
         {"--backend"},
         {"--backend", "127.0.0.1:7700"},
         {"--backend=ftp://127.0.0.1"},
+        {"--record"},
+        {"--replay="},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);
