@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,5 +16,12 @@ using Parameters = std::map<std::string, Value>;
 // Records a custom event. Never blocks and never fails the caller: while the service is not
 // started, or when analytics are turned off, the event is dropped.
 void RecordEvent(std::string_view name, Parameters parameters);
+
+// Tests see every recorded event through this while it is set.
+using Observer = std::function<void(std::string_view name, const Parameters& parameters)>;
+inline Observer& TestObserver() {
+    static Observer observer;
+    return observer;
+}
 
 }  // namespace fg::analytics
