@@ -151,6 +151,10 @@ int RunHeadless(const Options& options, World& world) {
     for (long i = 0; i < frames && !RunIsOver(options) && !world.quitRequested(); ++i) {
         world.Step(frame);
     }
+    if (RunIsOver(options)) {
+        // The game-over panel opened in that frame; its components start in the next one.
+        world.Step(frame);
+    }
     PrintReport(options, world);
     world.services().trace = nullptr;
     if (!options.screenshot.empty() && !SaveScreenshot(world, options)) {

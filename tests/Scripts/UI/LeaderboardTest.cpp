@@ -144,6 +144,10 @@ struct GameOverCase {
     int highlighted;
 };
 
+void PrintTo(const GameOverCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 const std::vector<ScoreRow> kHigher{
     {1000, "ib"}, {900, "ib"}, {800, "ib_cat"}, {700, "ib"}, {600, "ib"}};
 const std::vector<ScoreRow> kEmpty{{0, ""}, {0, ""}, {0, ""}, {0, ""}, {0, ""}};
