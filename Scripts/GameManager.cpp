@@ -1,14 +1,19 @@
 #include "Scripts/GameManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
 #include "Scripts/Champion/Champion.h"
 #include "Scripts/Enemies/BaseEnemy.h"
+#include "Scripts/ProfileKeys.h"
 #include "Scripts/UI/Game/GameUIManager.h"
+#include "Scripts/UI/Leaderboard.h"
 #include "Scripts/Utils.h"
+#include "platform/online/Analytics.h"
 #include "platform/trace/EventTrace.h"
+#include "platform/util/Numeric.h"
 
 namespace fg {
 
@@ -21,6 +26,8 @@ constexpr float kFortLevelUpFactor = 1.05f;
 // Skin digits by health ratio; the comparisons are strict.
 constexpr float kHealthyRatio = 0.66f;
 constexpr float kDamagedRatio = 0.33f;
+// The release that run analytics are grouped under on the service's side.
+constexpr const char* kAnalyticsGameVersion = "1.0.0";
 
 template <class Fn, class... Args>
 void CallIfSet(const Fn& fn, Args&&... args) {
@@ -139,7 +146,35 @@ void GameManager::GameOver() {
     paused = true;
     SetTimeScale(0);
     RecordRunInProfile();
+    RecordRunAnalytics();
     CallIfSet(hooks.openGameOver, Score);
+    if (_Leaderboard != nullptr) {
+        _Leaderboard->GameOver(Score, StoredHeroCode());
+    }
+}
+
+std::string GameManager::StoredHeroCode() const {
+    const PreferenceStore* prefs = world().services().prefs;
+    return prefs != nullptr ? Get(*prefs, ProfileKeys::Character)
+                            : std::string(ProfileKeys::Character.fallback);
+}
+
+void GameManager::RecordRunAnalytics() {
+    auto guardsSummoned = MeleeGuards.size() + RangedGuards.size() + MagicGuards.size() +
+                          Miners.size() + Carpenters.size();
+    analytics::RecordEvent("runFinished",
+                           {
+                               {"score", Score},
+                               {"waveNumber", WaveNumber},
+                               {"lengthOfRun", Truncate(GameTimeSeconds)},
+                               {"guardsSummoned", static_cast<std::int32_t>(guardsSummoned)},
+                               {"commonPerks", CommonPerks},
+                               {"rarePerks", RarePerks},
+                               {"epicPerks", EpicPerks},
+                               {"legendaryPerks", LegendaryPerks},
+                               {"selectedHero", StoredHeroCode()},
+                               {"gameVersion", std::string(kAnalyticsGameVersion)},
+                           });
 }
 
 // --- Player profile at game over.

@@ -172,6 +172,10 @@ int RunHeadless(const Options& options, World& world) {
                 std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
         }
     }
+    if (RunIsOver(options)) {
+        // The game-over panel opened in that frame; its components start in the next one.
+        driver.WorldFrame(frame, {});
+    }
     if (options.report) {
         PrintFrameTimes(std::move(stepSeconds));
     }

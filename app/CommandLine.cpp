@@ -84,7 +84,9 @@ const std::vector<Flag>& Flags() {
          }},
         {"--size", "WxH", "size of the screenshot or window in pixels (default 1920x1080)",
          [](Options& o, const std::string& v) { return ParseSize(v, o); }},
-        {"--scene", "NAME", "start in the named scene",
+        {"--scene", "NAME",
+         "start in the named scene: GamePlayScene, EngineShowcase (engine widgets)\n"
+         "                        or LegacyHighscores (the older named high-score table)",
          [](Options& o, const std::string& v) {
              o.scene = v;
              return !v.empty();

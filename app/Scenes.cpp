@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/LegacyHighscoresScene.h"
 #include "scenes/ShowcaseScene.h"
 
 namespace fg::app {
@@ -9,6 +10,7 @@ namespace fg::app {
 void RegisterScenes(World& world) {
     world.RegisterScene("GamePlayScene", BuildGamePlayScene);
     world.RegisterScene("EngineShowcase", BuildShowcaseScene);
+    world.RegisterScene("LegacyHighscores", BuildLegacyHighscoresScene);
 }
 
 std::string SceneNames(const World& world) {

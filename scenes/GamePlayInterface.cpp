@@ -18,6 +18,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiEventSystem.h"
 #include "scenes/FastForwardButton.h"
+#include "scenes/GameOverPanel.h"
 #include "scenes/GamePlayTexts.h"
 #include "scenes/PerkPanel.h"
 #include "scenes/UiKit.h"
@@ -209,29 +210,11 @@ void BuildBanners(World& world, GameObject& gameOver, GameUIManager& ui) {
     ui.PortraitIBGhost = "art/hero/ib_ghost/head.svg";
 }
 
-GameObject& BuildGameOver(World& world, GameObject& canvas, GameUIManager& ui) {
+GameObject& BuildGameOver(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {
     GameObject& gameOver = Overlay(world, canvas, "GameOverUI");
-    Panel& card = kit::Card(world, gameOver, "Card", ui::kBottom, {0, -40}, {1040, 640});
-    GameObject& c = card.gameObject();
-    kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {900, 100}, txt::kGameOverTitle, 68);
-    kit::Caption(world, c, "ScoreCaption", ui::kTop, {0, 160}, {600, 60}, txt::kScoreCaption, 40)
-        .color = kit::kTextDim;
-    ui.GameOverScore =
-        &kit::RichCaption(world, c, "GameOverScore", ui::kTop, {0, 220}, {700, 130}, "0", 110);
-
-    Button& again = kit::TextButton(world, c, "PlayAgain", ui::kBottom, {-170, -56},
-                                    txt::kPlayAgain, "primary", {320, 120});
-    again.onClick.Subscribe(ui, [&ui] { ui.Replay(std::string(txt::kReplayFromGameOver)); });
-    Button& quit = kit::TextButton(world, c, "Quit", ui::kBottom, {170, -56}, txt::kQuit, "danger",
-                                   {320, 120});
-    quit.onClick.Subscribe(ui, [&ui] { ui.Quit(); });
-    Button& chat =
-        kit::IconButton(world, c, "Discord", ui::kBottomLeft, {40, -60}, "btn_chat", 104);
-    chat.onClick.Subscribe(ui, [&ui] { ui.OpenDiscord(); });
-    Button& share =
-        kit::IconButton(world, c, "Twitter", ui::kBottomRight, {-40, -60}, "btn_share", 104);
-    share.onClick.Subscribe(ui, [&ui] { ui.OpenTwitter(); });
-
+    // Hidden while it is built, so its components start when the fort falls, fully wired.
+    gameOver.SetActive(false);
+    BuildGameOverCard(world, gameOver, run, ui);
     BuildBanners(world, gameOver, ui);
     return gameOver;
 }
@@ -256,7 +239,7 @@ GameUIManager& BuildGamePlayInterface(World& world, GameManager& run) {
     ui.PerksUI = &BuildPerkPanel(world, canvas, run, ui, *ui.SettingsUI);
     ui.PerksUI->SetActive(false);
     ui.SettingsUI->SetActive(false);
-    ui.GameOverUI = &BuildGameOver(world, canvas, ui);
+    ui.GameOverUI = &BuildGameOver(world, canvas, run, ui);
     ui.GameOverUI->SetActive(false);
     ui.HelpPanel = &BuildHelp(world, canvas, ui);
     ui.HelpPanel->SetActive(false);

@@ -9,9 +9,11 @@
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/trace/EventTrace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiImage.h"
 #include "scenes/GamePlayScene.h"
 
 namespace fg {
@@ -116,6 +118,38 @@ TEST_F(GamePlayScene, PlayAgainAfterTheFortFallsStartsAFreshRunWithOneAudioContr
     EXPECT_EQ(world.time().timeScale, 1.0f);
     EXPECT_EQ(world.FindAllWithTag("AudioController").size(), 1u);
     EXPECT_TRUE(Find("MainUI").activeSelf());
+}
+
+TEST_F(GamePlayScene, FallenFortShowsTheRunOnTheBoardAndTheCardBehindItsTab) {
+    PreferenceStore prefs = PreferenceStore::OpenInMemory();
+    world.services().prefs = &prefs;
+    prefs.SetInt("FG_HiScore0", 900);
+    prefs.SetString("FG_Character", "ib_frog");
+    Seconds(2);
+    GameManager::control->Score = 777;
+    GameManager::control->TakeDamage(1000);
+    world.Step(1.0f / 60);
+
+    const std::string board = "GameOverUI/Card/Scoreboard/Content/Leaderboard/";
+    auto text = [&](const std::string& path) { return Find(path).GetComponent<Label>()->text; };
+    EXPECT_EQ(text("GameOverUI/Card/GameOverScore"), "777");
+    EXPECT_EQ(text(board + "Row1/Score"), "<mspace=.7em>00777");
+    EXPECT_EQ(Find(board + "Row1").GetComponent<UiImage>()->picture, "art/ui/score_row_new.svg");
+    EXPECT_EQ(Find(board + "Row1/Portrait").GetComponent<UiImage>()->picture,
+              "art/hero/ib_frog/head.svg");
+    EXPECT_EQ(prefs.GetString("FG_HiScoreCharacter1", ""), "ib_frog");
+    EXPECT_FALSE(Find("GameOverUI/Card/Stats").activeSelf());
+
+    Tap("GameOverUI/Card/StatsTab");
+    EXPECT_TRUE(Find("GameOverUI/Card/Stats").activeSelf());
+    EXPECT_FALSE(Find("GameOverUI/Card/Scoreboard").activeSelf());
+    EXPECT_EQ(text("GameOverUI/Card/Stats/Content/Waves/Value"), "0");
+
+    Tap("GameOverUI/Card/ScoresTab");
+    Tap(board + "GlobalTab");
+    EXPECT_EQ(text(board + "Row0/Score"), "loading...");
+    EXPECT_EQ(Find(board + "GlobalTab").GetComponent<Button>()->picture,
+              "art/ui/seg_right_active.svg");
 }
 
 TEST_F(GamePlayScene, QuitWithNoSceneBeforeTheRunClosesTheGame) {
