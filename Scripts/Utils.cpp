@@ -40,4 +40,24 @@ int RoundProduct(float a, float b) {
     return RoundToInt(a * b);
 }
 
+std::string ConvertSecondsToString(float seconds, bool showDays) {
+    constexpr long long kMsPerSecond = 1000;
+    constexpr long long kMsPerMinute = 60 * kMsPerSecond;
+    constexpr long long kMsPerHour = 60 * kMsPerMinute;
+    constexpr long long kMsPerDay = 24 * kMsPerHour;
+    auto ms = static_cast<long long>(static_cast<double>(seconds) * 1000.0 + 0.5);
+    auto field = [](long long value) { return FormatD(static_cast<int>(value), 2); };
+    long long days = ms / kMsPerDay;
+    long long hours = ms % kMsPerDay / kMsPerHour;
+    long long minutes = ms % kMsPerHour / kMsPerMinute;
+    long long secs = ms % kMsPerMinute / kMsPerSecond;
+    if (!showDays) {
+        return field(hours) + ":" + field(minutes) + ":" + field(secs);
+    }
+    if (days > 0) {
+        return field(days) + "d" + field(hours) + "h";
+    }
+    return field(hours) + "h" + field(minutes) + "m";
+}
+
 }  // namespace fg::Utils

@@ -13,4 +13,9 @@ std::string ConvertNumberTo5Digits(float number);
 // rewards, wave growth and fort arithmetic all round this way.
 int RoundProduct(float a, float b);
 
+// A duration as the statistics show it, after rounding to the nearest millisecond (halves up)
+// and truncating every field: "hh:mm:ss" without days (whole days are dropped), or with days
+// "DDdHHh" from one whole day on and "HHhMMm" below. Fields have at least two digits.
+std::string ConvertSecondsToString(float seconds, bool showDays);
+
 }  // namespace fg::Utils

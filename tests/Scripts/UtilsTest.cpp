@@ -50,5 +50,25 @@ TEST(RoundProduct, RoundsTheSinglePrecisionProductHalvesToEven) {
     }
 }
 
+struct DurationCase {
+    float seconds;
+    bool showDays;
+    std::string text;
+};
+
+TEST(ConvertSecondsToString, RoundsToTheMillisecondThenTruncatesEveryField) {
+    const DurationCase cases[] = {
+        {3725, false, "01:02:05"},     {90000, false, "01:00:00"},  // whole days dropped
+        {59.9996f, false, "00:01:00"},  // under half a millisecond short of a minute
+        {59.4f, false, "00:00:59"},    {0, false, "00:00:00"},     {0, true, "00h00m"},
+        {7500, true, "02h05m"},        {3725, true, "01h02m"},     {86399, true, "23h59m"},
+        {90000, true, "01d01h"},       {8640000, true, "100d00h"},  // days take a third digit
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utils::ConvertSecondsToString(c.seconds, c.showDays), c.text)
+            << c.seconds << " s, days " << c.showDays;
+    }
+}
+
 }  // namespace
 }  // namespace fg
