@@ -71,11 +71,16 @@ GameObject& BuildStats(World& world, GameObject& card) {
         Panel& row = kit::FramedPanel(world, stats, "Row", ui::kTopLeft, at, kRowSize);
         GameObject& r = row.gameObject();
         kit::Picture(world, r, "Icon", ui::kLeft, {24, 0}, {76, 76}, entry.icon);
-        kit::Caption(world, r, "Caption", ui::kLeft, {120, 0}, {300, 80}, entry.caption, 34,
+        kit::Caption(world, r, "Caption", ui::kLeft, {120, 0}, {280, 80}, entry.caption, 34,
                      TextAlign::Left)
             .color = kit::kTextDim;
-        totals.*labels[i] = &kit::RichCaption(world, r, "Value", ui::kRight, {-28, 0}, {190, 80},
-                                              "0", 44, TextAlign::Right);
+        // Totals grow for years: the value shrinks to fit rather than run into its caption.
+        RichLabel& value = kit::RichCaption(world, r, "Value", ui::kRight, {-28, 0}, {190, 80}, "0",
+                                            44, TextAlign::Right);
+        value.autoSize = true;
+        value.minFontSize = 20;
+        value.maxFontSize = 44;
+        totals.*labels[i] = &value;
     }
     return stats;
 }

@@ -32,18 +32,18 @@ struct HelpEntry {
 // The help panel teaches the game in five pictures, one line each.
 inline constexpr std::array<HelpEntry, 5> kHelpEntries{{
     {"art/ui/tips/tip_hold_to_throw.svg",
-     "<b>Hold</b> on the field: snowballs fly in an arc to where you hold. Aim ahead of the "
-     "enemies, or at the wall they walk to."},
+     "<b>Hold</b> on the field: snowballs fly in an arc to where you hold.\n"
+     "Aim ahead of the enemies, or at the wall they walk to."},
     {"art/ui/icon_wave_flag.svg",
-     "Enemies come in <b>waves</b> from the left; every wave is bigger, and from wave 5 they "
-     "grow tougher."},
+     "Enemies come in <b>waves</b> from the left. Every wave is bigger,\n"
+     "and from wave 5 on they grow tougher."},
     {"art/perks/card_legendary.svg",
-     "After each wave pick one <b>perk card</b>. Coins buy a fresh hand."},
+     "After each wave pick one <b>perk card</b>.\nCoins buy a fresh hand."},
     {"art/ui/tips/tip_guard_wall.svg",
-     "Perks summon <b>defenders</b>: guards hold the wall, gunners and mages shoot, carpenters "
-     "repair."},
+     "Perks summon <b>defenders</b>: guards hold the wall,\n"
+     "gunners and mages shoot, carpenters repair."},
     {"art/ui/tips/tip_metal_fort.svg",
-     "Keep the <b>fort</b> standing: the run ends when its health reaches zero."},
+     "Keep the <b>fort</b> standing:\nthe run ends when its health reaches zero."},
 }};
 
 struct StatRow {

@@ -124,5 +124,21 @@ TEST_F(MainMenuScene, PanelsOpenFromTheirButtonsAndBackReturns) {
     EXPECT_TRUE(Find("MainUI").activeSelf());
 }
 
+TEST_F(MainMenuScene, ANewcomersFirstWaveShowsTheThrowingHintUntilTheFirstKill) {
+    struct Case {
+        int finishedGames;
+        bool shown;
+    };
+    for (Case c : {Case{0, true}, Case{1, false}}) {
+        prefs.SetInt("FG_StatsTotalGames", c.finishedGames);
+        ASSERT_TRUE(world.LoadScene("GamePlayScene"));
+        world.RunFrames(60);
+        EXPECT_EQ(Find("MainUI/FirstRunHint").activeSelf(), c.shown) << c.finishedGames;
+        GameManager::control->TotalKills = 1;
+        world.RunFrames(1);
+        EXPECT_FALSE(Find("MainUI/FirstRunHint").activeSelf()) << c.finishedGames;
+    }
+}
+
 }  // namespace
 }  // namespace fg
