@@ -18,6 +18,8 @@ constexpr Vec2 kTabSize{320, 104};
 constexpr float kTabCaption = 40;
 // Same scale as the hero screen's preview, so the best hero looks as it does there.
 constexpr float kPreviewPixelsPerUnit = 240;
+// Where the best hero's feet meet the floe, from the top of its stage.
+constexpr float kFeetFromTop = 500;
 
 // A tab button; its child "Title" is the selected look, shown while its tab is open.
 Button& Tab(World& world, GameObject& parent, std::string name, float x, std::string_view caption,
@@ -38,16 +40,19 @@ Button& Tab(World& world, GameObject& parent, std::string name, float x, std::st
 
 GameObject& BuildScoreboard(World& world, GameObject& card, LeaderboardUIManager& panel) {
     GameObject& scores = ui::Fill(world, card, "Scoreboard", 40, 170, 40, 40);
+    // The whole stage is the preview, so that with no best run nothing of it shows. Its
+    // caption and floe draw over the skeleton, so the hero stands on the floe's far rim.
     GameObject& stage = ui::Place(world, scores, "BestHero", ui::kTopLeft, {0, 0}, {330, 750});
-    kit::Caption(world, stage, "Caption", ui::kTop, {0, 40}, {330, 60}, txt::kBestHero, 40).color =
-        kit::kTextDim;
-    kit::Picture(world, stage, "Floe", ui::kTop, {0, 470}, {300, 90}, "art/ui/hero_pedestal.svg");
-    GameObject& preview = ui::Place(world, stage, "Preview", ui::kTop, {0, 130}, {300, 369});
     auto& hero =
-        preview.AddComponent<SkeletonGraphic>(*world.services().skeletons, "skeletons/hero.json");
+        stage.AddComponent<SkeletonGraphic>(*world.services().skeletons, "skeletons/hero.json");
     hero.pixelsPerUnit = kPreviewPixelsPerUnit;
+    hero.pivot = {0.5f, 1 - kFeetFromTop / 750};
     hero.state().SetAnimation("idle3", true);
     panel.HeroAnimation = &hero;
+    kit::Caption(world, stage, "Caption", ui::kTop, {0, 40}, {330, 60}, txt::kBestHero, 40).color =
+        kit::kTextDim;
+    kit::Picture(world, stage, "Floe", ui::kTop, {0, kFeetFromTop - 8}, {300, 90},
+                 "art/ui/hero_pedestal.svg");
     // The five-row score board with its local and global tabs goes here.
     ui::Place(world, scores, "Board", ui::kTopRight, {0, 0}, {950, 750});
     return scores;

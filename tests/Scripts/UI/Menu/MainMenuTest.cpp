@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,36 +104,36 @@ TEST_F(MainMenuTest, StartsOnTheMainPanelWithTheSlidersShowingTheStoredVolumes) 
 
 TEST_F(MainMenuTest, EachOperationShowsExactlyItsPanel) {
     struct Case {
-        void (MainMenu::*open)();
+        std::function<void(MainMenu&)> open;
         GameObject* MainMenu::*panel;
     };
     const Case cases[] = {
-        {&MainMenu::OpenSettings, &MainMenu::SettingsUI},
-        {&MainMenu::OpenHelp, &MainMenu::HelpUI},
-        {&MainMenu::OpenLeaderboard, &MainMenu::LeaderboardUI},
-        {&MainMenu::OpenCharacter, &MainMenu::CharacterUI},
-        {&MainMenu::OpenMain, &MainMenu::MainUI},
+        {[](MainMenu& m) { m.OpenSettings(); }, &MainMenu::SettingsUI},
+        {[](MainMenu& m) { m.OpenHelp(); }, &MainMenu::HelpUI},
+        {[](MainMenu& m) { m.OpenLeaderboard(); }, &MainMenu::LeaderboardUI},
+        {[](MainMenu& m) { m.OpenCharacter(); }, &MainMenu::CharacterUI},
+        {[](MainMenu& m) { m.OpenMain(); }, &MainMenu::MainUI},
     };
     for (const Case& c : cases) {
-        (menu->*c.open)();
+        c.open(*menu);
         EXPECT_EQ(Shown(), menu->*c.panel) << (menu->*c.panel)->name();
     }
 }
 
 TEST_F(MainMenuTest, BackReturnsToMainFromSettingsAndHelpAndOpensSettingsElsewhere) {
     struct Case {
-        void (MainMenu::*open)();
+        std::function<void(MainMenu&)> open;
         GameObject* MainMenu::*after;
     };
     const Case cases[] = {
-        {&MainMenu::OpenMain, &MainMenu::SettingsUI},
-        {&MainMenu::OpenSettings, &MainMenu::MainUI},
-        {&MainMenu::OpenHelp, &MainMenu::MainUI},
-        {&MainMenu::OpenLeaderboard, &MainMenu::SettingsUI},
-        {&MainMenu::OpenCharacter, &MainMenu::SettingsUI},
+        {[](MainMenu& m) { m.OpenMain(); }, &MainMenu::SettingsUI},
+        {[](MainMenu& m) { m.OpenSettings(); }, &MainMenu::MainUI},
+        {[](MainMenu& m) { m.OpenHelp(); }, &MainMenu::MainUI},
+        {[](MainMenu& m) { m.OpenLeaderboard(); }, &MainMenu::SettingsUI},
+        {[](MainMenu& m) { m.OpenCharacter(); }, &MainMenu::SettingsUI},
     };
     for (const Case& c : cases) {
-        (menu->*c.open)();
+        c.open(*menu);
         GameObject* before = Shown();
         Back();
         EXPECT_EQ(Shown(), menu->*c.after) << "back on " << before->name();

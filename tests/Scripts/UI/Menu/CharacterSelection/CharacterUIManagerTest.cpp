@@ -211,17 +211,14 @@ TEST_F(HeroScreen, ACodeOutsideTheTenKeepsTheSelectionButDressesThePreview) {
 TEST_F(HeroScreen, LevelLooksCycleBothWaysAndStartAgainOnAnotherHero) {
     Open();
     struct Step {
-        void (CharacterUIManager::*click)();
+        bool up;
         int level;
     };
     const Step steps[] = {
-        {&CharacterUIManager::ClickLevelUp, 2},   {&CharacterUIManager::ClickLevelUp, 3},
-        {&CharacterUIManager::ClickLevelUp, 1},   {&CharacterUIManager::ClickLevelDown, 3},
-        {&CharacterUIManager::ClickLevelDown, 2}, {&CharacterUIManager::ClickLevelDown, 1},
-        {&CharacterUIManager::ClickLevelDown, 3},
+        {true, 2}, {true, 3}, {true, 1}, {false, 3}, {false, 2}, {false, 1}, {false, 3},
     };
     for (const Step& s : steps) {
-        (screen->*s.click)();
+        s.up ? screen->ClickLevelUp() : screen->ClickLevelDown();
         EXPECT_EQ(screen->characterLevel(), s.level);
         EXPECT_EQ(Animation(), "idle" + std::to_string(s.level));
         EXPECT_EQ(screen->CharacterLevelStar->picture, "star" + std::to_string(s.level));
