@@ -57,12 +57,13 @@ PreferenceStore OpenProfile(const Options& options) {
 }
 
 bool LoadFirstScene(World& world, const Options& options) {
-    if (options.scene.empty()) {
+    std::string scene = StartingScene(options);
+    if (scene.empty()) {
         return world.LoadScene(0);
     }
-    if (!world.LoadScene(options.scene)) {
-        std::fprintf(stderr, "floeguard: no scene named '%s'; scenes are: %s\n",
-                     options.scene.c_str(), SceneNames(world).c_str());
+    if (!world.LoadScene(scene)) {
+        std::fprintf(stderr, "floeguard: no scene named '%s'; scenes are: %s\n", scene.c_str(),
+                     SceneNames(world).c_str());
         return false;
     }
     return true;

@@ -188,4 +188,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return {options, ""};
 }
 
+std::string StartingScene(const Options& options) {
+    if (!options.scene.empty()) {
+        return options.scene;
+    }
+    bool driven = options.bot || options.perks != PerkPick::None || !options.summon.empty() ||
+                  options.untilGameOver;
+    return options.headless || driven ? "GamePlayScene" : "";
+}
+
 }  // namespace fg::app

@@ -43,6 +43,11 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The scene the game opens with: the one named by --scene; else the run itself for headless
+// runs and any run a bot or flag drives; else the first scene of the build order, the menu.
+// Empty means the first scene.
+std::string StartingScene(const Options& options);
 std::string Usage();
 
 }  // namespace fg::app

@@ -6,6 +6,7 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/UI/Game/Coins.h"
 #include "Scripts/UI/Game/CoinsLegacy.h"
+#include "Scripts/UI/Game/FirstRunHint.h"
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "Scripts/UI/Game/Health.h"
 #include "Scripts/UI/Game/PauseKey.h"
@@ -101,6 +102,22 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
     wave.WaveText = &banner;
     ui.WaveUI = &wave;
     return hud;
+}
+
+// Low on the screen, under the enemies' walking band, and transparent to the pointer so that a
+// throw at the field still lands.
+void BuildFirstRunHint(World& world, GameObject& hud, GameManager& run) {
+    Panel& hint = kit::FramedPanel(world, hud, "FirstRunHint", ui::kBottom, {0, -28}, {1100, 132});
+    hint.raycastTarget = false;
+    GameObject& h = hint.gameObject();
+    kit::Picture(world, h, "Picture", ui::kLeft, {24, 0}, {168, 105},
+                 "art/ui/tips/tip_hold_to_throw.svg");
+    RichLabel& text = kit::RichCaption(world, h, "Text", ui::kLeft, {212, 0}, {860, 112},
+                                       txt::kFirstRunHint, 32, TextAlign::Left);
+    text.autoSize = true;
+    text.minFontSize = 22;
+    text.maxFontSize = 34;
+    h.AddComponent<FirstRunHint>()._GameManager = &run;
 }
 
 GameObject& BuildSettings(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {
@@ -235,6 +252,7 @@ GameUIManager& BuildGamePlayInterface(World& world, GameManager& run) {
     uiObject.AddComponent<PauseKey>()._GameUIManager = &ui;
 
     ui.MainUI = &BuildHud(world, canvas, run, ui);
+    BuildFirstRunHint(world, *ui.MainUI, run);
     ui.SettingsUI = &BuildSettings(world, canvas, run, ui);
     ui.PerksUI = &BuildPerkPanel(world, canvas, run, ui, *ui.SettingsUI);
     ui.PerksUI->SetActive(false);

@@ -97,6 +97,38 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
     }
 }
 
+namespace {
+
+using Siblings = std::vector<std::shared_ptr<GameObject>>;
+
+Siblings::iterator FindIn(Siblings& siblings, const GameObject& object) {
+    return std::find_if(siblings.begin(), siblings.end(),
+                        [&object](const auto& s) { return s.get() == &object; });
+}
+
+}  // namespace
+
+void GameObject::SetAsFirstSibling() {
+    Siblings& siblings = parent_ ? parent_->children_ : world_->roots_;
+    auto it = FindIn(siblings, *this);
+    if (it != siblings.end()) {
+        std::rotate(siblings.begin(), it, it + 1);
+    }
+}
+
+void GameObject::SetAsLastSibling() {
+    Siblings& siblings = parent_ ? parent_->children_ : world_->roots_;
+    auto it = FindIn(siblings, *this);
+    if (it != siblings.end()) {
+        std::rotate(it, it + 1, siblings.end());
+    }
+}
+
+int GameObject::siblingIndex() const {
+    Siblings& siblings = parent_ ? parent_->children_ : world_->roots_;
+    return static_cast<int>(FindIn(siblings, *this) - siblings.begin());
+}
+
 GameObject* GameObject::FindChild(std::string_view path) const {
     std::string_view head = path.substr(0, path.find('/'));
     for (auto& child : children_) {

@@ -56,6 +56,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     GameObject* parent() const { return parent_; }
     void SetParent(GameObject* newParent, bool keepWorldPosition = true);
     const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+    // Order among its siblings, which is the interface's drawing order (later on top).
+    void SetAsFirstSibling();
+    void SetAsLastSibling();
+    int siblingIndex() const;
     // A direct child by name, or a path "a/b/c" through children.
     GameObject* FindChild(std::string_view path) const;
 

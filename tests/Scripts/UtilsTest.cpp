@@ -63,6 +63,7 @@ TEST(ConvertSecondsToString, RoundsToTheMillisecondThenCutsWholeFields) {
         {59.9994f, "00:00:59", "00h00m"},  // more than half a millisecond short of a minute
         {59.9996f, "00:01:00", "00h01m"},  // less than half a millisecond short: a whole minute
         {3725.0f, "01:02:05", "01h02m"},
+        {7500.0f, "02:05:00", "02h05m"},
         {86399.0f, "23:59:59", "23h59m"},
         {90000.0f, "01:00:00", "01d01h"},                // the whole day is dropped without days
         {100.0f * 86400 + 7200, "02:00:00", "100d02h"},  // days need not fit two digits

@@ -91,5 +91,28 @@ TEST(CommandLine, PerksTakesFirstOrRandom) {
     }
 }
 
+TEST(CommandLine, AWindowOpensTheMenuUnlessAFlagDrivesTheRun) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string scene;  // empty: the first scene, the menu
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"--seed", "3", "--size", "1024x768", "--profile", "/tmp/p"}, ""},
+        {{"--headless"}, "GamePlayScene"},
+        {{"--bot"}, "GamePlayScene"},
+        {{"--perks", "random"}, "GamePlayScene"},
+        {{"--summon", "tank"}, "GamePlayScene"},
+        {{"--until-game-over"}, "GamePlayScene"},
+        {{"--scene", "EngineShowcase", "--bot"}, "EngineShowcase"},
+        {{"--headless", "--scene", "MainMenu"}, "MainMenu"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        ASSERT_TRUE(r.options) << r.error;
+        EXPECT_EQ(StartingScene(*r.options), c.scene) << testing::PrintToString(c.args);
+    }
+}
+
 }  // namespace
 }  // namespace fg::app
