@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,45 @@ constexpr int kCrossfadeMs = 600;
 constexpr int kStopFadeMs = 15;
 constexpr int kBufferFrames = 1024;
 
+// ALSA's library prints its own errors to stderr while SDL probes for a device: on a machine
+// without one, a screen of them before our one line. For the probe its error handler is a
+// no-op; afterwards the library's own is back, so a device that opened reports its faults as
+// before. SDL loads the library itself when it needs it; opening it here first gives both the
+// same copy, and where it is missing there is nothing to quieten.
+class QuietAlsaErrors {
+  public:
+    QuietAlsaErrors() {
+        library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library_ != nullptr) {
+            setHandler_ =
+                reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        }
+        if (setHandler_ != nullptr) {
+            setHandler_(&Ignore);
+        }
+    }
+    ~QuietAlsaErrors() {
+        if (setHandler_ != nullptr) {
+            setHandler_(nullptr);  // the library's default handler
+        }
+        if (library_ != nullptr) {
+            dlclose(library_);
+        }
+    }
+    QuietAlsaErrors(const QuietAlsaErrors&) = delete;
+    QuietAlsaErrors& operator=(const QuietAlsaErrors&) = delete;
+
+  private:
+    using Handler = void (*)(const char* file, int line, const char* function, int error,
+                             const char* format, ...);
+    using SetHandler = int (*)(Handler);
+
+    static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
+
 }  // namespace
 
 void AudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
@@ -32,6 +72,7 @@ AudioDevice::AudioDevice(SoundBank bank, AudioOutput output) : bank_(std::move(b
     if (output == AudioOutput::Silent) {
         return;
     }
+    const QuietAlsaErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         fmt::print(stderr, "audio: no sound output ({}); playing silently\n", SDL_GetError());
         return;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +57,38 @@ TEST(SilentAudioDevice, ReportsAnUnknownClipOnce) {
     device.PlayMusic("nope");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "audio: no clip named 'nope'\n");
     EXPECT_EQ(device.music(), "tune");
+}
+
+// ALSA's library prints its own errors straight to stderr while SDL looks for a device; a
+// player without one must see only our line. The capture is at the file descriptor, where the
+// library writes.
+TEST(SpeakersWithoutADevice, SayTheyPlaySilentlyInOneLine) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    const ScopedEnv card("AUDIODEV", "hw:97");  // no machine has a 98th card
+    testing::internal::CaptureStderr();
+    std::optional<AudioDevice> device;
+    device.emplace(SmallBank(), AudioOutput::Speakers);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(device->audible());
+    EXPECT_TRUE(said.starts_with("audio: no sound output (")) << said;
+    EXPECT_TRUE(said.ends_with("); playing silently\n")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// Quietening the probe must not cost the sound where ALSA has a device: its null device takes
+// the stream like a card would.
+TEST(SpeakersWithAnAlsaDevice, OpenItAndSayNothing) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    const ScopedEnv card("AUDIODEV", "null");
+    testing::internal::CaptureStderr();
+    AudioDevice device(SmallBank(), AudioOutput::Speakers);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (!device.audible() && said.find("not available") != std::string::npos) {
+        GTEST_SKIP() << "this SDL has no ALSA driver: " << said;
+    }
+    EXPECT_TRUE(device.audible()) << said;
+    EXPECT_EQ(said, "");
+    EXPECT_NE(device.Play("tone", 1, false), kNoVoice);
 }
 
 // SDL's disk driver is a real output that writes to a file at playback speed, so the mixer
