@@ -22,6 +22,12 @@ constexpr int kMusicChannels = 2;
 constexpr int kCrossfadeMs = 600;
 constexpr int kStopFadeMs = 15;
 constexpr int kBufferFrames = 1024;
+// The master's limit, 1 dB under full scale: room for the converter's rounding and for the
+// peaks a DAC builds between samples.
+constexpr float kMasterCeiling = 0.89f;
+// Long enough that the gain does not follow single waves (which distorts), short enough that a
+// hit's loud onset does not duck the music audibly after it.
+constexpr float kLimiterReleaseSeconds = 0.15f;
 
 // ALSA's library prints its own errors to stderr while SDL probes for a device: on a machine
 // without one, a screen of them before our one line. For the probe its error handler is a
@@ -82,10 +88,19 @@ AudioDevice::AudioDevice(SoundBank bank, AudioOutput output) : bank_(std::move(b
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+    // Mixing in float keeps the sum of loud overlaps intact for the limiter; SDL converts the
+    // limited stream to whatever the device takes.
+    if (Mix_OpenAudio(kSampleRate, AUDIO_F32SYS, 2, kBufferFrames) != 0) {
         fmt::print(stderr, "audio: no sound output ({}); playing silently\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
+    }
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_F32SYS) {
+        limiter_.emplace(kMasterCeiling, kLimiterReleaseSeconds, rate, channels);
+        Mix_SetPostMix(&AudioDevice::LimitMix, this);
     }
     Mix_AllocateChannels(kChannelCount);
     Mix_ReserveChannels(kMusicChannels);
@@ -98,6 +113,7 @@ AudioDevice::~AudioDevice() {
         return;
     }
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     chunks_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -248,6 +264,12 @@ void AudioDevice::ApplyVolume(int channel) {
     const Channel& c = channels_[channel];
     const float level = c.volume * (c.music ? musicVolume_ : soundVolume_);
     Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+}
+
+void AudioDevice::LimitMix(void* device, std::uint8_t* stream, int bytes) {
+    auto* samples = reinterpret_cast<float*>(stream);
+    static_cast<AudioDevice*>(device)->limiter_->Process(
+        std::span<float>(samples, static_cast<std::size_t>(bytes) / sizeof(float)));
 }
 
 void AudioDevice::Preload() {

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "tests/platform/audio/ScopedEnv.h"
@@ -147,6 +150,33 @@ TEST_F(DiskAudioDevice, StaleVoiceCannotStopALaterSound) {
     const VoiceId second = device_.Play("tone", 1, false);
     device_.Stop(first);
     EXPECT_TRUE(device_.IsPlaying(second));
+}
+
+// Every channel playing the loudest clip at once: the master stays under full scale.
+TEST_F(DiskAudioDevice, OverlappingSoundsNeverReachFullScale) {
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    ASSERT_EQ(format, AUDIO_F32SYS);  // the disk driver takes the mixer's own format
+    int playing = 0;
+    while (device_.Play("tone", 1, false) != kNoVoice) {
+        ++playing;
+    }
+    ASSERT_GT(playing, 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::ifstream file(output_, std::ios::binary);
+    std::vector<float> samples;
+    float sample = 0;
+    while (file.read(reinterpret_cast<char*>(&sample), sizeof sample)) {
+        samples.push_back(sample);
+    }
+    float peak = 0;
+    for (float s : samples) {
+        peak = std::max(peak, std::abs(s));
+    }
+    EXPECT_GT(peak, 0.5f);  // the sounds did play, loud
+    EXPECT_LT(peak, 0.9f);
 }
 
 TEST_F(DiskAudioDevice, UnknownClipAndMusicSwitching) {
