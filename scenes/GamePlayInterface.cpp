@@ -151,13 +151,13 @@ GameObject& BuildSettings(World& world, GameObject& canvas, GameManager& run, Ga
 
 GameObject& BuildHelp(World& world, GameObject& canvas, GameUIManager& ui) {
     GameObject& help = Overlay(world, canvas, "HelpPanel");
-    Panel& card = kit::Card(world, help, "Card", ui::kCenter, {0, 0}, {1280, 760});
+    Panel& card = kit::Card(world, help, "Card", ui::kCenter, {0, 0}, {1360, 760});
     GameObject& c = card.gameObject();
     kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {900, 100}, txt::kHowToPlay, 72);
     // Each point has room for two lines; at this size the short ones keep to one.
     float y = 170;
     for (std::string_view line : txt::kHelpLines) {
-        kit::RichCaption(world, c, "Line", ui::kTopLeft, {70, y}, {1140, 96}, line, 34,
+        kit::RichCaption(world, c, "Line", ui::kTopLeft, {70, y}, {1220, 96}, line, 34,
                          TextAlign::Left);
         y += 104;
     }
