@@ -64,7 +64,8 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
         kit::Card(world, hud, "WavePlate", ui::kTop, {0, 24}, {480, 112}, "art/ui/panel_bar.svg");
     GameObject& wp = wavePlate.gameObject();
     kit::Picture(world, wp, "Flag", ui::kLeft, {24, 0}, {72, 72}, "art/ui/icon_wave_flag.svg");
-    ui.WaveCounter = &kit::Caption(world, wp, "WaveCounter", ui::kLeft, {104, 0}, {200, 80},
+    // The counter ends short of the paw; "Wave 100" still fits at full size.
+    ui.WaveCounter = &kit::Caption(world, wp, "WaveCounter", ui::kLeft, {104, 0}, {176, 80},
                                    "Wave 0", 42, TextAlign::Left);
     kit::Picture(world, wp, "Paw", ui::kRight, {-130, 0}, {64, 64}, "art/ui/icon_paw.svg");
     Label& left = kit::Caption(world, wp, "EnemiesLeft", ui::kRight, {-28, 0}, {96, 80}, "", 42,
@@ -124,7 +125,8 @@ GameObject& BuildSettings(World& world, GameObject& canvas, GameManager& run, Ga
     GameObject& settings = Overlay(world, canvas, "SettingsUI");
     Panel& card = kit::Card(world, settings, "Card", ui::kCenter, {0, 0}, {1040, 800});
     GameObject& c = card.gameObject();
-    kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {800, 100}, txt::kPausedTitle, 76);
+    // Narrow enough to clear the help button in the corner.
+    kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {720, 100}, txt::kPausedTitle, 76);
     Button& help = kit::IconButton(world, c, "Help", ui::kTopLeft, {40, 36}, "btn_help", 104);
     help.onClick.Subscribe(ui, [&ui] { ui.ToggleHelp(); });
 
@@ -169,12 +171,13 @@ GameObject& BuildSettings(World& world, GameObject& canvas, GameManager& run, Ga
 
 GameObject& BuildHelp(World& world, GameObject& canvas, GameUIManager& ui) {
     GameObject& help = Overlay(world, canvas, "HelpPanel");
-    Panel& card = kit::Card(world, help, "Card", ui::kCenter, {0, 0}, {1280, 864});
+    Panel& card = kit::Card(world, help, "Card", ui::kCenter, {0, 0}, {1360, 864});
     GameObject& c = card.gameObject();
     kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {900, 100}, txt::kHowToPlay, 72);
+    // Each point has room for two lines; at this size the short ones keep to one.
     float y = 170;
     for (std::string_view line : txt::kHelpLines) {
-        kit::RichCaption(world, c, "Line", ui::kTopLeft, {90, y}, {1100, 96}, line, 36,
+        kit::RichCaption(world, c, "Line", ui::kTopLeft, {70, y}, {1220, 96}, line, 34,
                          TextAlign::Left);
         y += 104;
     }
@@ -240,8 +243,7 @@ GameObject& BuildGameOver(World& world, GameObject& canvas, GameManager& run, Ga
 
 GameUIManager& BuildGamePlayInterface(World& world, GameManager& run) {
     world.CreateObject("EventSystem").AddComponent<UiEventSystem>();
-    GameObject& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
+    GameObject& canvas = kit::InterfaceCanvas(world);
     GameObject& uiObject = world.CreateObject("GameUIManager");
     auto& ui = uiObject.AddComponent<GameUIManager>();
     ui.bindVolumeSliders = [&world](Slider* music, Slider* sfx) {
