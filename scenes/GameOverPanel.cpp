@@ -29,8 +29,8 @@ void BuildSummary(World& world, GameObject& card, GameUIManager& ui, GameOverUIM
     title.minFontSize = 30;
     title.maxFontSize = 52;
     kit::Caption(world, card, "ScoreCaption", ui::kTopLeft,
-                 {cfg::kColumnLeft, cfg::kScoreCaptionTop}, {cfg::kColumnWidth, 50},
-                 txt::kScoreCaption, 38)
+                 {cfg::kColumnLeft, cfg::kScoreCaptionTop},
+                 {cfg::kColumnWidth, cfg::kScoreCaptionHeight}, txt::kScoreCaption, 38)
         .color = kit::kTextDim;
     RichLabel& score = kit::RichCaption(
         world, card, "GameOverScore", ui::kTopLeft, {cfg::kColumnLeft, cfg::kScoreTop},
@@ -72,6 +72,7 @@ Button& Tab(World& world, GameObject& card, const std::string& name, int i,
     Button& tab =
         ui::PlaceWidget<Button>(world, card, name, ui::kTopLeft, TabOffset(i), cfg::kTabSize);
     tab.picture = cfg::kTabHidden;
+    tab.rectTransform().overlapsOnPurpose = {"Page"};
     kit::Caption(world, tab.gameObject(), "Caption", ui::kTopLeft, {0, 14}, {cfg::kTabSize.x, 64},
                  caption, cfg::kTabFont)
         .color = kit::kTextDim;
@@ -87,11 +88,10 @@ struct TabPage {
 TabPage Page(World& world, GameObject& card, const std::string& name, int tab,
              std::string_view caption) {
     GameObject& page = ui::Place(world, card, name, ui::kTopLeft, {0, 0}, cfg::kCardSize);
-    kit::Picture(world, page, "ShownTab", ui::kTopLeft, TabOffset(tab), cfg::kTabSize,
-                 cfg::kTabShown)
-        .preserveAspect = false;
-    Vec2 captionAt = TabOffset(tab) + Vec2{0, 8};
-    kit::Caption(world, page, "ShownTabCaption", ui::kTopLeft, captionAt, {cfg::kTabSize.x, 64},
+    UiImage& shown = kit::Picture(world, page, "ShownTab", ui::kTopLeft, TabOffset(tab),
+                                  cfg::kTabSize, cfg::kTabShown);
+    shown.preserveAspect = false;
+    kit::Caption(world, shown.gameObject(), "Caption", ui::kTopLeft, {0, 8}, {cfg::kTabSize.x, 64},
                  caption, cfg::kTabFont);
     return {page, ui::Place(world, page, "Content", ui::kTopLeft, {cfg::kPageLeft, cfg::kPageTop},
                             cfg::kPageSize)};
@@ -178,10 +178,11 @@ RichLabel& StatCell(World& world, GameObject& content, const std::string& name, 
                  std::string("art/ui/") + icon + ".svg");
     float textLeft = 14 + cfg::kCellIcon + 14;
     float textWidth = cfg::kCellSize.x - textLeft - 14;
+    // The caption above, the number below, in the cell's 100 units.
     kit::Caption(world, c, "Caption", ui::kTopLeft, {textLeft, 8}, {textWidth, 34}, caption,
                  cfg::kCellCaptionFont, TextAlign::Left)
         .color = kit::kTextDim;
-    return kit::RichCaption(world, c, "Value", ui::kTopLeft, {textLeft, 40}, {textWidth, 54}, "",
+    return kit::RichCaption(world, c, "Value", ui::kTopLeft, {textLeft, 42}, {textWidth, 52}, "",
                             cfg::kCellValueFont, TextAlign::Left);
 }
 

@@ -20,6 +20,8 @@ inline constexpr float kColumnWidth = 460;
 inline constexpr float kTitleTop = 40;
 inline constexpr float kTitleHeight = 84;
 inline constexpr float kScoreCaptionTop = 130;
+// Ends a unit above the score, whose digits fill their own rect.
+inline constexpr float kScoreCaptionHeight = 44;
 inline constexpr float kScoreTop = 175;
 inline constexpr float kScoreHeight = 130;
 // Large enough to be the first thing read; seven digits still fit the column.
