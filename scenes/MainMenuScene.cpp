@@ -1,7 +1,6 @@
 #include "scenes/MainMenuScene.h"
 
 #include "Scripts/AudioController.h"
-#include "Scripts/Online/OnlineLeaderboardController.h"
 #include "Scripts/UI/Menu/CharacterSelection/ButtonCharacter.h"
 #include "Scripts/UI/Menu/MainMenu.h"
 #include "Scripts/UI/Menu/MenuButton.h"
@@ -15,6 +14,7 @@
 #include "scenes/GamePlayConfig.h"
 #include "scenes/MainMenuTexts.h"
 #include "scenes/MenuPanels.h"
+#include "scenes/OnlineServicesObject.h"
 #include "scenes/UiKit.h"
 
 namespace fg {
@@ -188,7 +188,7 @@ void BuildMainMenuScene(World& world) {
     audio.SetTag("AudioController");
     audio.AddComponent<AudioSource>("theme", 1.0f, true);
     audio.AddComponent<AudioController>();
-    world.CreateObject("OnlineLeaderboardController").AddComponent<OnlineLeaderboardController>();
+    EnsureOnlineServices(world);
 
     BuildLandscape(world);
     world.CreateObject("EventSystem").AddComponent<UiEventSystem>();

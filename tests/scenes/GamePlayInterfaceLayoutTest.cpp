@@ -19,20 +19,14 @@
 #include "scenes/GamePlayScene.h"
 #include "scenes/GamePlayTexts.h"
 #include "scenes/PerkPanelConfig.h"
+#include "tests/support/LayoutScreens.h"
 
 namespace fg {
 namespace {
 
 const std::string kAssets = std::string(FG_SOURCE_DIR) + "/assets";
 
-struct Screen {
-    const char* name;
-    int width;
-    int height;
-};
-
-// From the squarest screen the game supports to the longest phone.
-const Screen kScreens[] = {{"4x3", 1024, 768}, {"16x9", 1280, 720}, {"19x9", 2340, 1080}};
+using test::Screen;
 
 // Every panel of the run, with every text it can show, laid out on each screen shape.
 class GamePlayInterfaceLayout : public ::testing::TestWithParam<Screen> {
@@ -162,7 +156,8 @@ TEST_P(GamePlayInterfaceLayout, GameOverWithEveryTipAndTheUnlockBanner) {
     ExpectClean("the run's statistics");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, GamePlayInterfaceLayout, ::testing::ValuesIn(kScreens),
+INSTANTIATE_TEST_SUITE_P(Screens, GamePlayInterfaceLayout,
+                         ::testing::ValuesIn(test::kLayoutScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
