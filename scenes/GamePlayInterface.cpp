@@ -113,8 +113,8 @@ void BuildFirstRunHint(World& world, GameObject& hud, GameManager& run) {
     GameObject& h = hint.gameObject();
     kit::Picture(world, h, "Picture", ui::kLeft, {24, 0}, {168, 105},
                  "art/ui/tips/tip_hold_to_throw.svg");
-    RichLabel& text = kit::RichCaption(world, h, "Text", ui::kLeft, {212, 0}, {860, 112},
-                                       txt::kFirstRunHint, 32, TextAlign::Left);
+    RichLabel& text =
+        kit::Prose(world, h, "Text", ui::kLeft, {212, 0}, {860, 112}, txt::kFirstRunHint, 32);
     text.autoSize = true;
     text.minFontSize = 22;
     text.maxFontSize = 34;
@@ -177,8 +177,7 @@ GameObject& BuildHelp(World& world, GameObject& canvas, GameUIManager& ui) {
     // Each point has room for two lines; at this size the short ones keep to one.
     float y = 170;
     for (std::string_view line : txt::kHelpLines) {
-        kit::RichCaption(world, c, "Line", ui::kTopLeft, {70, y}, {1220, 96}, line, 34,
-                         TextAlign::Left);
+        kit::Prose(world, c, "Line", ui::kTopLeft, {70, y}, {1220, 96}, line, 34);
         y += 104;
     }
     Button& close = kit::IconButton(world, c, "Close", ui::kTopRight, {-36, 36}, "btn_close", 104);

@@ -158,8 +158,8 @@ GameObject& BuildHelp(World& world, GameObject& canvas, MainMenu& menu) {
     for (const txt::HelpEntry& entry : txt::kHelpEntries) {
         GameObject& row = ui::Place(world, c, "Line", ui::kTopLeft, {70, y}, {1220, 140});
         kit::Picture(world, row, "Picture", ui::kLeft, {0, 0}, {210, 132}, entry.picture);
-        RichLabel& text = kit::RichCaption(world, row, "Text", ui::kLeft, {240, 0}, {980, 132},
-                                           entry.text, 34, TextAlign::Left);
+        RichLabel& text =
+            kit::Prose(world, row, "Text", ui::kLeft, {240, 0}, {980, 132}, entry.text, 34);
         text.autoSize = true;
         text.minFontSize = 24;
         text.maxFontSize = 36;

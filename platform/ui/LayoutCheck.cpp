@@ -161,6 +161,11 @@ class Checker {
             if (text == nullptr) {
                 continue;
             }
+            if (text->rich && text->weight == FontWeight::Bold &&
+                text->text.find("<b>") != std::string::npos) {
+                faults_.push_back(
+                    fmt::format("{} \"{}\" marks words bold in a bold face", path, text->text));
+            }
             FittedText fitted = FitUiText(*text, renderer_);
             if (!fitted.fits) {
                 faults_.push_back(fmt::format("{} \"{}\" at {:.0f} px needs {:.0f}x{:.0f} in {}",

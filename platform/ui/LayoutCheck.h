@@ -11,6 +11,7 @@ class World;
 // What keeps an interface readable on any screen, checked on what the world's canvases show
 // this frame:
 // - every text fits its rect at the size it is drawn (wrapped and shrunk as its label allows);
+// - words in <b> stand out: a rich text that uses it is not drawn in the bold face already;
 // - every widget lies on the screen;
 // - no two neighbours (children of one parent) overlap, each taken with everything it draws.
 //   A child that covers its parent's whole rect (a frame round it), and a textless backdrop

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/RichLabel.h"
 #include "platform/ui/UiImage.h"
 #include "tests/platform/ui/UiTestScene.h"
 
@@ -81,6 +82,17 @@ TEST_F(LayoutCheck, LetsATabCoverThePageItNamesAndItsCaptionLieOnIt) {
     ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
     EXPECT_NE(faults[0].find("Folder/Stray (700,100 280x90) overlaps Folder/Page"),
               std::string::npos);
+}
+
+TEST_F(LayoutCheck, NamesBoldWordsInATextAlreadyDrawnBold) {
+    ASSERT_NE(renderer, nullptr);
+    RichLabel& bold = scene.Add<RichLabel>("Bold", {0, 0, 600, 100});
+    bold.text = "<b>Hold</b> to throw";
+    RichLabel& medium = scene.Add<RichLabel>("Medium", {0, 200, 600, 100});
+    medium.text = bold.text;
+    medium.weight = FontWeight::Medium;
+    EXPECT_EQ(Faults(), std::vector<std::string>{
+                            "Bold \"<b>Hold</b> to throw\" marks words bold in a bold face"});
 }
 
 TEST(FitUiText, WrapsFirstThenShrinksNoFurtherThanTheFloor) {
