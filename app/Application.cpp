@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -235,8 +236,13 @@ void FollowEditingField(World& world) {
 
 // A windowed run plays live input and records it, or plays a replay at its own pace.
 int RunWindowed(const Options& options, World& world, const Replay* replay) {
+    // At most 1280 x 720 to start with, in the shape asked for, so a 4:3 or phone size shows
+    // its own layout.
+    float fit = std::min({1.0f, 1280.0f / static_cast<float>(options.width),
+                          720.0f / static_cast<float>(options.height)});
     auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
-                               std::min(options.width, 1280), std::min(options.height, 720));
+                               static_cast<int>(std::lround(options.width * fit)),
+                               static_cast<int>(std::lround(options.height * fit)));
     if (!window) {
         std::fprintf(stderr, "floeguard: run with --headless where there is no display\n");
         return 1;
