@@ -82,7 +82,9 @@ const std::vector<Flag>& Flags() {
              o.screenshot = v;
              return !v.empty();
          }},
-        {"--size", "WxH", "size of the screenshot or window in pixels (default 1920x1080)",
+        {"--size", "WxH",
+         "size of the screenshot or window in pixels (default 1920x1080); a window\n"
+         "                        opens at most 1280x720, in the same shape",
          [](Options& o, const std::string& v) { return ParseSize(v, o); }},
         {"--scene", "NAME",
          "start in the named scene: GamePlayScene, EngineShowcase (engine widgets)\n"
