@@ -34,6 +34,8 @@ namespace {
 constexpr Color kLetterbox = Color::Rgb(0x101c2c);
 constexpr int kHeadlessDefaultFrames = 600;
 constexpr float kLongestFrame = 0.1f;  // a stall longer than this is not simulated in full
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
 
 std::string AssetRoot() {
     return std::string(FG_SOURCE_DIR) + "/assets";
@@ -132,14 +134,6 @@ void PrintReport(const Options& options, World& world) {
 
 int RunHeadless(const Options& options, World& world) {
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-    std::unique_ptr<EventTrace> trace;
-    if (!options.trace.empty()) {
-        trace = EventTrace::Open(options.trace);
-        if (!trace) {
-            return 1;
-        }
-        world.services().trace = trace.get();
-    }
     if (!StartScene(world, options) || !SummonDefenders(world, options)) {
         return 2;
     }
@@ -152,7 +146,6 @@ int RunHeadless(const Options& options, World& world) {
         world.Step(frame);
     }
     PrintReport(options, world);
-    world.services().trace = nullptr;
     if (!options.screenshot.empty() && !SaveScreenshot(world, options)) {
         return 1;
     }
@@ -188,8 +181,9 @@ TextInputSink* EditingField(World& world) {
 }
 
 int RunWindowed(const Options& options, World& world) {
-    auto window =
-        Window::Open("Floeguard", std::min(options.width, 1280), std::min(options.height, 720));
+    // Without --size the window opens small enough for any desktop.
+    auto window = Window::Open("Floeguard", options.sizeGiven ? options.width : kWindowWidth,
+                               options.sizeGiven ? options.height : kWindowHeight);
     if (!window) {
         std::fprintf(stderr, "floeguard: run with --headless where there is no display\n");
         return 1;
@@ -220,7 +214,7 @@ int RunWindowed(const Options& options, World& world) {
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     std::vector<float> frameSeconds;
-    while (!window->closeRequested() && !world.quitRequested() &&
+    while (!window->closeRequested() && !world.quitRequested() && !RunIsOver(options) &&
            (options.frames < 0 || frames < options.frames)) {
         window->PumpEvents(world.input());
         Uint64 now = SDL_GetPerformanceCounter();
@@ -236,10 +230,6 @@ int RunWindowed(const Options& options, World& world) {
         world.Step(std::min(elapsed, kLongestFrame));
         EditingField(world);
         DrawFrame(world, *renderer);
-        if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 == options.frames &&
-            !renderer->SavePng(options.screenshot)) {
-            return 1;
-        }
         renderer->Present();
         ++frames;
         // Without vsync, hold the frame rate at the target instead of spinning.
@@ -252,6 +242,13 @@ int RunWindowed(const Options& options, World& world) {
     if (options.report) {
         PrintFrameTimes(frameSeconds);
         PrintReport(options, world);
+    }
+    if (!options.screenshot.empty()) {
+        // The last frame once more, however the run ended: nothing has moved since it was shown.
+        DrawFrame(world, *renderer);
+        if (!renderer->SavePng(options.screenshot)) {
+            return 1;
+        }
     }
     return 0;
 }
@@ -269,7 +266,17 @@ int Run(const Options& options) {
     world.services().prefs = &prefs;
     world.services().audio = &audio;
     RegisterScenes(world);
-    return options.headless ? RunHeadless(options, world) : RunWindowed(options, world);
+    std::unique_ptr<EventTrace> trace;
+    if (!options.trace.empty()) {
+        trace = EventTrace::Open(options.trace);
+        if (!trace) {
+            return 1;
+        }
+        world.services().trace = trace.get();
+    }
+    int result = options.headless ? RunHeadless(options, world) : RunWindowed(options, world);
+    world.services().trace = nullptr;
+    return result;
 }
 
 }  // namespace fg::app
