@@ -46,6 +46,8 @@ namespace {
 constexpr Color kLetterbox = Color::Rgb(0x101c2c);
 constexpr int kHeadlessDefaultFrames = 600;
 constexpr float kLongestFrame = 0.1f;  // a stall longer than this is not simulated in full
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
 
 std::string AssetRoot() {
     return std::string(FG_SOURCE_DIR) + "/assets";
@@ -235,8 +237,10 @@ void FollowEditingField(World& world) {
 
 // A windowed run plays live input and records it, or plays a replay at its own pace.
 int RunWindowed(const Options& options, World& world, const Replay* replay) {
+    // Without --size the window opens small enough for any desktop.
     auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
-                               std::min(options.width, 1280), std::min(options.height, 720));
+                               options.sizeGiven ? options.width : kWindowWidth,
+                               options.sizeGiven ? options.height : kWindowHeight);
     if (!window) {
         std::fprintf(stderr, "floeguard: run with --headless where there is no display\n");
         return 1;
@@ -274,7 +278,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
     int frames = 0;
     std::vector<float> frameSeconds;
     while (!window->closeRequested() && !world.quitRequested() && replayLeft &&
-           (options.frames < 0 || frames < options.frames)) {
+           !RunIsOver(options) && (options.frames < 0 || frames < options.frames)) {
         window->PumpEvents(replay ? viewer : world.input());
         Uint64 now = SDL_GetPerformanceCounter();
         auto elapsed = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
@@ -299,10 +303,6 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
         typed.clear();
         FollowEditingField(world);
         DrawFrame(world, *renderer);
-        if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 == options.frames &&
-            !renderer->SavePng(options.screenshot)) {
-            return 1;
-        }
         renderer->Present();
         ++frames;
         // Without vsync, hold the frame rate at the target instead of spinning.
@@ -319,6 +319,13 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
     world.services().trace = nullptr;
     if (!replay && !SaveWindowedRun(options, recording)) {
         return 1;
+    }
+    if (!options.screenshot.empty()) {
+        // The last frame once more, however the run ended: nothing has moved since it was shown.
+        DrawFrame(world, *renderer);
+        if (!renderer->SavePng(options.screenshot)) {
+            return 1;
+        }
     }
     return 0;
 }
