@@ -89,13 +89,6 @@ std::optional<std::int32_t> QueryNumber(std::string_view query, std::string_view
     return std::nullopt;
 }
 
-wire::LeaderboardDTO EntryRecord(const StoredEntry& entry) {
-    // The stored text passed ParseExtraData on the way in.
-    return {entry.playerId, entry.score,
-            wire::ParseExtraData(entry.extraData).value_or(wire::LeaderboardExtraDataDTO{}),
-            entry.rank};
-}
-
 }  // namespace
 
 Api::Api(Store& store, const ServerOptions& options)
@@ -242,8 +235,7 @@ ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board
     }
     wire::LeaderboardResponsesDTO response;
     response.data.entryType = "player";
-    for (const StoredEntry& entry : cache_.Read(board, first, last - first + 1))
-        response.data.leaderboard.push_back(EntryRecord(entry));
+    response.data.leaderboard = cache_.Read(board, first, last - first + 1);
     if (!caller.playerId.empty()) {
         if (auto own = store_.FindEntry(board, caller.playerId))
             response.data.playerEntry = EntryRecord(*own);

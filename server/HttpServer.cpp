@@ -2,10 +2,8 @@
 
 #include "platform/util/Log.h"
 
-#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
@@ -37,7 +35,10 @@ bool IsParseError(const beast::error_code& error) {
 
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(HttpServer& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
+    using Stream = beast::basic_stream<tcp, net::io_context::executor_type>;
+
+    Session(HttpServer& server, Stream::socket_type socket)
+        : server_(server), stream_(std::move(socket)) {
         beast::error_code ignored;
         peer_ = stream_.socket().remote_endpoint(ignored);
         client_ = peer_.address().to_string();
@@ -139,7 +140,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     HttpServer& server_;
-    beast::tcp_stream stream_;
+    Stream stream_;
     tcp::endpoint peer_;
     std::string client_;  // the peer, or the client a trusted proxy names
     beast::flat_buffer buffer_;
@@ -153,12 +154,19 @@ class Session : public std::enable_shared_from_this<Session> {
 HttpServer::HttpServer(Api& api, const ServerOptions& options)
     : api_(api),
       options_(options),
-      io_(options.threads),
-      strand_(net::make_strand(io_)),
-      acceptor_(strand_),
-      signals_(strand_),
-      drainDeadline_(strand_),
-      acceptRetry_(strand_) {}
+      loops_([&] {
+          std::vector<std::unique_ptr<Loop>> loops;
+          for (int i = 0; i < std::max(1, options.threads); ++i)
+              loops.push_back(std::make_unique<Loop>(1));
+          return loops;
+      }()),
+      acceptor_(*loops_[0]),
+      signals_(*loops_[0]),
+      drainDeadline_(*loops_[0]),
+      acceptRetry_(*loops_[0]) {
+    for (auto& loop : loops_)
+        busy_.push_back(net::make_work_guard(*loop));
+}
 
 HttpServer::~HttpServer() {
     if (!threads_.empty()) {
@@ -174,9 +182,9 @@ void HttpServer::Start() {
     acceptor_.bind(endpoint);
     acceptor_.listen(net::socket_base::max_listen_connections);
     port_ = acceptor_.local_endpoint().port();
-    net::post(strand_, [this] { Accept(); });
-    for (int i = 0; i < std::max(1, options_.threads); ++i)
-        threads_.emplace_back([this] { io_.run(); });
+    net::post(*loops_[0], [this] { Accept(); });
+    for (auto& loop : loops_)
+        threads_.emplace_back([&loop = *loop] { loop.run(); });
 }
 
 void HttpServer::StopOnSignals() {
@@ -191,13 +199,16 @@ void HttpServer::StopOnSignals() {
 }
 
 void HttpServer::Stop() {
-    net::post(strand_, [this] {
+    net::post(*loops_[0], [this] {
         if (stopping_.exchange(true))
             return;
         beast::error_code ignored;
         acceptor_.close(ignored);
         signals_.cancel(ignored);
         acceptRetry_.cancel();
+        // Each loop now runs until its last connection has closed.
+        for (WorkGuard& guard : busy_)
+            guard.reset();
         std::vector<std::shared_ptr<Session>> open;
         {
             std::lock_guard lock(sessionsMutex_);
@@ -215,7 +226,8 @@ void HttpServer::Stop() {
             if (error)
                 return;
             log::Warn("requests still open after {}s: closing them", kDrainTime.count());
-            io_.stop();
+            for (auto& loop : loops_)
+                loop->stop();
         });
     });
 }
@@ -227,36 +239,37 @@ void HttpServer::Wait() {
 }
 
 void HttpServer::Accept() {
-    acceptor_.async_accept(
-        net::make_strand(io_),
-        net::bind_executor(strand_, [this](beast::error_code error, tcp::socket socket) {
-            if (stopping_)
-                return;
-            if (error) {
-                // Out of file descriptors, typically: wait a moment rather than spin.
-                log::Warn("accept: {}", error.message());
-                acceptRetry_.expires_after(std::chrono::milliseconds(50));
-                acceptRetry_.async_wait([this](beast::error_code waited) {
-                    if (!waited)
-                        Accept();
-                });
-                return;
-            }
-            auto session = std::make_shared<Session>(*this, std::move(socket));
-            {
-                std::lock_guard lock(sessionsMutex_);
-                sessions_.emplace(session.get(), session);
-            }
-            session->Start();
-            Accept();
-        }));
+    Loop& target = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(target,
+                           [this](beast::error_code error, Session::Stream::socket_type socket) {
+                               if (stopping_)
+                                   return;
+                               if (error) {
+                                   // Out of file descriptors, typically: wait a moment rather than
+                                   // spin.
+                                   log::Warn("accept: {}", error.message());
+                                   acceptRetry_.expires_after(std::chrono::milliseconds(50));
+                                   acceptRetry_.async_wait([this](beast::error_code waited) {
+                                       if (!waited)
+                                           Accept();
+                                   });
+                                   return;
+                               }
+                               auto session = std::make_shared<Session>(*this, std::move(socket));
+                               {
+                                   std::lock_guard lock(sessionsMutex_);
+                                   sessions_.emplace(session.get(), session);
+                               }
+                               session->Start();
+                               Accept();
+                           });
 }
 
 void HttpServer::Forget(Session* session) {
     std::lock_guard lock(sessionsMutex_);
     sessions_.erase(session);
     if (stopping_ && sessions_.empty())
-        net::post(strand_, [this] { drainDeadline_.cancel(); });
+        net::post(*loops_[0], [this] { drainDeadline_.cancel(); });
 }
 
 std::string HttpServer::ClientAddress(const tcp::endpoint& peer,

@@ -3,11 +3,11 @@
 #include "server/Api.h"
 #include "server/ServerOptions.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include <atomic>
 #include <memory>
@@ -20,9 +20,10 @@ namespace fg::server {
 
 class Session;
 
-// HTTP/1.1 with keep-alive over Boost.Beast: a few threads run every connection asynchronously.
-// Stopping (Stop, or SIGTERM/SIGINT once StopOnSignals was called) refuses new connections,
-// lets the requests in flight finish and then returns from Wait.
+// HTTP/1.1 with keep-alive over Boost.Beast. Each thread runs its own event loop and owns the
+// connections handed to it, so a connection never needs a lock. Stopping (Stop, or SIGTERM/SIGINT
+// once StopOnSignals was called) refuses new connections, lets the requests in flight finish and
+// then returns from Wait.
 class HttpServer {
   public:
     HttpServer(Api& api, const ServerOptions& options);
@@ -39,6 +40,9 @@ class HttpServer {
 
   private:
     friend class Session;
+    using Loop = boost::asio::io_context;
+    using WorkGuard = boost::asio::executor_work_guard<Loop::executor_type>;
+
     void Accept();
     void Forget(Session* session);
     std::string ClientAddress(const boost::asio::ip::tcp::endpoint& peer,
@@ -46,13 +50,14 @@ class HttpServer {
 
     Api& api_;
     ServerOptions options_;
-    // Declared before io_ so that sessions destroyed with it can still unregister.
+    // Declared before the loops so that sessions destroyed with them can still unregister.
     std::atomic<bool> stopping_ = false;
     std::mutex sessionsMutex_;
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions_;
-    boost::asio::io_context io_;
-    // Accepting, signals and stopping run on one strand; sessions each have their own.
-    boost::asio::strand<boost::asio::io_context::executor_type> strand_;
+    // Loop 0 also runs accepting, signals and stopping.
+    std::vector<std::unique_ptr<Loop>> loops_;
+    std::vector<WorkGuard> busy_;
+    std::size_t nextLoop_ = 0;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::signal_set signals_;
     boost::asio::steady_timer drainDeadline_;

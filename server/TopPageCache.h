@@ -12,6 +12,9 @@ namespace fg::server {
 // The first rows of each leaderboard, kept in memory because nearly every read asks for the top
 // five. A write that changes a board drops its rows; `maxAge` bounds how stale they get when
 // other processes write to the same database.
+// The record the API answers with for a stored entry.
+wire::LeaderboardDTO EntryRecord(const StoredEntry& entry);
+
 class TopPageCache {
   public:
     using Clock = std::chrono::steady_clock;
@@ -19,13 +22,15 @@ class TopPageCache {
 
     TopPageCache(Store& store, std::chrono::milliseconds maxAge) : store_(store), maxAge_(maxAge) {}
 
-    // Entries first+1 .. first+count; rows past the cached ones come from the store.
-    std::vector<StoredEntry> Read(const std::string& board, std::int32_t first, std::int32_t count);
+    // Entries first+1 .. first+count, their extra data already read; rows past the cached ones
+    // come from the store.
+    std::vector<wire::LeaderboardDTO> Read(const std::string& board, std::int32_t first,
+                                           std::int32_t count);
     void Invalidate(const std::string& board);
 
   private:
     struct Rows {
-        std::shared_ptr<const std::vector<StoredEntry>> entries;
+        std::shared_ptr<const std::vector<wire::LeaderboardDTO>> entries;
         Clock::time_point loaded;
         std::uint64_t generation = 0;
     };
