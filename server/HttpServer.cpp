@@ -90,7 +90,11 @@ class Session : public std::enable_shared_from_this<Session> {
             return;
         }
         const auto& request = parser_->get();
-        client_ = server_.ClientAddress(peer_, request["X-Forwarded-For"]);
+        // A proxy adds its own header after any the client sent: only the last one is the proxy's.
+        std::string_view forwardedFor;
+        for (auto [field, end] = request.equal_range("X-Forwarded-For"); field != end; ++field)
+            forwardedFor = field->value();
+        client_ = server_.ClientAddress(peer_, forwardedFor);
         ApiRequest apiRequest{request.method_string(), request.target(),
                               request[http::field::authorization], request.body(), client_};
         ApiResponse response = server_.api_.Handle(apiRequest);

@@ -173,6 +173,11 @@ TEST_F(HttpServerTest, RateLimitsByTheAddressATrustedProxyNames) {
     auto refused = client.Send(http::verb::post, "/v1/players", {}, {}, "203.0.113.8");
     EXPECT_EQ(refused.result_int(), 429u);
     EXPECT_FALSE(refused[http::field::retry_after].empty());
+    // A header the client forged comes before the one the proxy adds.
+    client.SendRaw(
+        "POST /v1/players HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 192.0.2.1\r\n"
+        "X-Forwarded-For: 203.0.113.8\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(client.ReadUntilClosed().starts_with("HTTP/1.1 429"));
 }
 
 }  // namespace
