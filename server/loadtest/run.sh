@@ -3,12 +3,15 @@
 # process and four behind HAProxy, with Redis as the yardstick. Prints a table of figures.
 #   server/loadtest/run.sh [seconds per measurement, default 10]
 # wrk measures throughput in a closed loop; hey -c 1000 -q 5 offers a fixed 5000 requests per
-# second over 1000 connections and reports the latency at that load.
+# second over 1000 connections and reports the latency at that load. hey's connections tick in
+# step, so its load comes in bursts of up to 1000 requests; floeguard-loadgen offers the same
+# rate with the connections' schedules spread evenly, the steady load the target is about.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SECONDS_EACH=${1:-10}
 SERVER=./build/server/floeguard-server
-cmake --build build --target floeguard-server -j "${FG_JOBS:-4}" >/dev/null
+LOADGEN=./build/server/floeguard-loadgen
+cmake --build build --target floeguard-server floeguard-loadgen -j "${FG_JOBS:-4}" >/dev/null
 ulimit -n "$(ulimit -Hn)"
 
 WORK=$(mktemp -d /tmp/floeguard-load.XXXXXX)
@@ -41,8 +44,8 @@ stop_started() {
 }
 
 RESULTS=$WORK/results.md
-echo "| setup | score posts/s (wrk -c 64) | top-5 reads/s (wrk -c 1000) | reads at 5000/s offered: p50 / p99 (hey -c 1000 -q 5) |" >"$RESULTS"
-echo "| --- | --- | --- | --- |" >>"$RESULTS"
+echo "| setup | score posts/s (wrk -c 64) | top-5 reads/s (wrk -c 1000) | 5000 reads/s offered by 1000 connections, hey -q 5: p50 / p99 | same, spread evenly (floeguard-loadgen) |" >"$RESULTS"
+echo "| --- | --- | --- | --- | --- |" >>"$RESULTS"
 
 # --- Redis, the yardstick ---
 REDIS_PORT=$(free_port)
@@ -56,7 +59,7 @@ redis_rate() {
 }
 ZADD=$(redis_rate ZADD board __rand_int__ player:__rand_int__)
 ZREV=$(redis_rate ZREVRANGE board 0 4)
-echo "| Redis (redis-benchmark -c 1000) | ZADD $ZADD | ZREVRANGE 0 4: $ZREV | |" >>"$RESULTS"
+echo "| Redis (redis-benchmark -c 1000) | ZADD $ZADD | ZREVRANGE 0 4: $ZREV | | |" >>"$RESULTS"
 stop_started
 
 # --- PostgreSQL, a throwaway cluster ---
@@ -115,9 +118,12 @@ measure() {
   hey -c 1000 -q 5 -z "${SECONDS_EACH}s" "$page" >"$WORK/$name-hey.txt"
   latency=$(awk '/50% in/ {p50=$3*1000} /99% in/ {p99=$3*1000} /Requests\/sec/ {rps=$2}
     END {printf "%.2f ms / %.2f ms (%.0f reads/s served)", p50, p99, rps}' "$WORK/$name-hey.txt")
+  local steady
+  steady=$("$LOADGEN" "$port" "/v1/leaderboards/floeguard_leaderboard/entries?first=0&last=4" \
+    1000 5000 "$SECONDS_EACH" | awk '{printf "%s ms / %s ms", $8, $11}')
   local refused
   refused=$(cat "$WORK/$name-posts.txt" "$WORK/$name-reads.txt" | awk '/Non-2xx/ {s+=$NF} END {print s+0}')
-  echo "| $name ($players players) | $posts | $reads | $latency |" >>"$RESULTS"
+  echo "| $name ($players players) | $posts | $reads | $latency | $steady |" >>"$RESULTS"
   [ "$refused" -eq 0 ] || echo "  ($name: $refused answers were not 2xx)" >>"$RESULTS"
   stop_started
 }
