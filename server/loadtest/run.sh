@@ -81,23 +81,23 @@ measure() {
     "$SERVER" --port "$port" --database "$database" "${limits[@]}" \
       2>"$WORK/$name-$i.log" &
     PIDS+=($!)
-    wait_for "$port"
+    wait_for "$port" || { cat "$WORK/$name-$i.log"; exit 1; }
     ports+=("$port")
   done
   port=${ports[0]}
   if [ "$processes" -gt 1 ]; then
     port=$(free_port)
     {
-      printf 'global\n  maxconn 40000\n  nbthread 4\n'
+      printf 'global\n  maxconn 8000\n  nbthread 4\n'
       printf 'defaults\n  mode http\n  timeout connect 5s\n  timeout client 30s\n'
       printf '  timeout server 30s\n  option http-keep-alive\n  http-reuse always\n'
-      printf 'frontend api\n  bind 127.0.0.1:%s\n  maxconn 40000\n  default_backend servers\n' "$port"
+      printf 'frontend api\n  bind 127.0.0.1:%s\n  maxconn 8000\n  default_backend servers\n' "$port"
       printf 'backend servers\n  balance roundrobin\n'
       for i in "${!ports[@]}"; do printf '  server s%s 127.0.0.1:%s maxconn 1000\n' "$i" "${ports[$i]}"; done
     } >"$WORK/haproxy.cfg"
     haproxy -f "$WORK/haproxy.cfg" -db >"$WORK/haproxy.log" 2>&1 &
     PIDS+=($!)
-    wait_for "$port"
+    wait_for "$port" || { cat "$WORK/haproxy.log"; exit 1; }
   fi
   local url=http://127.0.0.1:$port
 
