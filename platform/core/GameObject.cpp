@@ -134,6 +134,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    lookups_.clear();  // a remembered miss may now be this component
     world_->Register(ref);
     if (constructed_ && activeInHierarchy_ && !destroyed_) {
         ref.created_ = true;

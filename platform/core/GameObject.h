@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -73,14 +74,24 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
         Attach(std::move(c));
         return ref;
     }
+    // The first component that is a T. Each answer (a miss too) is remembered per type until
+    // the next component is added: look-ups run every step, and dynamic_cast is slow.
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                return t;
+        const void* type = &kLookupKey<std::remove_cv_t<T>>;
+        for (const Lookup& known : lookups_) {
+            if (known.type == type) {
+                return static_cast<T*>(known.component);
             }
         }
-        return nullptr;
+        T* found = nullptr;
+        for (auto& c : components_) {
+            if ((found = dynamic_cast<T*>(c.get()))) {
+                break;
+            }
+        }
+        lookups_.push_back({type, const_cast<std::remove_cv_t<T>*>(found)});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -128,6 +139,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   private:
     friend class World;
 
+    // One address per component type, the key of the look-up memo.
+    template <class T>
+    static constexpr char kLookupKey = 0;
+    struct Lookup {
+        const void* type;
+        void* component;  // already converted to the looked-up type; null: none
+    };
+
     void Attach(std::unique_ptr<Component> c);
     void RefreshActiveInHierarchy(bool parentActive);
 
@@ -142,6 +161,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     GameObject* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool constructed_ = false;  // construction done: components may run
