@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,13 +36,35 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     // Transform. Local values are relative to the parent; rotation is about z in degrees, and a
     // mirror turn about y (a 180-degree turn) flips x.
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Moved();
+    }
     float localRotationZ() const { return localRotationZ_; }
-    void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+    void SetLocalRotationZ(float degrees) {
+        localRotationZ_ = degrees;
+        Moved();
+    }
     bool mirrored() const { return mirrored_; }
-    void SetMirrored(bool m) { mirrored_ = m; }
+    void SetMirrored(bool m) {
+        mirrored_ = m;
+        Moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    // When the world transform last changed, on a clock shared by the world's objects: this
+    // object's or an ancestor's transform, or its parent. Physics re-synchronises only moved
+    // bodies by it.
+    std::uint64_t transformStamp() const {
+        std::uint64_t latest = transformStamp_;
+        for (const GameObject* p = parent_; p; p = p->parent_) {
+            latest = std::max(latest, p->transformStamp_);
+        }
+        return latest;
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Moved();
+    }
 
     Affine2 LocalMatrix() const;
     Affine2 WorldMatrix() const;
@@ -149,8 +172,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
     void Attach(std::unique_ptr<Component> c);
     void RefreshActiveInHierarchy(bool parentActive);
+    void Moved() { transformStamp_ = ++*transformClock_; }
 
     World* world_;
+    std::uint64_t* transformClock_;
+    std::uint64_t transformStamp_;
     std::uint64_t id_;
     std::string name_;
     std::string tag_;

@@ -152,6 +152,7 @@ class World {
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> startQueue_;
     std::uint64_t nextObjectId_ = 1;
+    std::uint64_t transformClock_ = 0;  // see GameObject::transformStamp
     std::uint64_t nextComponentSeq_ = 1;
     std::vector<std::weak_ptr<GameObject>> pendingConstruct_;
     int constructionDepth_ = 0;

@@ -218,6 +218,7 @@ void Physics2D::SyncCollider(Collider& c) {
         return;
     }
     GameObject& o = c.gameObject();
+    c.syncedStamp_ = o.transformStamp();
     if (c.fixture_ && !(SignedScale(o) == c.builtScale_)) {
         BuildFixture(c);
     }
@@ -239,8 +240,17 @@ void Physics2D::SyncTransforms() {
         }
         rb->ApplySettings();
         GameObject& o = rb->gameObject();
-        Vec3 p = o.position();
+        std::uint64_t stamp = o.transformStamp();
         bool dynamic = rb->body_->GetType() == b2_dynamicBody;
+        // Unmoved since the last look: a dynamic body is where Box2D put it, any other one
+        // where it was set, unless it has a velocity of its own.
+        if (stamp <= rb->syncedStamp_ &&
+            (dynamic || (rb->body_->GetLinearVelocity() == b2Vec2_zero &&
+                         rb->body_->GetAngularVelocity() == 0))) {
+            continue;
+        }
+        rb->syncedStamp_ = stamp;
+        Vec3 p = o.position();
         // A dynamic body is teleported only when game code moved its object.
         if (dynamic && p == rb->lastWritten_) {
             continue;
@@ -253,7 +263,7 @@ void Physics2D::SyncTransforms() {
         rb->lastWritten_ = p;
     }
     for (Collider* c : colliders_) {
-        if (c->fixture_) {
+        if (c->fixture_ && c->gameObject().transformStamp() > c->syncedStamp_) {
             SyncCollider(*c);
         }
     }
@@ -261,7 +271,14 @@ void Physics2D::SyncTransforms() {
 
 void Physics2D::Step(float dt) {
     SyncTransforms();
-    b2world_->Step(dt, 8, 3);
+    // Box2D only simulates dynamic bodies (contacts are found below); without one its step has
+    // nothing to do but read its profiling clock.
+    bool anyDynamic = std::any_of(rigidbodies_.begin(), rigidbodies_.end(), [](Rigidbody* rb) {
+        return rb->body_ && rb->body_->IsEnabled() && rb->body_->GetType() == b2_dynamicBody;
+    });
+    if (anyDynamic) {
+        b2world_->Step(dt, 8, 3);
+    }
     for (Rigidbody* rb : rigidbodies_) {
         if (!rb->body_ || !rb->body_->IsEnabled() || rb->body_->GetType() != b2_dynamicBody) {
             continue;
@@ -271,6 +288,7 @@ void Physics2D::Step(float dt) {
         o.SetPosition({bp.x, bp.y, o.position().z});
         o.SetRotationZ(rb->body_->GetAngle() / kDegreesToRadians);
         rb->lastWritten_ = o.position();
+        rb->syncedStamp_ = o.transformStamp();
     }
     FindContacts();
 }
