@@ -71,6 +71,8 @@ class World {
     Vec2 screenSize() const { return screenSize_; }
     void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
     void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
+    // Advances whenever any object's transform changes (see GameObject::transformStamp).
+    std::uint64_t transformClock() const { return transformClock_; }
 
     // Objects.
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);

@@ -233,7 +233,15 @@ void Physics2D::SyncCollider(Collider& c) {
     }
 }
 
+void Physics2D::SyncMovedTransforms() {
+    // Queries come in crowds within one step; nothing moved since the last look, nothing to do.
+    if (world_.transformClock() != syncedClock_) {
+        SyncTransforms();
+    }
+}
+
 void Physics2D::SyncTransforms() {
+    syncedClock_ = world_.transformClock();
     for (Rigidbody* rb : rigidbodies_) {
         if (!rb->body_ || !rb->body_->IsEnabled()) {
             continue;
@@ -278,6 +286,7 @@ void Physics2D::Step(float dt) {
     });
     if (anyDynamic) {
         b2world_->Step(dt, 8, 3);
+        syncedClock_ = kNeverSynced;  // Box2D moved bodies behind the clock's back
     }
     for (Rigidbody* rb : rigidbodies_) {
         if (!rb->body_ || !rb->body_->IsEnabled() || rb->body_->GetType() != b2_dynamicBody) {
@@ -294,7 +303,7 @@ void Physics2D::Step(float dt) {
 }
 
 void Physics2D::FindContacts() {
-    std::set<std::pair<std::uint64_t, std::uint64_t>> current;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> current;
     std::unordered_map<std::uint64_t, Collider*> byId;
     AabbCollector query;
     for (Collider* c : colliders_) {
@@ -313,10 +322,12 @@ void Physics2D::FindContacts() {
                 continue;
             }
             if (ShapesOverlap(c->fixture_, f)) {
-                current.insert({c->colliderId_, other->colliderId_});
+                current.emplace_back(c->colliderId_, other->colliderId_);
             }
         }
     }
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
     std::vector<std::pair<std::uint64_t, std::uint64_t>> entered;
     std::set_difference(current.begin(), current.end(), touching_.begin(), touching_.end(),
                         std::back_inserter(entered));
@@ -325,8 +336,8 @@ void Physics2D::FindContacts() {
         Collider* a = byId[idA];
         Collider* b = byId[idB];
         // An earlier contact's handler may have switched either side off.
-        if (!touching_.contains({idA, idB}) || a->gameObject().destroyed() ||
-            b->gameObject().destroyed()) {
+        if (!std::binary_search(touching_.begin(), touching_.end(), std::pair{idA, idB}) ||
+            a->gameObject().destroyed() || b->gameObject().destroyed()) {
             continue;
         }
         world_.DeliverTriggerEnter(a->gameObject(), *b);
@@ -341,7 +352,7 @@ int Physics2D::Overlap(const Collider& collider, std::vector<Collider*>& results
     if (!collider.fixture_ || !collider.isActiveAndEnabled()) {
         return 0;
     }
-    SyncTransforms();
+    SyncMovedTransforms();
     AabbCollector query;
     b2world_->QueryAABB(&query, AabbOf(collider.fixture_));
     for (b2Fixture* f : query.found) {
@@ -364,7 +375,7 @@ bool Physics2D::IsTouching(const Collider& a, const Collider& b) {
         !b.isActiveAndEnabled()) {
         return false;
     }
-    SyncTransforms();
+    SyncMovedTransforms();
     return ShapesOverlap(a.fixture_, b.fixture_);
 }
 
