@@ -112,7 +112,11 @@ void BM_GamePlayDisplayedFrame(benchmark::State& state) {
     }
     wave.Count(state);
 }
-BENCHMARK(BM_GamePlayDisplayedFrame)->Iterations(60)->Unit(benchmark::kMillisecond);
+// Process CPU time: the rasteriser draws on threads of its own.
+BENCHMARK(BM_GamePlayDisplayedFrame)
+    ->Iterations(60)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fg
