@@ -145,11 +145,27 @@ void GameManager::GameOver() {
            {"gameTimeSeconds", GameTimeSeconds}});
     paused = true;
     SetTimeScale(0);
-    RecordRunInProfile();
-    RecordRunAnalytics();
-    CallIfSet(hooks.openGameOver, Score);
-    if (_Leaderboard != nullptr) {
-        _Leaderboard->GameOver(Score, StoredHeroCode());
+    // The run's totals, the quests and the run's place in the local list are saved as one
+    // batch: a crash or a full disk leaves the profile as it was before the run, or with all of
+    // the run in it.
+    std::optional<std::string_view> unlocked;
+    auto steps = [&] {
+        unlocked = RecordRunInProfile();
+        RecordRunAnalytics();
+        CallIfSet(hooks.openGameOver, Score);
+        if (_Leaderboard != nullptr) {
+            _Leaderboard->GameOver(Score, StoredHeroCode());
+        }
+    };
+    PreferenceStore* prefs = world().services().prefs;
+    if (prefs == nullptr) {
+        steps();
+        return;
+    }
+    // The store has said why when the batch failed; a banner then would announce an unlock the
+    // profile lacks.
+    if (prefs->RunAtomically(steps)) {
+        ShowRunOutcome(unlocked);
     }
 }
 
@@ -196,21 +212,17 @@ FinishedRun GameManager::FinishedRunTotals() const {
     };
 }
 
-void GameManager::RecordRunInProfile() {
+std::optional<std::string_view> GameManager::RecordRunInProfile() {
     PreferenceStore* prefs = world().services().prefs;
     if (prefs == nullptr) {
-        return;
+        return std::nullopt;
     }
-    std::optional<std::string_view> unlocked;
-    bool stored = prefs->RunAtomically([&] {
-        FinishedRun run = FinishedRunTotals();
-        ProfileProgress::UpdateAllTimeStats(*prefs, run);
-        unlocked = ProfileProgress::CheckQuests(*prefs, run);
-    });
-    if (!stored) {
-        // The store has said why; a banner now would announce an unlock the profile lacks.
-        return;
-    }
+    FinishedRun run = FinishedRunTotals();
+    ProfileProgress::UpdateAllTimeStats(*prefs, run);
+    return ProfileProgress::CheckQuests(*prefs, run);
+}
+
+void GameManager::ShowRunOutcome(std::optional<std::string_view> unlocked) {
     GameUIManager* ui = GameUIManager::Find(world());
     if (unlocked) {
         Trace(world(), "unlock", {{"hero", *unlocked}});

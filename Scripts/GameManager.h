@@ -199,9 +199,11 @@ class GameManager : public Component {
     void GameOver();
     void SetTimeScale(float scale);
 
-    // --- Player profile at game over: the all-time statistics and the quests are written as one
-    // batch, so a crash in between leaves the profile as it was; then the unlock or tip banner.
-    void RecordRunInProfile();
+    // --- Player profile at game over: adds the run to the all-time statistics and checks the
+    // quests; returns the hero this run unlocked, if any. Then, once saved, the unlock or tip
+    // banner.
+    std::optional<std::string_view> RecordRunInProfile();
+    void ShowRunOutcome(std::optional<std::string_view> unlocked);
     FinishedRun FinishedRunTotals() const;
     // "runFinished" with the run's numbers, after the profile and before the panel opens.
     void RecordRunAnalytics();

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Guards/BaseGuard.h"
 #include "Scripts/Guards/BaseRangedGuard.h"
 #include "Scripts/Guards/Carpenter.h"
 #include "Scripts/Guards/DefenderNames.h"
@@ -10,6 +11,7 @@
 #include "Scripts/Guards/MeleeGuard.h"
 #include "Scripts/Guards/Miner.h"
 #include "platform/anim/SkeletonAnimation.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/trace/EventTrace.h"
 
 namespace fg {
@@ -82,9 +84,20 @@ int Join(GameObject& newcomer, std::vector<ObjectRef>& group, std::vector<Object
     return static_cast<int>(slot);
 }
 
+// The buff ring's arcs move with their defender, so they stay behind and in front of it.
 void RaiseDrawOrder(GameObject& newcomer, int by) {
-    if (auto* skeleton = newcomer.GetComponent<SkeletonAnimation>()) {
-        skeleton->sortingOrder += by;
+    auto* skeleton = newcomer.GetComponent<SkeletonAnimation>();
+    if (skeleton == nullptr) {
+        return;
+    }
+    skeleton->sortingOrder += by;
+    auto* guard = newcomer.GetComponent<BaseGuard>();
+    if (GameObject* ring = guard != nullptr ? guard->buffVisualObject.get() : nullptr) {
+        std::vector<SpriteRenderer*> arcs;
+        ring->GetComponentsInChildren(arcs, true);
+        for (SpriteRenderer* arc : arcs) {
+            arc->SetSortingOrder(arc->sortingOrder() + by);
+        }
     }
 }
 
@@ -116,10 +129,9 @@ void GameManager::SummonMinion(Types::Defenders minionType, const Template& mini
     };
     auto placeMagic = [&](std::vector<ObjectRef>& kind) {
         int slot = Join(newcomer, MagicGuards, &kind, MagicGuardPositions);
-        if (MagicGuards.size() == MagicGuardPositions.size()) {
-            if (auto* skeleton = newcomer.GetComponent<SkeletonAnimation>()) {
-                skeleton->sortingOrder = kLastMagicSlotOrder;
-            }
+        auto* skeleton = newcomer.GetComponent<SkeletonAnimation>();
+        if (MagicGuards.size() == MagicGuardPositions.size() && skeleton != nullptr) {
+            RaiseDrawOrder(newcomer, kLastMagicSlotOrder - skeleton->sortingOrder);
         }
         return slot;
     };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -47,6 +46,8 @@ namespace {
 constexpr Color kLetterbox = Color::Rgb(0x101c2c);
 constexpr int kHeadlessDefaultFrames = 600;
 constexpr float kLongestFrame = 0.1f;  // a stall longer than this is not simulated in full
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
 
 std::string AssetRoot() {
     return std::string(FG_SOURCE_DIR) + "/assets";
@@ -121,7 +122,7 @@ void PrintReport(const Options& options, World& world) {
 }
 
 // How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds.
-void PrintFrameTimes(std::vector<float> seconds) {
+void PrintFrameTimes(std::FILE* out, std::vector<float> seconds) {
     if (seconds.empty()) {
         return;
     }
@@ -131,9 +132,10 @@ void PrintFrameTimes(std::vector<float> seconds) {
     }
     std::sort(seconds.begin(), seconds.end());
     std::size_t p99 = std::min(seconds.size() - 1, seconds.size() * 99 / 100);
-    std::printf("{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f}\n",
-                seconds.size(), 1000 * sum / static_cast<double>(seconds.size()),
-                1000 * seconds[p99], 1000 * seconds.back());
+    std::fprintf(
+        out, "{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f}\n",
+        seconds.size(), 1000 * sum / static_cast<double>(seconds.size()), 1000 * seconds[p99],
+        1000 * seconds.back());
 }
 
 // --trace: the run's events go to the file while the world runs.
@@ -178,8 +180,10 @@ int RunHeadless(const Options& options, World& world) {
         // The game-over panel opened in that frame; its components start in the next one.
         driver.WorldFrame(frame, {});
     }
+    // On stderr: stdout keeps the report alone, the same for every run of a seed and for the
+    // run's replay.
     if (options.report) {
-        PrintFrameTimes(std::move(stepSeconds));
+        PrintFrameTimes(stderr, std::move(stepSeconds));
     }
     PrintReport(options, world);
     world.services().trace = nullptr;
@@ -236,13 +240,10 @@ void FollowEditingField(World& world) {
 
 // A windowed run plays live input and records it, or plays a replay at its own pace.
 int RunWindowed(const Options& options, World& world, const Replay* replay) {
-    // At most 1280 x 720 to start with, in the shape asked for, so a 4:3 or phone size shows
-    // its own layout.
-    float fit = std::min({1.0f, 1280.0f / static_cast<float>(options.width),
-                          720.0f / static_cast<float>(options.height)});
+    // Without --size the window opens small enough for any desktop.
     auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
-                               static_cast<int>(std::lround(options.width * fit)),
-                               static_cast<int>(std::lround(options.height * fit)));
+                               options.sizeGiven ? options.width : kWindowWidth,
+                               options.sizeGiven ? options.height : kWindowHeight);
     if (!window) {
         std::fprintf(stderr, "floeguard: run with --headless where there is no display\n");
         return 1;
@@ -280,7 +281,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
     int frames = 0;
     std::vector<float> frameSeconds;
     while (!window->closeRequested() && !world.quitRequested() && replayLeft &&
-           (options.frames < 0 || frames < options.frames)) {
+           !RunIsOver(options) && (options.frames < 0 || frames < options.frames)) {
         window->PumpEvents(replay ? viewer : world.input());
         Uint64 now = SDL_GetPerformanceCounter();
         auto elapsed = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
@@ -305,10 +306,6 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
         typed.clear();
         FollowEditingField(world);
         DrawFrame(world, *renderer);
-        if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 == options.frames &&
-            !renderer->SavePng(options.screenshot)) {
-            return 1;
-        }
         renderer->Present();
         ++frames;
         // Without vsync, hold the frame rate at the target instead of spinning.
@@ -319,12 +316,19 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
         }
     }
     if (options.report) {
-        PrintFrameTimes(frameSeconds);
+        PrintFrameTimes(stdout, frameSeconds);
         PrintReport(options, world);
     }
     world.services().trace = nullptr;
     if (!replay && !SaveWindowedRun(options, recording)) {
         return 1;
+    }
+    if (!options.screenshot.empty()) {
+        // The last frame once more, however the run ended: nothing has moved since it was shown.
+        DrawFrame(world, *renderer);
+        if (!renderer->SavePng(options.screenshot)) {
+            return 1;
+        }
     }
     return 0;
 }

@@ -51,8 +51,9 @@ bool ParseSize(const std::string& text, Options& o) {
     if (x == std::string::npos) {
         return false;
     }
-    return ParseInt(text.substr(0, x), o.width, 16, 16384) &&
-           ParseInt(text.substr(x + 1), o.height, 16, 16384);
+    o.sizeGiven = ParseInt(text.substr(0, x), o.width, 16, 16384) &&
+                  ParseInt(text.substr(x + 1), o.height, 16, 16384);
+    return o.sizeGiven;
 }
 
 const std::vector<Flag>& Flags() {
@@ -83,8 +84,8 @@ const std::vector<Flag>& Flags() {
              return !v.empty();
          }},
         {"--size", "WxH",
-         "size of the screenshot or window in pixels (default 1920x1080); a window\n"
-         "                        opens at most 1280x720, in the same shape",
+         "size of the screen, window and screenshot in pixels (default 1920x1080,\n"
+         "                        a window 1280x720)",
          [](Options& o, const std::string& v) { return ParseSize(v, o); }},
         {"--scene", "NAME",
          "start in the named scene: GamePlayScene, EngineShowcase (engine widgets)\n"
@@ -93,9 +94,11 @@ const std::vector<Flag>& Flags() {
              o.scene = v;
              return !v.empty();
          }},
-        {"--until-game-over", nullptr, "headless: run until the fort falls (or --frames ends)",
+        {"--until-game-over", nullptr, "run until the fort falls (or --frames ends)",
          [](Options& o, const std::string&) { return o.untilGameOver = true; }},
-        {"--report", nullptr, "print the run's numbers as one JSON object at the end",
+        {"--report", nullptr,
+         "print the run's numbers as one JSON line at the end (in a window, after\n"
+         "                        a line of its frame times)",
          [](Options& o, const std::string&) { return o.report = true; }},
         {"--trace", "FILE", "write one JSON line per game event to FILE",
          [](Options& o, const std::string& v) {

@@ -22,6 +22,7 @@ struct Options {
     std::string screenshot;  // write the last frame as PNG
     int width = 1920;
     int height = 1080;
+    bool sizeGiven = false;                // a window opens at width x height only when asked
     std::string scene;                     // empty: the first scene of the build order
     bool untilGameOver = false;            // headless: stop when the run ends
     bool report = false;                   // print the run's numbers as JSON at the end

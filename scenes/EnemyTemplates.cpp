@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Enemies/ArmorPlate.h"
 #include "Scripts/Enemies/BigBear.h"
 #include "Scripts/Enemies/Bird.h"
 #include "Scripts/Enemies/Boar.h"
@@ -171,6 +172,7 @@ void BuildBigBear(GameObject& bear) {
     auto& plate = armour.AddComponent<BoxCollider>();
     plate.size = cfg::kArmourSize;
     plate.isTrigger = true;
+    armour.AddComponent<ArmorPlate>().bear = &logic;
     logic.armor = armour;
 }
 

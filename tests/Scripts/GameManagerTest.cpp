@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "Scripts/UI/Leaderboard.h"
 #include "platform/online/Analytics.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "tests/platform/prefs/ProfileTest.h"
 
 namespace fg {
 namespace {
@@ -272,6 +275,33 @@ TEST_F(GameManagerTest, GameOverReportsTheRunOpensThePanelThenHandsTheBoardScore
                                            {"selectedHero", "ib"},
                                            {"gameVersion", "1.0.0"}}));
     EXPECT_EQ(Leaderboard::ReadLocalRows(prefs)[0].score, 800);
+}
+
+// The run's totals and its row in the local list are saved together or not at all: a write of
+// the list that fails takes the totals with it, and no banner announces what was not saved.
+TEST_F(GameManagerTest, AFailedScoreRowDiscardsTheWholeGameOverSave) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "floeguard-gm-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    {
+        PreferenceStore prefs(dir);
+        world.services().prefs = &prefs;
+        RunSql(dir / "profile.db",
+               "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key LIKE 'FG_HiScore%' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        auto& board = world.CreateObject("Leaderboard").AddComponent<Leaderboard>();
+        board.submitScore = [](std::int64_t, const std::string&, const std::string&) {};
+        gm._Leaderboard = &board;
+        gm.Score = 800;
+        gm.FortHealth = 1;
+        testing::internal::CaptureStderr();
+        gm.TakeDamage(5);
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(prefs.HasKey("FG_StatsTotalGames"));
+        EXPECT_EQ(Leaderboard::ReadLocalRows(prefs)[0].score, 0);
+        world.services().prefs = nullptr;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 struct RepairCase {

@@ -19,6 +19,8 @@ TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     EXPECT_EQ(r.options->screenshot, "a.png");
     EXPECT_EQ(r.options->width, 640);
     EXPECT_EQ(r.options->height, 360);
+    EXPECT_TRUE(r.options->sizeGiven);
+    EXPECT_FALSE(ParseCommandLine({}).options->sizeGiven);
     EXPECT_TRUE(r.options->untilGameOver);
     EXPECT_TRUE(r.options->report);
     EXPECT_EQ(r.options->trace, "run.jsonl");

@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/Widget.h"
 #include "scenes/GamePlayScene.h"
 
 namespace fg {
@@ -36,8 +37,9 @@ class GamePlayScene : public ::testing::Test {
         return *o;
     }
 
-    void Tap(const std::string& buttonPath) {
-        Rect r = Find(buttonPath).GetComponent<Button>()->ScreenRect();
+    // A press and release in the middle of a widget, one frame each.
+    void Tap(const std::string& widgetPath) {
+        Rect r = Find(widgetPath).GetComponent<Widget>()->ScreenRect();
         Input& input = world.input();
         input.pointerPosition = {r.x + r.w / 2, r.y + r.h / 2};
         input.pointerHeld = input.pointerPressed = true;
@@ -88,6 +90,25 @@ TEST_F(GamePlayScene, AnnouncesTheFirstWaveAndPausesFromTheButtonAndEscape) {
     world.input().escapeDown = true;
     world.Step(1.0f / 60);
     EXPECT_TRUE(Find("MainUI").activeSelf());
+}
+
+// The hero throws wherever the pointer is held in a running game: over the heads-up plates at the
+// top of the field, where birds fly, and on the pause button, whose release then pauses.
+TEST_F(GamePlayScene, APressOnTheInterfaceThrowsAndThePauseButtonPausesAsWell) {
+    struct Case {
+        const char* widget;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"MainUI/WavePlate", false}, {"MainUI/FortHealth", false}, {"MainUI/Pause", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        Seconds(1.5f);  // past the rate of fire
+        const int before = GameManager::control->TotalChampionThrows;
+        Tap(c.widget);
+        EXPECT_EQ(GameManager::control->TotalChampionThrows, before + 1);
+        EXPECT_EQ(Find("SettingsUI").activeSelf(), c.pauses);
+    }
 }
 
 TEST_F(GamePlayScene, HelpOpensFromThePausePanelAndClosesAgain) {

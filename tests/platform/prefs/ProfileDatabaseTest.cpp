@@ -106,6 +106,24 @@ TEST_F(ProfileTest, AnUnwritableDirectoryFallsBackToMemory) {
     EXPECT_EQ(store.GetFloat("FG_SFXVolume", 1), 0.25f);
 }
 
+// Something that is not a profile at all (here a directory of the player's) is nobody's damaged
+// file: the game plays on in memory and leaves it exactly where and as it is.
+TEST_F(ProfileTest, ADirectoryWhereTheProfileBelongsIsLeftAsItIs) {
+    fs::create_directory(File());
+    WriteBytes(File() / "note", "mine");
+    testing::internal::CaptureStderr();
+    {
+        PreferenceStore store(dir_);
+        std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find("will not be saved"), std::string::npos) << messages;
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_FALSE(store.MovedAside());
+        store.SetInt("FG_StatsTotalKills", 1);
+    }
+    EXPECT_EQ(ReadBytes(File() / "note"), "mine");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 // Root reads and writes through permission bits, so these two only run as a normal user.
 TEST_F(ProfileTest, AProfileInAReadOnlyDirectoryIsLeftAsItIs) {
     if (geteuid() == 0) {
