@@ -8,6 +8,7 @@
 #include "Scripts/Enemies/BaseEnemy.h"
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "Scripts/Utils.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/trace/EventTrace.h"
 
 namespace fg {

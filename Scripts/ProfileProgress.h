@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/prefs/PreferenceStore.h"
-
 namespace fg {
+
+class PreferenceStore;
 
 // The numbers of a finished run that the profile keeps or the quests test.
 struct FinishedRun {
