@@ -1,7 +1,5 @@
 #include "Scripts/ProfileProgress.h"
 
-#include <fmt/core.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "Scripts/ProfileKeys.h"
+#include "platform/util/Log.h"
 #include "platform/util/Numeric.h"
 
 namespace fg::ProfileProgress {
@@ -38,10 +37,10 @@ void AddDamageDealt(PreferenceStore& prefs, int amount) {
     std::string stored = Get(prefs, ProfileKeys::StatsTotalDamageDealt);
     std::optional<int> total = ParseInt32(stored);
     if (!total) {
-        fmt::print(stderr,
-                   "floeguard: the stored damage total '{}' under {} is not a whole number; it is "
-                   "left as it is and this run's {} damage is not added\n",
-                   stored, ProfileKeys::StatsTotalDamageDealt.name, amount);
+        log::Warn(
+            "the stored damage total '{}' under {} is not a whole number; it is left as it is and "
+            "this run's {} damage is not added",
+            stored, ProfileKeys::StatsTotalDamageDealt.name, amount);
         return;
     }
     Set(prefs, ProfileKeys::StatsTotalDamageDealt, std::to_string(WrappingAdd(*total, amount)));

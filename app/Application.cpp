@@ -27,6 +27,7 @@
 #include "platform/ui/DrawCanvas.h"
 #include "platform/ui/TextInputSink.h"
 #include "platform/ui/UiEventSystem.h"
+#include "platform/util/Log.h"
 #include "platform/window/Window.h"
 
 namespace fg::app {
@@ -51,8 +52,7 @@ bool LoadFirstScene(World& world, const Options& options) {
         return world.LoadScene(0);
     }
     if (!world.LoadScene(options.scene)) {
-        std::fprintf(stderr, "floeguard: no scene named '%s'; scenes are: %s\n",
-                     options.scene.c_str(), SceneNames(world).c_str());
+        log::Error("no scene named '{}'; scenes are: {}", options.scene, SceneNames(world));
         return false;
     }
     return true;
@@ -78,16 +78,14 @@ bool SummonDefenders(World& world, const Options& options) {
     }
     GameManager* run = GameManager::control;
     if (run == nullptr) {
-        std::fprintf(stderr, "floeguard: --summon: the scene '%s' has no run to summon into\n",
-                     world.activeSceneName().c_str());
+        log::Error("--summon: the scene '{}' has no run to summon into", world.activeSceneName());
         return false;
     }
     for (Types::Defenders kind : options.summon) {
         auto it = run->defenderTemplates.find(kind);
         if (it == run->defenderTemplates.end() || it->second == nullptr) {
             std::string_view name = DefenderName(kind);
-            std::fprintf(stderr, "floeguard: --summon: the scene has no %.*s template\n",
-                         static_cast<int>(name.size()), name.data());
+            log::Error("--summon: the scene has no {} template", name);
             return false;
         }
         run->SummonMinion(kind, *it->second);
@@ -125,8 +123,7 @@ void PrintReport(const Options& options, World& world) {
         return;
     }
     if (!GameManager::control) {
-        std::fprintf(stderr, "floeguard: --report: the scene '%s' has no run to report\n",
-                     world.activeSceneName().c_str());
+        log::Error("--report: the scene '{}' has no run to report", world.activeSceneName());
         return;
     }
     std::printf("%s\n", RunReport(*GameManager::control, world.time().frameCount).c_str());
@@ -204,7 +201,7 @@ int RunWindowed(const Options& options, World& world) {
     auto window =
         Window::Open("Floeguard", std::min(options.width, 1280), std::min(options.height, 720));
     if (!window) {
-        std::fprintf(stderr, "floeguard: run with --headless where there is no display\n");
+        log::Error("run with --headless where there is no display");
         return 1;
     }
     auto renderer = Renderer::ForWindow(window->handle(), AssetRoot());

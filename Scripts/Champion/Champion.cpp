@@ -1,7 +1,6 @@
 #include "Scripts/Champion/Champion.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Scripts/AudioController.h"
 #include "Scripts/GameManager.h"
@@ -16,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/trace/EventTrace.h"
 #include "platform/ui/UiEventSystem.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -45,8 +45,7 @@ void Champion::OnFirstActive() {
         PreferenceStore* prefs = world().services().prefs;
         std::string hero = prefs ? prefs->GetString(kCharacterKey, kBaseHero) : kBaseHero;
         if (!skeletonAnimation_->skeleton().SetSkin(hero)) {
-            std::fprintf(stderr, "floeguard: the chosen hero \"%s\" has no look; showing \"%s\"\n",
-                         hero.c_str(), kBaseHero);
+            log::Warn("the chosen hero \"{}\" has no look; showing \"{}\"", hero, kBaseHero);
             skeletonAnimation_->skeleton().SetSkin(kBaseHero);
         }
     }
@@ -113,7 +112,7 @@ void Champion::PlayOnce(const char* animation) {
 
 void Champion::ThrowProjectile(Vec3 target, bool instaKO, bool extraCandy) {
     if (snowball == nullptr) {
-        std::fprintf(stderr, "floeguard: the hero has no snowball template; nothing thrown\n");
+        log::Warn("the hero has no snowball template; nothing thrown");
         return;
     }
     GameObject& ball = world().Instantiate(*snowball, {});

@@ -1,7 +1,5 @@
 #include "platform/prefs/PreferenceStore.h"
 
-#include <fmt/core.h>
-
 #include <bit>
 #include <cstdlib>
 #include <limits>
@@ -9,6 +7,7 @@
 
 #include "platform/prefs/ProfileDatabase.h"
 #include "platform/prefs/Sqlite.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -53,9 +52,9 @@ PreferenceStore PreferenceStore::OpenDefault() {
     std::optional<std::filesystem::path> directory =
         DefaultProfileDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!directory) {
-        fmt::print(stderr,
-                   "floeguard: neither XDG_DATA_HOME nor HOME is set, so there is no place for "
-                   "the profile; settings and progress will not be saved this session\n");
+        log::Warn(
+            "neither XDG_DATA_HOME nor HOME is set, so there is no place for the profile; settings "
+            "and progress will not be saved this session");
         return OpenInMemory();
     }
     return PreferenceStore(*directory);
@@ -79,7 +78,7 @@ PreferenceStore::PreferenceStore(ProfileDatabase&& profile)
     c.upsert = Prepare(db, kUpsert, error);
     c.remove = Prepare(db, kDelete, error);
     if (!c.select || !c.selectAnyKind || !c.upsert || !c.remove) {
-        fmt::print(stderr, "floeguard: cannot prepare profile queries: {}\n", error.message);
+        log::Error("cannot prepare profile queries: {}", error.message);
     }
 }
 
@@ -101,8 +100,8 @@ bool PreferenceStore::StepSelect(std::string_view key, const char* kind, int sto
         return sqlite3_column_type(connection_->select.get(), 0) == storageClass;
     }
     if (rc != SQLITE_DONE) {
-        fmt::print(stderr, "floeguard: could not read preference '{}': {}; using its default\n",
-                   key, sqlite3_errmsg(connection_->profile.db.get()));
+        log::Warn("could not read preference '{}': {}; using its default", key,
+                  sqlite3_errmsg(connection_->profile.db.get()));
     }
     return false;
 }
@@ -217,7 +216,7 @@ void PreferenceStore::Finish(std::string_view key, sqlite3_stmt* statement) {
 
 void PreferenceStore::ReportWriteFailure(std::string_view key, const std::string& why) {
     ++writeFailures_;
-    fmt::print(stderr, "floeguard: could not save preference '{}': {}\n", key, why);
+    log::Error("could not save preference '{}': {}", key, why);
 }
 
 bool PreferenceStore::RunAtomically(const std::function<void()>& writes) {
@@ -242,7 +241,7 @@ PreferenceStore::Batch::Batch(PreferenceStore& store)
     if (!savepointOpen_) {
         // Counts as a failed write, so an outer batch this one was meant to join discards too.
         ++store_.writeFailures_;
-        fmt::print(stderr, "floeguard: cannot start a batch of preferences: {}\n", error.message);
+        log::Error("cannot start a batch of preferences: {}", error.message);
     }
 }
 
@@ -263,7 +262,7 @@ bool PreferenceStore::Batch::End(bool commit) {
         return false;
     }
     if (commit && store_.writeFailures_ != failuresAtStart_) {
-        fmt::print(stderr, "floeguard: a batch of preferences was discarded: one write failed\n");
+        log::Warn("a batch of preferences was discarded: one write failed");
         commit = false;
     }
     sqlite3* db = store_.connection_->profile.db.get();
@@ -272,14 +271,12 @@ bool PreferenceStore::Batch::End(bool commit) {
         if (Execute(db, kCommitBatch, error)) {
             return true;
         }
-        fmt::print(stderr, "floeguard: a batch of preferences could not be saved: {}\n",
-                   error.message);
+        log::Error("a batch of preferences could not be saved: {}", error.message);
     }
     // After some errors SQLite has already rolled the whole transaction back by itself.
     if (!sqlite3_get_autocommit(db) &&
         !(Execute(db, kUndoBatch, error) && Execute(db, kCommitBatch, error))) {
-        fmt::print(stderr, "floeguard: could not discard a batch of preferences: {}\n",
-                   error.message);
+        log::Error("could not discard a batch of preferences: {}", error.message);
     }
     return false;
 }

@@ -1,6 +1,5 @@
 #include "Scripts/UI/Game/GameUIManager.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "Scripts/UI/Game/SocialLinks.h"
@@ -11,6 +10,7 @@
 #include "platform/os/LinkOpener.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiImage.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -196,8 +196,8 @@ void GameUIManager::UnlockCharacter(std::string skater) {
     GameObject* portrait = NewCharacterUnlock->FindChild("Portrait");
     UiImage* image = portrait != nullptr ? portrait->GetComponent<UiImage>() : nullptr;
     if (image == nullptr) {
-        std::fprintf(stderr, "floeguard: the hero-unlocked banner '%s' has no image 'Portrait'\n",
-                     NewCharacterUnlock->name().c_str());
+        log::Warn("the hero-unlocked banner '{}' has no image 'Portrait'",
+                  NewCharacterUnlock->name());
         return;
     }
     // The base hero and unknown codes keep whatever portrait the banner had.
