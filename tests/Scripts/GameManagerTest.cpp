@@ -5,6 +5,8 @@
 
 #include "Scripts/Enemies/BaseEnemy.h"
 #include "Scripts/GameManager.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PlaceholderEnemyKinds.h"
 
 namespace fg {
 namespace {
@@ -114,7 +116,11 @@ TEST_F(GameManagerTest, KillAndDepartureLeaveTheFieldAndCountForTheWave) {
     EXPECT_EQ(gm.currentEnemies.size(), 1u);
 
     // A cause outside the table pays nothing but still lets the wave clear.
+    test::LogCapture messages;
     gm.KillEnemy(a, "championdamage");
+    EXPECT_EQ(
+        messages.Messages(),
+        std::vector<std::string>{"unknown cause of death \"championdamage\" for \"a\"; no score"});
     EXPECT_TRUE(gm.currentEnemies.empty());
     EXPECT_EQ(gm.Score, 10);
     EXPECT_EQ(gm.TotalKills, 2);
@@ -297,7 +303,18 @@ TEST_F(GameManagerTest, PauseAndUnpauseSetFlagAndTimeScale) {
     EXPECT_EQ(world.time().timeScale, 1.0f);
 }
 
+TEST_F(GameManagerTest, StartingWithFewerEnemyKindsThanTheSpawnTableNamesIsReported) {
+    gm.enemyTypes = {{"Only", [](GameObject&) {}}};
+    test::LogCapture messages;
+    world.RunFrames(1);
+    EXPECT_EQ(messages.Messages(),
+              std::vector<std::string>{"the run controller has 1 enemy templates but the spawn "
+                                       "table names 6; later waves will fail to spawn the missing "
+                                       "kinds"});
+}
+
 TEST_F(GameManagerTest, RunClockAdvancesOnlyWhilePlayingAtFullSpeed) {
+    gm.enemyTypes = test::PlaceholderEnemyKinds();
     world.RunFrames(30);
     const float afterPlay = gm.GameTimeSeconds;
     EXPECT_NEAR(afterPlay, 0.5f, 1e-4f);

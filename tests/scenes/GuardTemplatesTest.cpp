@@ -19,6 +19,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/GuardTemplates.h"
+#include "tests/support/PlaceholderEnemyKinds.h"
 
 namespace fg {
 namespace {
@@ -30,6 +31,7 @@ class GuardTemplatesTest : public ::testing::Test {
     GuardTemplatesTest() {
         world.services().skeletons = &skeletons;
         run = &world.CreateObject("GameManager").AddComponent<GameManager>();
+        run->enemyTypes = test::PlaceholderEnemyKinds();
         BuildGuardTemplates(world, *run);
     }
 

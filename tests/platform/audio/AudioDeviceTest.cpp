@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/audio/AudioDevice.h"
-#include "tests/platform/audio/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {

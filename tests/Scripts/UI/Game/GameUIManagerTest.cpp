@@ -13,8 +13,9 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiImage.h"
-#include "tests/platform/audio/ScopedEnv.h"
 #include "tests/platform/online/FakeAnalyticsService.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {
@@ -253,10 +254,11 @@ TEST_F(GameUIManagerTest, BannerWithoutPortraitIsStillShownAndReported) {
     GameObject& bare = world.CreateObject("BareBanner", &root);
     bare.SetActive(false);
     ui.NewCharacterUnlock = &bare;
-    testing::internal::CaptureStderr();
+    test::LogCapture messages;
     ui.UnlockCharacter("ib_cat");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("'BareBanner' has no image 'Portrait'"),
-              std::string::npos);
+    EXPECT_EQ(
+        messages.Messages(),
+        std::vector<std::string>{"the hero-unlocked banner 'BareBanner' has no image 'Portrait'"});
     EXPECT_TRUE(bare.activeSelf());
 }
 
