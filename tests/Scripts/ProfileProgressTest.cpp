@@ -146,13 +146,13 @@ TEST_F(ProfileAtGameOver, StatisticsAccumulateOverRunsAndCountEachRunOnce) {
 
 TEST_F(ProfileAtGameOver, TotalsWrapAtThirtyTwoBits) {
     Set(prefs, StatsTotalKills, INT_MAX);
-    Set(prefs, StatsTotalDamageDealt, std::to_string(INT_MAX));
+    Set(prefs, StatsTotalDamageDealt, "2147483647");
     FinishRun([](GameManager& r) {
         r.TotalKills = 1;
         r.TotalDamageDealt = 2;
     });
     EXPECT_EQ(Get(prefs, StatsTotalKills), INT_MIN);
-    EXPECT_EQ(Get(prefs, StatsTotalDamageDealt), std::to_string(INT_MIN + 1));
+    EXPECT_EQ(Get(prefs, StatsTotalDamageDealt), "-2147483647");
 }
 
 TEST_F(ProfileAtGameOver, UnreadableDamageTotalIsKeptAndTheRestStillCounts) {

@@ -182,9 +182,10 @@ TEST_F(GameUIManagerTest, StartHandsTheVolumeSlidersOverOnceAndTagsTheManager) {
 }
 
 TEST_F(GameUIManagerTest, GameOverShowsTheScoreInDecimal) {
-    for (int score : {0, 1234567, -20}) {
+    const std::pair<int, const char*> cases[] = {{0, "0"}, {1234567, "1234567"}, {-20, "-20"}};
+    for (const auto& [score, shown] : cases) {
         ui.OpenGameOver(score);
-        EXPECT_EQ(gameOverScore.text, std::to_string(score));
+        EXPECT_EQ(gameOverScore.text, shown);
     }
 }
 
