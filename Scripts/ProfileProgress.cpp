@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/HeroCodes.h"
 #include "Scripts/ProfileKeys.h"
 #include "platform/util/Log.h"
 #include "platform/util/Numeric.h"
@@ -68,25 +69,31 @@ bool AccurateEnough(const FinishedRun& run) {
 const std::vector<Quest>& Quests() {
     using namespace ProfileKeys;
     static const std::vector<Quest> quests = {
-        {"ib_cat", [](const PreferenceStore&, const FinishedRun&) { return true; }},
-        {"ib_rabbit",
+        {HeroCodes::kCat, [](const PreferenceStore&, const FinishedRun&) { return true; }},
+        {HeroCodes::kRabbit,
          [](const PreferenceStore& p, const FinishedRun&) {
              return Get(p, OpenedDiscord) == 1 && Get(p, OpenedTwitter) == 1;
          }},
-        {"ib_frog",
+        {HeroCodes::kFrog,
          [](const PreferenceStore& p, const FinishedRun&) { return Get(p, StatsMaxWave) >= 20; }},
-        {"ib_ninja", [](const PreferenceStore& p,
-                        const FinishedRun&) { return Get(p, StatsTotalEpicPerks) >= 100; }},
-        {"ib_trop", [](const PreferenceStore& p,
-                       const FinishedRun&) { return Get(p, StatsTotalLegendaryPerks) >= 100; }},
-        {"ib_spider",
+        {HeroCodes::kNinja, [](const PreferenceStore& p,
+                               const FinishedRun&) { return Get(p, StatsTotalEpicPerks) >= 100; }},
+        {HeroCodes::kTrop,
+         [](const PreferenceStore& p, const FinishedRun&) {
+             return Get(p, StatsTotalLegendaryPerks) >= 100;
+         }},
+        {HeroCodes::kSpider,
          [](const PreferenceStore&, const FinishedRun& r) { return r.heroLevel >= 25; }},
-        {"ib_cyclops", [](const PreferenceStore& p,
-                          const FinishedRun&) { return Get(p, StatsTotalKills) >= 10000; }},
-        {"ib_mecha", [](const PreferenceStore&,
-                        const FinishedRun& r) { return r.waveNumber >= 15 && AccurateEnough(r); }},
-        {"ib_ghost", [](const PreferenceStore&,
-                        const FinishedRun& r) { return r.heroLevel == 1 && r.waveNumber >= 20; }},
+        {HeroCodes::kCyclops, [](const PreferenceStore& p,
+                                 const FinishedRun&) { return Get(p, StatsTotalKills) >= 10000; }},
+        {HeroCodes::kMecha,
+         [](const PreferenceStore&, const FinishedRun& r) {
+             return r.waveNumber >= 15 && AccurateEnough(r);
+         }},
+        {HeroCodes::kGhost,
+         [](const PreferenceStore&, const FinishedRun& r) {
+             return r.heroLevel == 1 && r.waveNumber >= 20;
+         }},
     };
     return quests;
 }

@@ -4,6 +4,7 @@
 
 #include "Scripts/AudioController.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/HeroCodes.h"
 #include "Scripts/Misc/Projectile.h"
 #include "Scripts/Utils.h"
 #include "platform/anim/SkeletonAnimation.h"
@@ -22,7 +23,6 @@ namespace fg {
 namespace {
 
 constexpr const char* kCharacterKey = "FG_Character";
-constexpr const char* kBaseHero = "ib";
 // Side snowballs of a scattershot land this far left and right of the pointer on the screen,
 // whatever the screen's size.
 constexpr float kScatterPixels = 200;
@@ -43,10 +43,11 @@ void Champion::OnFirstActive() {
     if (skeletonAnimation_) {
         skeletonAnimation_->state().SetAnimation("idle" + ProgressLevel, true);
         PreferenceStore* prefs = world().services().prefs;
-        std::string hero = prefs ? prefs->GetString(kCharacterKey, kBaseHero) : kBaseHero;
+        std::string hero = prefs ? prefs->GetString(kCharacterKey, HeroCodes::kBase)
+                                 : std::string(HeroCodes::kBase);
         if (!skeletonAnimation_->skeleton().SetSkin(hero)) {
-            log::Warn("the chosen hero \"{}\" has no look; showing \"{}\"", hero, kBaseHero);
-            skeletonAnimation_->skeleton().SetSkin(kBaseHero);
+            log::Warn("the chosen hero \"{}\" has no look; showing \"{}\"", hero, HeroCodes::kBase);
+            skeletonAnimation_->skeleton().SetSkin(HeroCodes::kBase);
         }
     }
     audioSource_ = gameObject().GetComponent<AudioSource>();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Scripts/HeroCodes.h"
 #include "Scripts/UI/Game/SocialLinks.h"
 #include "Scripts/UI/Game/Wave.h"
 #include "platform/core/GameObject.h"
@@ -174,11 +175,11 @@ void GameUIManager::ShowTipBanner() {
 
 const std::string* GameUIManager::PortraitFor(std::string_view heroCode) const {
     const std::pair<std::string_view, const std::string*> portraits[] = {
-        {"ib_cat", &PortraitIBCat},         {"ib_rabbit", &PortraitIBRabbit},
-        {"ib_frog", &PortraitIBFrog},       {"ib_ninja", &PortraitIBNinja},
-        {"ib_trop", &PortraitIBTrop},       {"ib_spider", &PortraitIBSpider},
-        {"ib_cyclops", &PortraitIBCyclops}, {"ib_mecha", &PortraitIBMecha},
-        {"ib_ghost", &PortraitIBGhost},
+        {HeroCodes::kCat, &PortraitIBCat},         {HeroCodes::kRabbit, &PortraitIBRabbit},
+        {HeroCodes::kFrog, &PortraitIBFrog},       {HeroCodes::kNinja, &PortraitIBNinja},
+        {HeroCodes::kTrop, &PortraitIBTrop},       {HeroCodes::kSpider, &PortraitIBSpider},
+        {HeroCodes::kCyclops, &PortraitIBCyclops}, {HeroCodes::kMecha, &PortraitIBMecha},
+        {HeroCodes::kGhost, &PortraitIBGhost},
     };
     for (const auto& [code, picture] : portraits) {
         if (code == heroCode) {
