@@ -1,15 +1,20 @@
 #include "Scripts/GameManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "Scripts/Champion/Champion.h"
 #include "Scripts/Enemies/BaseEnemy.h"
+#include "Scripts/ProfileKeys.h"
 #include "Scripts/UI/Game/GameUIManager.h"
+#include "Scripts/UI/Leaderboard.h"
 #include "Scripts/Utils.h"
+#include "platform/online/Analytics.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/trace/EventTrace.h"
 #include "platform/util/Log.h"
+#include "platform/util/Numeric.h"
 
 namespace fg {
 
@@ -22,6 +27,8 @@ constexpr float kFortLevelUpFactor = 1.05f;
 // Skin digits by health ratio; the comparisons are strict.
 constexpr float kHealthyRatio = 0.66f;
 constexpr float kDamagedRatio = 0.33f;
+// The release that run analytics are grouped under on the service's side.
+constexpr const char* kAnalyticsGameVersion = "1.0.0";
 
 template <class Fn, class... Args>
 void CallIfSet(const Fn& fn, Args&&... args) {
@@ -139,8 +146,52 @@ void GameManager::GameOver() {
            {"gameTimeSeconds", GameTimeSeconds}});
     paused = true;
     SetTimeScale(0);
-    RecordRunInProfile();
-    CallIfSet(hooks.openGameOver, Score);
+    // The run's totals, the quests and the run's place in the local list are saved as one
+    // batch: a crash or a full disk leaves the profile as it was before the run, or with all of
+    // the run in it.
+    std::optional<std::string_view> unlocked;
+    auto steps = [&] {
+        unlocked = RecordRunInProfile();
+        RecordRunAnalytics();
+        CallIfSet(hooks.openGameOver, Score);
+        if (_Leaderboard != nullptr) {
+            _Leaderboard->GameOver(Score, StoredHeroCode());
+        }
+    };
+    PreferenceStore* prefs = world().services().prefs;
+    if (prefs == nullptr) {
+        steps();
+        return;
+    }
+    // The store has said why when the batch failed; a banner then would announce an unlock the
+    // profile lacks.
+    if (prefs->RunAtomically(steps)) {
+        ShowRunOutcome(unlocked);
+    }
+}
+
+std::string GameManager::StoredHeroCode() const {
+    const PreferenceStore* prefs = world().services().prefs;
+    return prefs != nullptr ? Get(*prefs, ProfileKeys::Character)
+                            : std::string(ProfileKeys::Character.fallback);
+}
+
+void GameManager::RecordRunAnalytics() {
+    auto guardsSummoned = MeleeGuards.size() + RangedGuards.size() + MagicGuards.size() +
+                          Miners.size() + Carpenters.size();
+    analytics::RecordEvent("runFinished",
+                           {
+                               {"score", Score},
+                               {"waveNumber", WaveNumber},
+                               {"lengthOfRun", Truncate(GameTimeSeconds)},
+                               {"guardsSummoned", static_cast<std::int32_t>(guardsSummoned)},
+                               {"commonPerks", CommonPerks},
+                               {"rarePerks", RarePerks},
+                               {"epicPerks", EpicPerks},
+                               {"legendaryPerks", LegendaryPerks},
+                               {"selectedHero", StoredHeroCode()},
+                               {"gameVersion", std::string(kAnalyticsGameVersion)},
+                           });
 }
 
 // --- Player profile at game over.
@@ -162,21 +213,17 @@ FinishedRun GameManager::FinishedRunTotals() const {
     };
 }
 
-void GameManager::RecordRunInProfile() {
+std::optional<std::string_view> GameManager::RecordRunInProfile() {
     PreferenceStore* prefs = world().services().prefs;
     if (prefs == nullptr) {
-        return;
+        return std::nullopt;
     }
-    std::optional<std::string_view> unlocked;
-    bool stored = prefs->RunAtomically([&] {
-        FinishedRun run = FinishedRunTotals();
-        ProfileProgress::UpdateAllTimeStats(*prefs, run);
-        unlocked = ProfileProgress::CheckQuests(*prefs, run);
-    });
-    if (!stored) {
-        // The store has said why; a banner now would announce an unlock the profile lacks.
-        return;
-    }
+    FinishedRun run = FinishedRunTotals();
+    ProfileProgress::UpdateAllTimeStats(*prefs, run);
+    return ProfileProgress::CheckQuests(*prefs, run);
+}
+
+void GameManager::ShowRunOutcome(std::optional<std::string_view> unlocked) {
     GameUIManager* ui = GameUIManager::Find(world());
     if (unlocked) {
         Trace(world(), "unlock", {{"hero", *unlocked}});

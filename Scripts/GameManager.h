@@ -20,6 +20,7 @@
 namespace fg {
 
 class Champion;
+class Leaderboard;
 
 // The run controller: the state of one run of the gameplay scene (waves, fort, score, run
 // statistics, rerolls, the defender roster and its slots, run-wide perk effects) and its phases
@@ -34,6 +35,9 @@ class GameManager : public Component {
     GameManager();
 
     GameManagerHooks hooks;
+
+    // The score board on the game-over panel, handed the run's score and hero at game over.
+    Leaderboard* _Leaderboard = nullptr;
 
     float fortLocation = GameConfig::kFortLocation;
 
@@ -195,10 +199,16 @@ class GameManager : public Component {
     void GameOver();
     void SetTimeScale(float scale);
 
-    // --- Player profile at game over: the all-time statistics and the quests are written as one
-    // batch, so a crash in between leaves the profile as it was; then the unlock or tip banner.
-    void RecordRunInProfile();
+    // --- Player profile at game over: adds the run to the all-time statistics and checks the
+    // quests; returns the hero this run unlocked, if any. Then, once saved, the unlock or tip
+    // banner.
+    std::optional<std::string_view> RecordRunInProfile();
+    void ShowRunOutcome(std::optional<std::string_view> unlocked);
     FinishedRun FinishedRunTotals() const;
+    // "runFinished" with the run's numbers, after the profile and before the panel opens.
+    void RecordRunAnalytics();
+    // The chosen hero's code, "ib" while none was ever chosen.
+    std::string StoredHeroCode() const;
 
     float enemyIncrease = 1.08f;
     int upgradeEveryXWaves = 4;

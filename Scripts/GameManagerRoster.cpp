@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Guards/BaseGuard.h"
 #include "Scripts/Guards/BaseRangedGuard.h"
 #include "Scripts/Guards/Carpenter.h"
 #include "Scripts/Guards/DefenderNames.h"
@@ -9,6 +10,7 @@
 #include "Scripts/Guards/MeleeGuard.h"
 #include "Scripts/Guards/Miner.h"
 #include "platform/anim/SkeletonAnimation.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/trace/EventTrace.h"
 #include "platform/util/Log.h"
 
@@ -80,9 +82,20 @@ int Join(GameObject& newcomer, std::vector<ObjectRef>& group, std::vector<Object
     return static_cast<int>(slot);
 }
 
+// The buff ring's arcs move with their defender, so they stay behind and in front of it.
 void RaiseDrawOrder(GameObject& newcomer, int by) {
-    if (auto* skeleton = newcomer.GetComponent<SkeletonAnimation>()) {
-        skeleton->sortingOrder += by;
+    auto* skeleton = newcomer.GetComponent<SkeletonAnimation>();
+    if (skeleton == nullptr) {
+        return;
+    }
+    skeleton->sortingOrder += by;
+    auto* guard = newcomer.GetComponent<BaseGuard>();
+    if (GameObject* ring = guard != nullptr ? guard->buffVisualObject.get() : nullptr) {
+        std::vector<SpriteRenderer*> arcs;
+        ring->GetComponentsInChildren(arcs, true);
+        for (SpriteRenderer* arc : arcs) {
+            arc->SetSortingOrder(arc->sortingOrder() + by);
+        }
     }
 }
 
@@ -114,10 +127,9 @@ void GameManager::SummonMinion(Types::Defenders minionType, const Template& mini
     };
     auto placeMagic = [&](std::vector<ObjectRef>& kind) {
         int slot = Join(newcomer, MagicGuards, &kind, MagicGuardPositions);
-        if (MagicGuards.size() == MagicGuardPositions.size()) {
-            if (auto* skeleton = newcomer.GetComponent<SkeletonAnimation>()) {
-                skeleton->sortingOrder = kLastMagicSlotOrder;
-            }
+        auto* skeleton = newcomer.GetComponent<SkeletonAnimation>();
+        if (MagicGuards.size() == MagicGuardPositions.size() && skeleton != nullptr) {
+            RaiseDrawOrder(newcomer, kLastMagicSlotOrder - skeleton->sortingOrder);
         }
         return slot;
     };

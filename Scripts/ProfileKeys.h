@@ -39,6 +39,8 @@ namespace ProfileKeys {
 inline constexpr StringKey Character{"FG_Character", HeroCodes::kBase};
 inline constexpr FloatKey MusicVolume{"FG_MusicVolume", 1.0f};
 inline constexpr FloatKey SFXVolume{"FG_SFXVolume", 1.0f};
+// The fast-forward speed last chosen, 1 to 3.
+inline constexpr IntKey FastForward{"FG_FastForward", 1};
 // 1 once the player opened the link; the rabbit's quest needs both.
 inline constexpr IntKey OpenedDiscord{"FG_OpenedDiscord", 0};
 inline constexpr IntKey OpenedTwitter{"FG_OpenedTwitter", 0};

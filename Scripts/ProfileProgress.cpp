@@ -129,4 +129,12 @@ std::optional<std::string_view> CheckQuests(PreferenceStore& prefs, const Finish
     return std::nullopt;
 }
 
+std::vector<std::string_view> QuestHeroes() {
+    std::vector<std::string_view> heroes;
+    for (const Quest& quest : Quests()) {
+        heroes.push_back(quest.hero);
+    }
+    return heroes;
+}
+
 }  // namespace fg::ProfileProgress

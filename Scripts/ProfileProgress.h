@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace fg {
 
@@ -35,6 +36,9 @@ void UpdateAllTimeStats(PreferenceStore& prefs, const FinishedRun& run);
 // and returns its code; nothing when every quest is done or unmet. Run after the statistics,
 // so stored totals already include this run.
 std::optional<std::string_view> CheckQuests(PreferenceStore& prefs, const FinishedRun& run);
+
+// The heroes the quests unlock, in unlock order.
+std::vector<std::string_view> QuestHeroes();
 
 }  // namespace ProfileProgress
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/util/Format.h"
 #include "platform/util/Numeric.h"
@@ -38,6 +39,23 @@ std::string ConvertNumberTo5Digits(float number) {
 
 int RoundProduct(float a, float b) {
     return RoundToInt(a * b);
+}
+
+std::string ConvertSecondsToString(float seconds, bool showDays) {
+    // Nearest millisecond, halves up, before any field is cut: 59.9996 s is a whole minute.
+    auto ms = static_cast<std::int64_t>(static_cast<double>(seconds) * 1000.0 + 0.5);
+    auto totalSeconds = ms / 1000;
+    auto days = static_cast<int>(totalSeconds / 86400);
+    auto hours = static_cast<int>(totalSeconds / 3600 % 24);
+    auto minutes = static_cast<int>(totalSeconds / 60 % 60);
+    auto secs = static_cast<int>(totalSeconds % 60);
+    if (!showDays) {
+        return FormatD(hours, 2) + ":" + FormatD(minutes, 2) + ":" + FormatD(secs, 2);
+    }
+    if (days > 0) {
+        return FormatD(days, 2) + "d" + FormatD(hours, 2) + "h";
+    }
+    return FormatD(hours, 2) + "h" + FormatD(minutes, 2) + "m";
 }
 
 }  // namespace fg::Utils

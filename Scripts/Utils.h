@@ -13,4 +13,9 @@ std::string ConvertNumberTo5Digits(float number);
 // rewards, wave growth and fort arithmetic all round this way.
 int RoundProduct(float a, float b);
 
+// A duration rounded to the millisecond, then cut to whole fields: "01:02:05" (hours beyond the
+// last whole day, minutes, seconds), or with `showDays` "01d01h" from one day on and "01h02m"
+// below. Takes finite, non-negative durations.
+std::string ConvertSecondsToString(float seconds, bool showDays);
+
 }  // namespace fg::Utils

@@ -5,16 +5,25 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "Scripts/GameManager.h"
-#include "Scripts/Guards/DefenderNames.h"
+#include "Scripts/UI/Game/FastForward.h"
+#include "Version.h"
 #include "app/Bot.h"
+#include "app/FrameDriver.h"
 #include "app/OnlineSetup.h"
 #include "app/PerkBot.h"
+#include "app/ReplayArchive.h"
+#include "app/ReplayPlayer.h"
+#include "app/RunRecording.h"
 #include "app/RunReport.h"
+#include "app/RunSetup.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioDevice.h"
@@ -23,9 +32,9 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
+#include "platform/replay/ReplayFile.h"
 #include "platform/trace/EventTrace.h"
 #include "platform/ui/DrawCanvas.h"
-#include "platform/ui/TextInputSink.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/util/Log.h"
 #include "platform/window/Window.h"
@@ -37,6 +46,8 @@ namespace {
 constexpr Color kLetterbox = Color::Rgb(0x101c2c);
 constexpr int kHeadlessDefaultFrames = 600;
 constexpr float kLongestFrame = 0.1f;  // a stall longer than this is not simulated in full
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
 
 std::string AssetRoot() {
     return std::string(FG_SOURCE_DIR) + "/assets";
@@ -48,11 +59,12 @@ PreferenceStore OpenProfile(const Options& options) {
 }
 
 bool LoadFirstScene(World& world, const Options& options) {
-    if (options.scene.empty()) {
+    std::string scene = StartingScene(options);
+    if (scene.empty()) {
         return world.LoadScene(0);
     }
-    if (!world.LoadScene(options.scene)) {
-        log::Error("no scene named '{}'; scenes are: {}", options.scene, SceneNames(world));
+    if (!world.LoadScene(scene)) {
+        log::Error("no scene named '{}'; scenes are: {}", scene, SceneNames(world));
         return false;
     }
     return true;
@@ -67,28 +79,6 @@ bool StartScene(World& world, const Options& options) {
     }
     if (options.perks != PerkPick::None) {
         AddPerkBot(world, options.perks, options.seed);
-    }
-    return true;
-}
-
-// --summon: the defenders join as if their perks had been confirmed, in the order given.
-bool SummonDefenders(World& world, const Options& options) {
-    if (options.summon.empty()) {
-        return true;
-    }
-    GameManager* run = GameManager::control;
-    if (run == nullptr) {
-        log::Error("--summon: the scene '{}' has no run to summon into", world.activeSceneName());
-        return false;
-    }
-    for (Types::Defenders kind : options.summon) {
-        auto it = run->defenderTemplates.find(kind);
-        if (it == run->defenderTemplates.end() || it->second == nullptr) {
-            std::string_view name = DefenderName(kind);
-            log::Error("--summon: the scene has no {} template", name);
-            return false;
-        }
-        run->SummonMinion(kind, *it->second);
     }
     return true;
 }
@@ -145,16 +135,24 @@ void PrintFrameTimes(std::vector<float> seconds) {
                 1000 * seconds[p99], 1000 * seconds.back());
 }
 
+// --trace: the run's events go to the file while the world runs.
+bool OpenTrace(const Options& options, World& world, std::unique_ptr<EventTrace>& trace) {
+    if (options.trace.empty()) {
+        return true;
+    }
+    trace = EventTrace::Open(options.trace);
+    world.services().trace = trace.get();
+    return trace != nullptr;
+}
+
 int RunHeadless(const Options& options, World& world) {
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
     std::unique_ptr<EventTrace> trace;
-    if (!options.trace.empty()) {
-        trace = EventTrace::Open(options.trace);
-        if (!trace) {
-            return 1;
-        }
-        world.services().trace = trace.get();
+    if (!OpenTrace(options, world, trace)) {
+        return 1;
     }
+    Replay recording;
+    recording.header = RecordingHeader(options, world, *world.services().prefs);
     if (!StartScene(world, options) || !SummonDefenders(world, options)) {
         return 2;
     }
@@ -166,40 +164,81 @@ int RunHeadless(const Options& options, World& world) {
     // With --report, how long each frame's work took on this machine (the game's own clock
     // stays fixed, so the run is the same).
     std::vector<float> stepSeconds;
+    FrameDriver driver(world, options.record.empty() ? nullptr : &recording);
     for (long i = 0; i < frames && !RunIsOver(options) && !world.quitRequested(); ++i) {
         auto start = std::chrono::steady_clock::now();
-        world.Step(frame);
+        driver.WorldFrame(frame, {});
         if (options.report) {
             stepSeconds.push_back(
                 std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
         }
+    }
+    if (RunIsOver(options)) {
+        // The game-over panel opened in that frame; its components start in the next one.
+        driver.WorldFrame(frame, {});
     }
     if (options.report) {
         PrintFrameTimes(std::move(stepSeconds));
     }
     PrintReport(options, world);
     world.services().trace = nullptr;
+    if (!options.record.empty() && !WriteReplayFile(options.record, recording)) {
+        return 1;
+    }
     if (!options.screenshot.empty() && !SaveScreenshot(world, options)) {
         return 1;
     }
     return 0;
 }
 
-// Keeps the window's text input switched on exactly while an input field is being edited.
-TextInputSink* EditingField(World& world) {
-    auto* events = world.FindComponent<UiEventSystem>();
-    TextInputSink* sink = events ? events->textInput() : nullptr;
-    if (sink && !SDL_IsTextInputActive()) {
-        SDL_StartTextInput();
-    } else if (!sink && SDL_IsTextInputActive()) {
-        SDL_StopTextInput();
+// --replay without a window: as fast as it goes, with the trace and report of the run it plays.
+int PlayReplayWithoutWindow(const Replay& replay, const Options& options) {
+    std::unique_ptr<EventTrace> trace;
+    if (!options.trace.empty() && !(trace = EventTrace::Open(options.trace))) {
+        return 1;
     }
-    return sink;
+    bool shotSaved = true;
+    HeadlessPlayback playback{trace.get(), options, [&](World& world) {
+                                  PrintReport(options, world);
+                                  shotSaved =
+                                      options.screenshot.empty() || SaveScreenshot(world, options);
+                              }};
+    ReplayResult result = PlayReplayHeadless(replay, playback);
+    if (!result.played) {
+        log::Error("cannot play the replay {}: {}", options.replay, result.error);
+        return 2;
+    }
+    return shotSaved ? 0 : 1;
 }
 
-int RunWindowed(const Options& options, World& world) {
-    auto window =
-        Window::Open("Floeguard", std::min(options.width, 1280), std::min(options.height, 720));
+// Keeps a windowed run's replay: in --record's file if given, and always among the last runs.
+bool SaveWindowedRun(const Options& options, const Replay& recording) {
+    bool saved = options.record.empty() || WriteReplayFile(options.record, recording);
+    if (auto dir = ReplayArchiveDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
+        ArchiveReplay(*dir, recording);
+    } else {
+        log::Warn("neither XDG_STATE_HOME nor HOME is set, so this run's replay is not kept");
+    }
+    return saved;
+}
+
+// Keeps the window's text input switched on exactly while an input field is being edited.
+void FollowEditingField(World& world) {
+    auto* events = world.FindComponent<UiEventSystem>();
+    bool editing = events != nullptr && events->textInput() != nullptr;
+    if (editing && !SDL_IsTextInputActive()) {
+        SDL_StartTextInput();
+    } else if (!editing && SDL_IsTextInputActive()) {
+        SDL_StopTextInput();
+    }
+}
+
+// A windowed run plays live input and records it, or plays a replay at its own pace.
+int RunWindowed(const Options& options, World& world, const Replay* replay) {
+    // Without --size the window opens small enough for any desktop.
+    auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
+                               options.sizeGiven ? options.width : kWindowWidth,
+                               options.sizeGiven ? options.height : kWindowHeight);
     if (!window) {
         log::Error("run with --headless where there is no display");
         return 1;
@@ -208,31 +247,37 @@ int RunWindowed(const Options& options, World& world) {
     if (!renderer) {
         return 1;
     }
-    world.SetScreenSize(renderer->OutputSize());
-    window->onTextInput = [&world](const std::string& text) {
-        TextInputSink* sink = EditingField(world);
-        if (!sink) {
-            return;
-        }
-        if (text == "\b") {
-            sink->DeleteBackward();
-        } else if (text == "\n") {
-            sink->Submit();
-        } else {
-            sink->InsertText(text);
-        }
-    };
-    if (!StartScene(world, options) || !SummonDefenders(world, options)) {
+    std::unique_ptr<EventTrace> trace;
+    if (!OpenTrace(options, world, trace)) {
+        return 1;
+    }
+    world.SetScreenSize(
+        replay ? Vec2{static_cast<float>(options.width), static_cast<float>(options.height)}
+               : renderer->OutputSize());
+    std::string typed;
+    window->onTextInput = [&typed](const std::string& text) { typed += text; };
+    Replay recording;
+    if (!replay) {
+        recording.header = RecordingHeader(options, world, *world.services().prefs);
+    }
+    bool started = replay ? StartReplayedRun(world, options)
+                          : StartScene(world, options) && SummonDefenders(world, options);
+    if (!started) {
         return 2;
     }
 
+    FrameDriver driver(world, replay ? nullptr : &recording);
+    Input viewer;  // a replay's viewer only speeds it up; the world sees the recorded input
+    int viewerSpeed = 1;
+    std::size_t nextReplayFrame = 0;
+    bool replayLeft = true;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     std::vector<float> frameSeconds;
-    while (!window->closeRequested() && !world.quitRequested() &&
-           (options.frames < 0 || frames < options.frames)) {
-        window->PumpEvents(world.input());
+    while (!window->closeRequested() && !world.quitRequested() && replayLeft &&
+           !RunIsOver(options) && (options.frames < 0 || frames < options.frames)) {
+        window->PumpEvents(replay ? viewer : world.input());
         Uint64 now = SDL_GetPerformanceCounter();
         auto elapsed = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
         last = now;
@@ -242,14 +287,20 @@ int RunWindowed(const Options& options, World& world) {
         if (window->minimized()) {
             continue;  // the game waits while hidden
         }
-        world.SetScreenSize(renderer->OutputSize());
-        world.Step(std::min(elapsed, kLongestFrame));
-        EditingField(world);
-        DrawFrame(world, *renderer);
-        if (!options.screenshot.empty() && options.frames >= 0 && frames + 1 == options.frames &&
-            !renderer->SavePng(options.screenshot)) {
-            return 1;
+        if (replay) {
+            if (viewer.LetterDown('f')) {
+                viewerSpeed = viewerSpeed % FastForward::kFastest + 1;
+            }
+            viewer.ClearEdges();
+            replayLeft = driver.ReplayDisplayFrame(replay->frames, nextReplayFrame, viewerSpeed);
+        } else {
+            world.SetScreenSize(renderer->OutputSize());
+            driver.DisplayFrame(QuantizeFrameSeconds(std::min(elapsed, kLongestFrame)),
+                                std::exchange(typed, {}));
         }
+        typed.clear();
+        FollowEditingField(world);
+        DrawFrame(world, *renderer);
         renderer->Present();
         ++frames;
         // Without vsync, hold the frame rate at the target instead of spinning.
@@ -263,25 +314,64 @@ int RunWindowed(const Options& options, World& world) {
         PrintFrameTimes(frameSeconds);
         PrintReport(options, world);
     }
+    world.services().trace = nullptr;
+    if (!replay && !SaveWindowedRun(options, recording)) {
+        return 1;
+    }
+    if (!options.screenshot.empty()) {
+        // The last frame once more, however the run ended: nothing has moved since it was shown.
+        DrawFrame(world, *renderer);
+        if (!renderer->SavePng(options.screenshot)) {
+            return 1;
+        }
+    }
     return 0;
 }
 
 }  // namespace
 
-int Run(const Options& options) {
+int Run(const Options& commandLine) {
+    Options options = commandLine;
+    std::optional<Replay> replay;
+    if (!commandLine.replay.empty()) {
+        ReplayReadResult read = ReadReplayFile(commandLine.replay, kVersion);
+        ReplaySetup setup;
+        if (read.ok()) {
+            setup = SetupFromReplay(read.replay.header, commandLine);
+        }
+        if (!read.ok() || !setup.error.empty()) {
+            log::Error("cannot play the replay {}: {}", commandLine.replay,
+                       read.ok() ? setup.error : read.message);
+            return 2;
+        }
+        if (commandLine.headless) {
+            return PlayReplayWithoutWindow(read.replay, commandLine);
+        }
+        options = setup.options;
+        options.width = static_cast<int>(setup.screenSize.x);
+        options.height = static_cast<int>(setup.screenSize.y);
+        replay = std::move(read.replay);
+    }
     // Declared before the world, so it outlives every object that plays through it.
     AudioDevice audio(MakeGameSoundBank(),
                       options.headless ? AudioOutput::Silent : AudioOutput::Speakers);
-    PreferenceStore prefs = OpenProfile(options);
+    // A replay never touches the player's profile: it plays on the values it carries.
+    PreferenceStore prefs = replay ? PreferenceStore::OpenInMemory() : OpenProfile(options);
+    if (replay) {
+        ApplyReplayProfile(prefs, replay->header.profile);
+    }
     SkeletonDataCache skeletons(AssetRoot());
     World world(options.seed);
     world.services().skeletons = &skeletons;
     world.services().prefs = &prefs;
     world.services().audio = &audio;
     RegisterScenes(world);
-    // Declared after the world: it leaves first, and the world never steps again by then.
-    std::unique_ptr<OnlineServices> online = StartOnlineServices(world, options, prefs);
-    return options.headless ? RunHeadless(options, world) : RunWindowed(options, world);
+    // Declared after the world: it leaves first, and the world never steps again by then. A
+    // replay never goes online: its score was posted when it was played.
+    std::unique_ptr<OnlineServices> online =
+        replay ? nullptr : StartOnlineServices(world, options, prefs);
+    return options.headless ? RunHeadless(options, world)
+                            : RunWindowed(options, world, replay ? &*replay : nullptr);
 }
 
 }  // namespace fg::app

@@ -51,8 +51,9 @@ bool ParseSize(const std::string& text, Options& o) {
     if (x == std::string::npos) {
         return false;
     }
-    return ParseInt(text.substr(0, x), o.width, 16, 16384) &&
-           ParseInt(text.substr(x + 1), o.height, 16, 16384);
+    o.sizeGiven = ParseInt(text.substr(0, x), o.width, 16, 16384) &&
+                  ParseInt(text.substr(x + 1), o.height, 16, 16384);
+    return o.sizeGiven;
 }
 
 const std::vector<Flag>& Flags() {
@@ -82,16 +83,22 @@ const std::vector<Flag>& Flags() {
              o.screenshot = v;
              return !v.empty();
          }},
-        {"--size", "WxH", "size of the screenshot or window in pixels (default 1920x1080)",
+        {"--size", "WxH",
+         "size of the screen, window and screenshot in pixels (default 1920x1080,\n"
+         "                        a window 1280x720)",
          [](Options& o, const std::string& v) { return ParseSize(v, o); }},
-        {"--scene", "NAME", "start in the named scene",
+        {"--scene", "NAME",
+         "start in the named scene: GamePlayScene, EngineShowcase (engine widgets)\n"
+         "                        or LegacyHighscores (the older named high-score table)",
          [](Options& o, const std::string& v) {
              o.scene = v;
              return !v.empty();
          }},
-        {"--until-game-over", nullptr, "headless: run until the fort falls (or --frames ends)",
+        {"--until-game-over", nullptr, "run until the fort falls (or --frames ends)",
          [](Options& o, const std::string&) { return o.untilGameOver = true; }},
-        {"--report", nullptr, "print the run's numbers as one JSON object at the end",
+        {"--report", nullptr,
+         "print the run's numbers as one JSON line at the end (in a window, after\n"
+         "                        a line of its frame times)",
          [](Options& o, const std::string&) { return o.report = true; }},
         {"--trace", "FILE", "write one JSON line per game event to FILE",
          [](Options& o, const std::string& v) {
@@ -119,6 +126,18 @@ const std::vector<Flag>& Flags() {
                  o.perks = PerkPick::Random;
              }
              return v == "first" || v == "random";
+         }},
+        {"--record", "FILE", "write the run's replay to FILE",
+         [](Options& o, const std::string& v) {
+             o.record = v;
+             return !v.empty();
+         }},
+        {"--replay", "FILE",
+         "play a replay: headless as fast as it goes, or in a window at its pace\n"
+         "                        (F speeds it up); the run's settings come from the file",
+         [](Options& o, const std::string& v) {
+             o.replay = v;
+             return !v.empty();
          }},
     };
     return flags;
@@ -172,6 +191,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     return {options, ""};
+}
+
+std::string StartingScene(const Options& options) {
+    if (!options.scene.empty()) {
+        return options.scene;
+    }
+    bool driven = options.bot || options.perks != PerkPick::None || !options.summon.empty() ||
+                  options.untilGameOver;
+    return options.headless || driven ? "GamePlayScene" : "";
 }
 
 }  // namespace fg::app

@@ -22,6 +22,7 @@ struct Options {
     std::string screenshot;  // write the last frame as PNG
     int width = 1920;
     int height = 1080;
+    bool sizeGiven = false;                // a window opens at width x height only when asked
     std::string scene;                     // empty: the first scene of the build order
     bool untilGameOver = false;            // headless: stop when the run ends
     bool report = false;                   // print the run's numbers as JSON at the end
@@ -32,6 +33,9 @@ struct Options {
 
     // Every perk phase is played automatically.
     PerkPick perks = PerkPick::None;
+
+    std::string record;  // write the run's replay here
+    std::string replay;  // play this replay instead of a new run
 };
 
 struct ParseResult {
@@ -40,6 +44,11 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The scene the game opens with: the one named by --scene; else the run itself for headless
+// runs and any run a bot or flag drives; else the first scene of the build order, the menu.
+// Empty means the first scene.
+std::string StartingScene(const Options& options);
 std::string Usage();
 
 }  // namespace fg::app

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/UI/Leaderboard.h"
+#include "platform/core/World.h"
 
 namespace fg::app {
 
@@ -27,6 +29,14 @@ std::string RunReport(const GameManager& run, long frames) {
                        {"rare", run.RarePerks},
                        {"epic", run.EpicPerks},
                        {"legendary", run.LegendaryPerks}};
+    // The local top five as the run left it, so runs in a row can be checked from outside.
+    if (const PreferenceStore* prefs = run.world().services().prefs) {
+        nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+        for (const ScoreRow& row : Leaderboard::ReadLocalRows(*prefs)) {
+            rows.push_back({{"score", row.score}, {"hero", row.characterCode}});
+        }
+        report["localScores"] = rows;
+    }
     return report.dump();
 }
 

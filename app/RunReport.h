@@ -8,7 +8,7 @@ class GameManager;
 
 namespace fg::app {
 
-// The run's numbers as one JSON object, for headless runs and bots.
+// The run's numbers and the local top five as one JSON object, for headless runs and bots.
 std::string RunReport(const GameManager& run, long frames);
 
 }  // namespace fg::app

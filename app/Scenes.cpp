@@ -2,13 +2,18 @@
 
 #include "platform/core/World.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/LegacyHighscoresScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/ShowcaseScene.h"
 
 namespace fg::app {
 
 void RegisterScenes(World& world) {
+    // The run's quit button goes back one scene, so the menu stands right before the run.
+    world.RegisterScene("MainMenu", BuildMainMenuScene);
     world.RegisterScene("GamePlayScene", BuildGamePlayScene);
     world.RegisterScene("EngineShowcase", BuildShowcaseScene);
+    world.RegisterScene("LegacyHighscores", BuildLegacyHighscoresScene);
 }
 
 std::string SceneNames(const World& world) {

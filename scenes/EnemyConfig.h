@@ -113,15 +113,19 @@ inline constexpr const char* kArmouredSkin = "armored";
 inline constexpr Vec2 kArmourSize{1.15f, 1.58f};
 inline constexpr Vec2 kArmourCentre{0.025f, 1.41f};
 
-// Imposter: it stands 5.5 to 8.5 before the fort (x -3 to 0), inside the hero's comfortable
-// throws but beyond the guard wall, so only the hero and ranged guards can reach it.
-inline constexpr float kImposterMinRange = 5.5f;
-inline constexpr float kImposterMaxRange = 8.5f;
+// Imposter: it stands 5 to 6 before the fort (x -0.5 to 0.5), inside the hero's comfortable
+// throws but well beyond the guard wall, so only the hero and ranged guards can reach it. The
+// span is narrow so that the rock's lob (below) carries from every stopping point to the fort.
+inline constexpr float kImposterMinRange = 5.0f;
+inline constexpr float kImposterMaxRange = 6.0f;
 inline constexpr Vec2 kImposterHand{0.84f, 0.68f};
 
-// The rock: a push of 450 on a mass of 1 gives 9 units a second along the throw, so from every
-// stopping distance it comes down on the fort's wall or tower, above the guard wall.
-inline constexpr float kRockPush = 450;
+// The rock: a push of 345 on a mass of 1 gives 6.9 units a second along the throw. From the
+// imposter's stopping points about a quarter of the rocks, those thrown from low in the walking
+// band, graze the guard wall's top and strike a melee defender standing there before falling on
+// into the fort; the rest fly over the wall onto the fort. Without melee defenders every rock
+// comes down on the fort, the lowest half a unit above its box's foot.
+inline constexpr float kRockPush = 345;
 inline constexpr float kRockMass = 1;
 inline constexpr float kRockRadius = 0.14f;
 inline constexpr Vec2 kRockSize{0.31f, 0.31f};

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Enemies/ArmorPlate.h"
 #include "Scripts/Enemies/BigBear.h"
 #include "Scripts/Enemies/Bird.h"
 #include "Scripts/Enemies/Boar.h"
@@ -170,6 +171,7 @@ void BuildBigBear(GameObject& bear) {
     auto& plate = armour.AddComponent<BoxCollider>();
     plate.size = cfg::kArmourSize;
     plate.isTrigger = true;
+    armour.AddComponent<ArmorPlate>().bear = &logic;
     logic.armor = armour;
 }
 

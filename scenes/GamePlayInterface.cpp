@@ -8,6 +8,7 @@
 #include "Scripts/HeroCodes.h"
 #include "Scripts/UI/Game/Coins.h"
 #include "Scripts/UI/Game/CoinsLegacy.h"
+#include "Scripts/UI/Game/FirstRunHint.h"
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "Scripts/UI/Game/Health.h"
 #include "Scripts/UI/Game/PauseKey.h"
@@ -19,6 +20,8 @@
 #include "Scripts/UI/Game/WaveMinionCount.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiEventSystem.h"
+#include "scenes/FastForwardButton.h"
+#include "scenes/GameOverPanel.h"
 #include "scenes/GamePlayTexts.h"
 #include "scenes/PerkPanel.h"
 #include "scenes/UiKit.h"
@@ -68,7 +71,8 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
         kit::Card(world, hud, "WavePlate", ui::kTop, {0, 24}, {480, 112}, "art/ui/panel_bar.svg");
     GameObject& wp = wavePlate.gameObject();
     kit::Picture(world, wp, "Flag", ui::kLeft, {24, 0}, {72, 72}, "art/ui/icon_wave_flag.svg");
-    ui.WaveCounter = &kit::Caption(world, wp, "WaveCounter", ui::kLeft, {104, 0}, {200, 80},
+    // The counter ends short of the paw; "Wave 100" still fits at full size.
+    ui.WaveCounter = &kit::Caption(world, wp, "WaveCounter", ui::kLeft, {104, 0}, {176, 80},
                                    "Wave 0", 42, TextAlign::Left);
     kit::Picture(world, wp, "Paw", ui::kRight, {-130, 0}, {64, 64}, "art/ui/icon_paw.svg");
     Label& left = kit::Caption(world, wp, "EnemiesLeft", ui::kRight, {-28, 0}, {96, 80}, "", 42,
@@ -96,6 +100,7 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
 
     Button& pause = kit::IconButton(world, hud, "Pause", ui::kTopRight, {-28, 16}, "btn_pause");
     pause.onClick.Subscribe(ui, [&ui] { ui.OpenSettings(); });
+    BuildFastForwardButton(world, hud, run);
 
     // The wave banner fades out after each announcement.
     Label& banner =
@@ -107,11 +112,28 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
     return hud;
 }
 
+// Low on the screen, under the enemies' walking band, and transparent to the pointer so that a
+// throw at the field still lands.
+void BuildFirstRunHint(World& world, GameObject& hud, GameManager& run) {
+    Panel& hint = kit::FramedPanel(world, hud, "FirstRunHint", ui::kBottom, {0, -28}, {1100, 132});
+    hint.raycastTarget = false;
+    GameObject& h = hint.gameObject();
+    kit::Picture(world, h, "Picture", ui::kLeft, {24, 0}, {168, 105},
+                 "art/ui/tips/tip_hold_to_throw.svg");
+    RichLabel& text = kit::RichCaption(world, h, "Text", ui::kLeft, {212, 0}, {860, 112},
+                                       txt::kFirstRunHint, 32, TextAlign::Left);
+    text.autoSize = true;
+    text.minFontSize = 22;
+    text.maxFontSize = 34;
+    h.AddComponent<FirstRunHint>()._GameManager = &run;
+}
+
 GameObject& BuildSettings(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {
     GameObject& settings = Overlay(world, canvas, "SettingsUI");
     Panel& card = kit::Card(world, settings, "Card", ui::kCenter, {0, 0}, {1040, 800});
     GameObject& c = card.gameObject();
-    kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {800, 100}, txt::kPausedTitle, 76);
+    // Narrow enough to clear the help button in the corner.
+    kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {720, 100}, txt::kPausedTitle, 76);
     Button& help = kit::IconButton(world, c, "Help", ui::kTopLeft, {40, 36}, "btn_help", 104);
     help.onClick.Subscribe(ui, [&ui] { ui.ToggleHelp(); });
 
@@ -156,12 +178,13 @@ GameObject& BuildSettings(World& world, GameObject& canvas, GameManager& run, Ga
 
 GameObject& BuildHelp(World& world, GameObject& canvas, GameUIManager& ui) {
     GameObject& help = Overlay(world, canvas, "HelpPanel");
-    Panel& card = kit::Card(world, help, "Card", ui::kCenter, {0, 0}, {1280, 760});
+    Panel& card = kit::Card(world, help, "Card", ui::kCenter, {0, 0}, {1360, 864});
     GameObject& c = card.gameObject();
     kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {900, 100}, txt::kHowToPlay, 72);
+    // Each point has room for two lines; at this size the short ones keep to one.
     float y = 170;
     for (std::string_view line : txt::kHelpLines) {
-        kit::RichCaption(world, c, "Line", ui::kTopLeft, {90, y}, {1100, 96}, line, 36,
+        kit::RichCaption(world, c, "Line", ui::kTopLeft, {70, y}, {1220, 96}, line, 34,
                          TextAlign::Left);
         y += 104;
     }
@@ -214,29 +237,11 @@ void BuildBanners(World& world, GameObject& gameOver, GameUIManager& ui) {
     ui.PortraitIBGhost = HeroPortrait(HeroCodes::kGhost);
 }
 
-GameObject& BuildGameOver(World& world, GameObject& canvas, GameUIManager& ui) {
+GameObject& BuildGameOver(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {
     GameObject& gameOver = Overlay(world, canvas, "GameOverUI");
-    Panel& card = kit::Card(world, gameOver, "Card", ui::kBottom, {0, -40}, {1040, 640});
-    GameObject& c = card.gameObject();
-    kit::Caption(world, c, "Title", ui::kTop, {0, 40}, {900, 100}, txt::kGameOverTitle, 68);
-    kit::Caption(world, c, "ScoreCaption", ui::kTop, {0, 160}, {600, 60}, txt::kScoreCaption, 40)
-        .color = kit::kTextDim;
-    ui.GameOverScore =
-        &kit::RichCaption(world, c, "GameOverScore", ui::kTop, {0, 220}, {700, 130}, "0", 110);
-
-    Button& again = kit::TextButton(world, c, "PlayAgain", ui::kBottom, {-170, -56},
-                                    txt::kPlayAgain, "primary", {320, 120});
-    again.onClick.Subscribe(ui, [&ui] { ui.Replay(std::string(txt::kReplayFromGameOver)); });
-    Button& quit = kit::TextButton(world, c, "Quit", ui::kBottom, {170, -56}, txt::kQuit, "danger",
-                                   {320, 120});
-    quit.onClick.Subscribe(ui, [&ui] { ui.Quit(); });
-    Button& chat =
-        kit::IconButton(world, c, "Discord", ui::kBottomLeft, {40, -60}, "btn_chat", 104);
-    chat.onClick.Subscribe(ui, [&ui] { ui.OpenDiscord(); });
-    Button& share =
-        kit::IconButton(world, c, "Twitter", ui::kBottomRight, {-40, -60}, "btn_share", 104);
-    share.onClick.Subscribe(ui, [&ui] { ui.OpenTwitter(); });
-
+    // Hidden while it is built, so its components start when the fort falls, fully wired.
+    gameOver.SetActive(false);
+    BuildGameOverCard(world, gameOver, run, ui);
     BuildBanners(world, gameOver, ui);
     return gameOver;
 }
@@ -245,8 +250,7 @@ GameObject& BuildGameOver(World& world, GameObject& canvas, GameUIManager& ui) {
 
 GameUIManager& BuildGamePlayInterface(World& world, GameManager& run) {
     world.CreateObject("EventSystem").AddComponent<UiEventSystem>();
-    GameObject& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
+    GameObject& canvas = kit::InterfaceCanvas(world);
     GameObject& uiObject = world.CreateObject("GameUIManager");
     auto& ui = uiObject.AddComponent<GameUIManager>();
     ui.bindVolumeSliders = [&world](Slider* music, Slider* sfx) {
@@ -257,11 +261,12 @@ GameUIManager& BuildGamePlayInterface(World& world, GameManager& run) {
     uiObject.AddComponent<PauseKey>()._GameUIManager = &ui;
 
     ui.MainUI = &BuildHud(world, canvas, run, ui);
+    BuildFirstRunHint(world, *ui.MainUI, run);
     ui.SettingsUI = &BuildSettings(world, canvas, run, ui);
     ui.PerksUI = &BuildPerkPanel(world, canvas, run, ui, *ui.SettingsUI);
     ui.PerksUI->SetActive(false);
     ui.SettingsUI->SetActive(false);
-    ui.GameOverUI = &BuildGameOver(world, canvas, ui);
+    ui.GameOverUI = &BuildGameOver(world, canvas, run, ui);
     ui.GameOverUI->SetActive(false);
     ui.HelpPanel = &BuildHelp(world, canvas, ui);
     ui.HelpPanel->SetActive(false);

@@ -41,19 +41,23 @@ inline constexpr std::string_view kScoreCaption = "Score";
 inline constexpr std::string_view kEnemiesLeftCaption = "Enemies left this wave";
 inline constexpr std::string_view kRerollsCaption = "Rerolls";
 inline constexpr std::string_view kHeroUnlockedTitle = "New hero unlocked!";
+inline constexpr std::string_view kFirstRunHint =
+    "<b>Hold</b> to throw: snowballs fly in an arc to where you hold.\n"
+    "Aim <b>ahead</b> of the enemies, or at the wall.";
 inline constexpr std::string_view kHeroUnlockedHint = "Keep playing to unlock the next one.";
 
 // Where each replay button sits, as the run-started event reports it.
 inline constexpr std::string_view kReplayFromPause = "Pause Menu";
 inline constexpr std::string_view kReplayFromGameOver = "Game Over Screen";
 
-inline constexpr std::array<std::string_view, 5> kHelpLines{
+inline constexpr std::array<std::string_view, 6> kHelpLines{
     "<b>Hold</b> anywhere on the field: your hero throws snowballs at that point.",
     "Enemies walk in from the left. Stop them before they reach the fort.",
     "Lead moving targets: a snowball needs a moment to land.",
     "After each wave pick a <b>perk card</b>: summon defenders, level them up, or strengthen "
     "your hero and fort.",
     "The run ends when the fort falls. Beat your best score!",
+    "The <b>arrows</b> button (or <b>F</b>) plays a wave at 1×, 2× or 3× speed.",
 };
 
 }  // namespace fg::GamePlayTexts

@@ -17,7 +17,6 @@
 #include "Scripts/Perks/Perks/SummonMinion.h"
 #include "Scripts/Perks/Perks/UpgradeUltimate.h"
 #include "platform/core/World.h"
-#include "scenes/PerkPanelConfig.h"
 
 namespace fg {
 
@@ -178,32 +177,6 @@ const RunPerk kRunPerks[] = {
      Add<IncreasePerks>},
 };
 
-// Labels break lines only at '\n': the card text is broken between words ahead of time.
-std::string WrapWords(const std::string& text) {
-    std::string wrapped;
-    std::size_t lineLength = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::size_t word = end - start;
-        if (lineLength > 0 && lineLength + 1 + word > static_cast<std::size_t>(
-                                                          PerkPanelConfig::kDescriptionLineChars)) {
-            wrapped += '\n';
-            lineLength = 0;
-        } else if (lineLength > 0) {
-            wrapped += ' ';
-            lineLength += 1;
-        }
-        wrapped.append(text, start, word);
-        lineLength += word;
-        start = end + 1;
-    }
-    return wrapped;
-}
-
 class CatalogueBuilder {
   public:
     CatalogueBuilder(World& world, PerkCatalogue& catalogue)
@@ -225,8 +198,8 @@ class CatalogueBuilder {
   private:
     void Fill(BasePerk& perk, const Texts& texts) {
         perk.PerkName = texts.name;
-        perk.PerkDescription = WrapWords(texts.description);
-        perk.PerkPurchasedDescription = WrapWords(texts.purchased);
+        perk.PerkDescription = texts.description;
+        perk.PerkPurchasedDescription = texts.purchased;
         perk.PerkIcon = std::string("art/perks/") + texts.id + ".svg";
         catalogue_.perks.push_back(&perk);
         perk.PerkId = static_cast<int>(catalogue_.perks.size());
@@ -256,7 +229,7 @@ void AddLevelUp(CatalogueBuilder& builder, const Texts& texts, D kind, bool leve
     auto& perk = builder.Create<LevelUp>(texts);
     perk.DefenderType = kind;
     if (levelsByRarity) {
-        perk.PerkDescription = WrapWords(WithRarityLevels(texts.description));
+        perk.PerkDescription = WithRarityLevels(texts.description);
     }
 }
 

@@ -37,9 +37,6 @@ inline constexpr float kDescriptionTop = 374;
 inline constexpr Vec2 kDescriptionSize{268, 108};
 inline constexpr float kDescriptionMinFont = 14;
 inline constexpr float kDescriptionMaxFont = 24;
-// Descriptions are broken into lines of about this many characters; the label then picks the
-// largest size that fits the text box.
-inline constexpr int kDescriptionLineChars = 24;
 // The rarity's name sits just above its card.
 inline constexpr Vec2 kRaritySize{340, 44};
 inline constexpr float kRarityGap = 6;
@@ -57,8 +54,9 @@ inline constexpr float kTitleFont = 72;
 inline constexpr Vec2 kButtonSize{420, 124};
 inline constexpr float kButtonX = 260;
 inline constexpr float kButtonBottom = -28;
-// Room on the reroll button's right for the coin and the rerolls held.
-inline constexpr float kRerollCountWidth = 150;
+// Room on the reroll button's right for the coin and the rerolls held: the caption ends where
+// the coin begins.
+inline constexpr float kRerollCountWidth = 160;
 inline constexpr float kCoinSize = 60;
 inline constexpr Vec2 kRerollCountSize{76, 80};
 inline constexpr float kRerollCountFont = 44;

@@ -24,6 +24,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/util/Format.h"
 #include "platform/util/Numeric.h"
+#include "scenes/UiKit.h"
 
 namespace fg {
 
@@ -128,8 +129,7 @@ void BuildShowcaseScene(World& world) {
                                                             "skeletons/hero.json");
 
     world.CreateObject("EventSystem").AddComponent<UiEventSystem>();
-    GameObject& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
+    GameObject& canvas = kit::InterfaceCanvas(world);
 
     Panel& panel =
         ui::PlaceWidget<Panel>(world, canvas, "Widgets", ui::kTopRight, {-60, 60}, {820, 960});

@@ -5,6 +5,7 @@
 
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RichLabel.h"
@@ -23,6 +24,17 @@ inline constexpr Color kShade = Color::Rgb(0x0b1626, 0.55f);
 inline constexpr Color kTrack = Color::Rgb(0x16263d);
 inline constexpr Color kHealth = Color::Rgb(0x8bd450);
 inline constexpr Color kIce = Color::Rgb(0x9fd3ec);
+
+// The root of a screen's interface. Every panel is laid out for the 1920 x 1080 reference; the
+// canvas keeps all of it on screen from 4:3 to 19.5:9 by growing past the reference on the
+// longer side only (a 4:3 screen gets 1920 x 1440 units, a 19.5:9 phone 2340 x 1080). So a
+// panel that fits the reference fits everywhere, and the space added at the sides or above and
+// below is where anchored edges move apart.
+inline GameObject& InterfaceCanvas(World& world) {
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>().screenMatch = Canvas::ScreenMatch::Expand;
+    return canvas;
+}
 
 inline Label& Caption(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 offset,
                       Vec2 size, std::string_view text, float fontSize,

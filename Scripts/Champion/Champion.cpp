@@ -15,7 +15,6 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/trace/EventTrace.h"
-#include "platform/ui/UiEventSystem.h"
 #include "platform/util/Log.h"
 
 namespace fg {
@@ -55,6 +54,7 @@ void Champion::OnFirstActive() {
 
 void Champion::OnFrame() {
     const Input& input = world().input();
+    // Widgets under the pointer do not count: a press held on a button throws as well.
     if (Paused() || !input.pointerHeld) {
         return;
     }
@@ -63,7 +63,7 @@ void Champion::OnFrame() {
         return;
     }
     Camera* camera = world().mainCamera();
-    if (camera == nullptr || PointerOverInterface()) {
+    if (camera == nullptr) {
         return;
     }
     InitiateAttack();
@@ -81,12 +81,6 @@ void Champion::OnFrame() {
 
 bool Champion::Paused() const {
     return _GameManager != nullptr && _GameManager->paused;
-}
-
-// A press on a button belongs to the button, not to the field behind it.
-bool Champion::PointerOverInterface() const {
-    auto* events = world().FindComponent<UiEventSystem>();
-    return events != nullptr && events->IsPointerOverUi();
 }
 
 void Champion::InitiateAttack() {

@@ -59,7 +59,6 @@ class Champion : public Component {
 
   private:
     bool Paused() const;
-    bool PointerOverInterface() const;
     void PlayOnce(const char* animation);
 
     SkeletonAnimation* skeletonAnimation_ = nullptr;

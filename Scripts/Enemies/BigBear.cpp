@@ -29,11 +29,19 @@ void BigBear::OnFirstActive() {
 void BigBear::OnTriggerEnter(Collider& other) {
     GameObject* plate = armor.get();
     Collider* plateCollider = plate != nullptr ? plate->GetComponent<Collider>() : nullptr;
+    // A shot that touches the armour is the armour's: its own contact turns the shot away.
+    if (other.gameObject().CompareTag("projectile") && plateCollider != nullptr &&
+        plateCollider->isActiveAndEnabled() && plateCollider->IsTouching(other)) {
+        return;
+    }
+    BaseMeleeEnemy::OnTriggerEnter(other);
+}
+
+void BigBear::ArmorStruck(Collider& other) {
+    GameObject* plate = armor.get();
     GameObject& shot = other.gameObject();
     // The armour does not care whether the bear still lives.
-    if (!shot.CompareTag("projectile") || plateCollider == nullptr ||
-        !plateCollider->IsTouching(other)) {
-        BaseMeleeEnemy::OnTriggerEnter(other);
+    if (plate == nullptr || !shot.CompareTag("projectile")) {
         return;
     }
     shot.SendMessage("Deflect", plate);

@@ -4,6 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/trace/EventTrace.h"
 
 namespace fg {
 
@@ -43,11 +44,20 @@ void EnemyProjectile::OnTriggerEnter(Collider& other) {
         return;
     }
     GameObject& target = other.gameObject();
+    Vec3 at = gameObject().position();
     if (target.CompareTag("fort")) {
+        Trace(world(), "rock",
+              {{"rock", gameObject().id()}, {"struck", "fort"}, {"x", at.x}, {"y", at.y}});
         run->TakeDamage(damage);
         ShowCollision();
     } else if (target.CompareTag("GuardWall") && run->HasMeleeGuards()) {
         if (GameObject* guard = run->GetRandomMeleeGuard()) {
+            Trace(world(), "rock",
+                  {{"rock", gameObject().id()},
+                   {"struck", "defender"},
+                   {"target", guard->id()},
+                   {"x", at.x},
+                   {"y", at.y}});
             guard->SendMessage("TakeDamage", damage);
         }
         ShowCollision();

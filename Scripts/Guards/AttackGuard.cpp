@@ -7,6 +7,16 @@
 
 namespace fg {
 
+namespace {
+
+// The wall reports every collider on it; only enemies are struck.
+bool IsEnemy(const Collider* collider) {
+    return collider != nullptr && !collider->gameObject().destroyed() &&
+           collider->gameObject().CompareTag("enemy");
+}
+
+}  // namespace
+
 void AttackGuard::OnFixedStep() {
     std::vector<Collider*> found;
     if (!CollectStrikeTargets(found)) {
@@ -15,15 +25,23 @@ void AttackGuard::OnFixedStep() {
     // A strike may end an enemy; later ones must see whether their collider is still there.
     std::vector<Ref<Collider>> targets(found.begin(), found.end());
     if (ultimateLevel < 1) {
-        DoDamage(targets[world().random().Range(0, static_cast<int>(targets.size()))].get());
+        Strike({targets[world().random().Range(0, static_cast<int>(targets.size()))]});
     } else {
-        const auto count =
-            std::min(static_cast<std::size_t>(2 * ultimateLevel + 1), targets.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            DoDamage(targets[i].get());
-        }
+        targets.resize(std::min(static_cast<std::size_t>(2 * ultimateLevel + 1), targets.size()));
+        Strike(targets);
     }
     InitiateAttack();
+}
+
+void AttackGuard::Strike(const std::vector<Ref<Collider>>& targets) {
+    auto first = std::find_if(targets.begin(), targets.end(),
+                              [](const Ref<Collider>& t) { return IsEnemy(t.get()); });
+    if (first != targets.end()) {
+        TraceAttack(first->get()->gameObject());
+    }
+    for (const Ref<Collider>& target : targets) {
+        DoDamage(target.get());
+    }
 }
 
 void AttackGuard::InitiateAttack() {
@@ -31,8 +49,7 @@ void AttackGuard::InitiateAttack() {
 }
 
 void AttackGuard::DoDamage(Collider* enemy) {
-    if (enemy == nullptr || enemy->gameObject().destroyed() ||
-        !enemy->gameObject().CompareTag("enemy")) {
+    if (!IsEnemy(enemy)) {
         return;
     }
     DeliverHit(enemy->gameObject(), RageAdjusted(damage));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "Scripts/Guards/MeleeGuard.h"
+#include "platform/core/Ref.h"
 
 namespace fg {
 
@@ -15,6 +18,10 @@ class AttackGuard : public MeleeGuard {
 
   protected:
     void OnFixedStep() override;
+
+  private:
+    // One attack on the given colliders: traced once, then a strike on each enemy among them.
+    void Strike(const std::vector<Ref<Collider>>& targets);
 };
 
 }  // namespace fg

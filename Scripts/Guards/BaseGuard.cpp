@@ -89,8 +89,11 @@ bool BaseGuard::Paused() {
     return GameManager::control != nullptr && GameManager::control->paused;
 }
 
+void BaseGuard::TraceAttack(const GameObject& target) const {
+    Trace(world(), "guard_attack", {{"by", gameObject().id()}, {"target", target.id()}});
+}
+
 void BaseGuard::DeliverHit(GameObject& enemy, float damage) const {
-    Trace(world(), "guard_attack", {{"by", gameObject().id()}, {"target", enemy.id()}});
     enemy.SendMessage("TakeDamage", TakeDamageArgs{damage, std::string(DamageCause::GuardDamage)});
     enemy.SendMessage("AddBleed", bleed);
     enemy.SendMessage("Slow", 1 - slow);

@@ -48,6 +48,9 @@ class BaseGuard : public Component {
     bool AttackDue(float lastAttack) const {
         return !Paused() && Now() - lastAttack >= attackSpeed;
     }
+    // The trace's one line per attack begun against an enemy: a shot fired, a lightning called
+    // or a melee strike, however many enemies it then reaches.
+    void TraceAttack(const GameObject& target) const;
     // "TakeDamage" with `damage` as guard damage, then this guard's bleed and slow.
     void DeliverHit(GameObject& enemy, float damage) const;
 

@@ -2,7 +2,6 @@
 
 #include "Scripts/GameManager.h"
 #include "platform/core/World.h"
-#include "platform/trace/EventTrace.h"
 #include "platform/util/Log.h"
 
 namespace fg {
@@ -29,7 +28,7 @@ void BaseRangedGuard::OnFixedStep() {
         return;
     }
     const Vec3 at = projectileSpawner ? projectileSpawner->position() : gameObject().position();
-    Trace(world(), "guard_attack", {{"by", gameObject().id()}, {"target", target->id()}});
+    TraceAttack(*target);
     GameObject& shot = world().Instantiate(*projectileTemplate, at);
     shot.SendMessage("SetDamage", RageAdjusted(damage));
     shot.SendMessage("SetEnemy", target);

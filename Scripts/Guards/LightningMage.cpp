@@ -2,7 +2,6 @@
 
 #include "Scripts/GameManager.h"
 #include "platform/core/World.h"
-#include "platform/trace/EventTrace.h"
 #include "platform/util/Log.h"
 #include "platform/util/Numeric.h"
 
@@ -36,7 +35,7 @@ void LightningMage::OnFixedStep() {
     if (target == nullptr) {
         return;
     }
-    Trace(world(), "guard_attack", {{"by", gameObject().id()}, {"target", target->id()}});
+    TraceAttack(*target);
     GameObject& strike = world().Instantiate(*lightning, target->position());
     strike.SetRotationZ(strike.rotationZ() + kStrikeTurnDegrees);
     const float d = RageAdjusted(damage);

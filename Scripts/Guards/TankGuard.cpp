@@ -16,6 +16,7 @@ void TankGuard::OnFixedStep() {
     if (enemy.destroyed() || !enemy.CompareTag("enemy")) {
         return;
     }
+    TraceAttack(enemy);
     if (ultimateLevel > 0) {
         enemy.SendMessage("PushBack");
     }

@@ -57,6 +57,9 @@ void PerksManager::OnEnabled() {
             }
         }
     }
+    // The engine would run the first activation a frame later, and that frame would show the
+    // first hand; the replacement is dealt now instead, with the same draws.
+    ReplaceFirstHand();
 }
 
 void PerksManager::OnFirstActive() {
@@ -65,6 +68,14 @@ void PerksManager::OnFirstActive() {
                   gameObject().name());
         return;
     }
+    ReplaceFirstHand();
+}
+
+void PerksManager::ReplaceFirstHand() {
+    if (firstHandReplaced_) {
+        return;
+    }
+    firstHandReplaced_ = true;
     ShowSelector(false);
     Generate();
 }

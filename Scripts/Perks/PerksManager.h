@@ -49,6 +49,8 @@ class PerksManager : public Component {
     static constexpr int kBaseCards = 3;
 
     void Generate();
+    // The first activation deals the first hand over again, once.
+    void ReplaceFirstHand();
     IPerk* SetPerk(PerkCard& perkCard, const std::vector<IPerk*>& selectedPerks);
     static std::vector<int> CreateListOfIndexes(int count);
     Types::PerkRarity DrawRarity();
@@ -59,6 +61,7 @@ class PerksManager : public Component {
     PerkCard* SelectedPerk = nullptr;
     std::vector<std::string> PurchasedPerks;
     int CurrentWave = 0;
+    bool firstHandReplaced_ = false;
 };
 
 }  // namespace fg

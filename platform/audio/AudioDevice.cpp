@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,51 @@ constexpr int kMusicChannels = 2;
 constexpr int kCrossfadeMs = 600;
 constexpr int kStopFadeMs = 15;
 constexpr int kBufferFrames = 1024;
+// The master's limit, 1 dB under full scale: room for the converter's rounding and for the
+// peaks a DAC builds between samples.
+constexpr float kMasterCeiling = 0.89f;
+// Long enough that the gain does not follow single waves (which distorts), short enough that a
+// hit's loud onset does not duck the music audibly after it.
+constexpr float kLimiterReleaseSeconds = 0.15f;
+
+// ALSA's library prints its own errors to stderr while SDL probes for a device: on a machine
+// without one, a screen of them before our one line. For the probe its error handler is a
+// no-op; afterwards the library's own is back, so a device that opened reports its faults as
+// before. SDL loads the library itself when it needs it; opening it here first gives both the
+// same copy, and where it is missing there is nothing to quieten.
+class QuietAlsaErrors {
+  public:
+    QuietAlsaErrors() {
+        library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library_ != nullptr) {
+            setHandler_ =
+                reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        }
+        if (setHandler_ != nullptr) {
+            setHandler_(&Ignore);
+        }
+    }
+    ~QuietAlsaErrors() {
+        if (setHandler_ != nullptr) {
+            setHandler_(nullptr);  // the library's default handler
+        }
+        if (library_ != nullptr) {
+            dlclose(library_);
+        }
+    }
+    QuietAlsaErrors(const QuietAlsaErrors&) = delete;
+    QuietAlsaErrors& operator=(const QuietAlsaErrors&) = delete;
+
+  private:
+    using Handler = void (*)(const char* file, int line, const char* function, int error,
+                             const char* format, ...);
+    using SetHandler = int (*)(Handler);
+
+    static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
 
 }  // namespace
 
@@ -32,6 +78,7 @@ AudioDevice::AudioDevice(SoundBank bank, AudioOutput output) : bank_(std::move(b
     if (output == AudioOutput::Silent) {
         return;
     }
+    const QuietAlsaErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         fmt::print(stderr, "audio: no sound output ({}); playing silently\n", SDL_GetError());
         return;
@@ -41,10 +88,19 @@ AudioDevice::AudioDevice(SoundBank bank, AudioOutput output) : bank_(std::move(b
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+    // Mixing in float keeps the sum of loud overlaps intact for the limiter; SDL converts the
+    // limited stream to whatever the device takes.
+    if (Mix_OpenAudio(kSampleRate, AUDIO_F32SYS, 2, kBufferFrames) != 0) {
         fmt::print(stderr, "audio: no sound output ({}); playing silently\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
+    }
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_F32SYS) {
+        limiter_.emplace(kMasterCeiling, kLimiterReleaseSeconds, rate, channels);
+        Mix_SetPostMix(&AudioDevice::LimitMix, this);
     }
     Mix_AllocateChannels(kChannelCount);
     Mix_ReserveChannels(kMusicChannels);
@@ -57,6 +113,7 @@ AudioDevice::~AudioDevice() {
         return;
     }
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     chunks_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -207,6 +264,12 @@ void AudioDevice::ApplyVolume(int channel) {
     const Channel& c = channels_[channel];
     const float level = c.volume * (c.music ? musicVolume_ : soundVolume_);
     Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+}
+
+void AudioDevice::LimitMix(void* device, std::uint8_t* stream, int bytes) {
+    auto* samples = reinterpret_cast<float*>(stream);
+    static_cast<AudioDevice*>(device)->limiter_->Process(
+        std::span<float>(samples, static_cast<std::size_t>(bytes) / sizeof(float)));
 }
 
 void AudioDevice::Preload() {

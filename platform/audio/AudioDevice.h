@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/Limiter.h"
 #include "platform/audio/SoundBank.h"
 
 struct Mix_Chunk;
@@ -22,10 +23,11 @@ inline constexpr VoiceId kNoVoice = 0;
 
 enum class AudioOutput { Speakers, Silent };
 
-// The process's sound output, on SDL_mixer. Without an output device (the dummy driver, a failed
-// open, or AudioOutput::Silent) it stays silent: audible() is false and every call does nothing.
-// Clips are synthesised from the bank on first use and kept. It must outlive every World that
-// refers to it. Main thread only.
+// The process's sound output, on SDL_mixer. The channels are mixed in floating point and the
+// master passes a limiter, so overlapping sounds never clip. Without an output device (the dummy
+// driver, a failed open, or AudioOutput::Silent) it stays silent: audible() is false and every call
+// does nothing. Clips are synthesised from the bank on first use and kept. It must outlive every
+// World that refers to it. Main thread only.
 class AudioDevice {
   public:
     explicit AudioDevice(SoundBank bank, AudioOutput output = AudioOutput::Speakers);
@@ -79,6 +81,8 @@ class AudioDevice {
     int ChannelOf(VoiceId voice) const;
     VoiceId Start(int channel, Mix_Chunk* chunk, Channel settings, bool loop, int fadeInMs);
     void ApplyVolume(int channel);
+    // SDL_mixer's post-mix hook, on the audio thread: the limiter is touched only there.
+    static void LimitMix(void* device, std::uint8_t* stream, int bytes);
 
     SoundBank bank_;
     bool open_ = false;
@@ -90,6 +94,7 @@ class AudioDevice {
     float musicVolume_ = 1;
     std::string music_;
     int musicChannel_ = 0;  // which of the two music channels carries the current song
+    std::optional<Limiter> limiter_;
 };
 
 }  // namespace fg

@@ -7,7 +7,11 @@
 namespace fg {
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(&world), id_(world.nextObjectId_++), name_(std::move(name)) {}
+    : world_(&world),
+      transformClock_(&world.transformClock_),
+      transformStamp_(++world.transformClock_),
+      id_(world.nextObjectId_++),
+      name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -31,10 +35,12 @@ Vec3 GameObject::position() const {
 void GameObject::SetPosition(Vec3 world) {
     if (!parent_) {
         localPosition_ = world;
+        Moved();
         return;
     }
     Vec2 p = parent_->WorldMatrix().Inverse().Apply(world.xy());
     localPosition_ = {p.x, p.y, world.z - parent_->position().z};
+    Moved();
 }
 
 bool GameObject::worldMirrored() const {
@@ -63,6 +69,7 @@ void GameObject::SetRotationZ(float worldDegrees) {
     bool flip = parent_ && parent_->worldMirrored();
     float local = worldDegrees - parentRotation;
     localRotationZ_ = flip ? -local : local;
+    Moved();
 }
 
 Vec2 GameObject::lossyScale() const {
@@ -82,6 +89,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
     std::shared_ptr<GameObject> self = shared_from_this();
     world_->DetachFromTree(*this);
     parent_ = newParent;
+    Moved();
     if (newParent) {
         newParent->children_.push_back(self);
     } else {
@@ -95,6 +103,38 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
     if (constructed_ && wasActive != activeInHierarchy_) {
         activeInHierarchy_ ? world_->Activate(*this) : world_->Deactivate(*this);
     }
+}
+
+namespace {
+
+using Siblings = std::vector<std::shared_ptr<GameObject>>;
+
+Siblings::iterator FindIn(Siblings& siblings, const GameObject& object) {
+    return std::find_if(siblings.begin(), siblings.end(),
+                        [&object](const auto& s) { return s.get() == &object; });
+}
+
+}  // namespace
+
+void GameObject::SetAsFirstSibling() {
+    Siblings& siblings = parent_ ? parent_->children_ : world_->roots_;
+    auto it = FindIn(siblings, *this);
+    if (it != siblings.end()) {
+        std::rotate(siblings.begin(), it, it + 1);
+    }
+}
+
+void GameObject::SetAsLastSibling() {
+    Siblings& siblings = parent_ ? parent_->children_ : world_->roots_;
+    auto it = FindIn(siblings, *this);
+    if (it != siblings.end()) {
+        std::rotate(it, it + 1, siblings.end());
+    }
+}
+
+int GameObject::siblingIndex() const {
+    Siblings& siblings = parent_ ? parent_->children_ : world_->roots_;
+    return static_cast<int>(FindIn(siblings, *this) - siblings.begin());
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {
@@ -134,6 +174,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    lookups_.clear();  // a remembered miss may now be this component
     world_->Register(ref);
     if (constructed_ && activeInHierarchy_ && !destroyed_) {
         ref.created_ = true;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -34,13 +36,35 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     // Transform. Local values are relative to the parent; rotation is about z in degrees, and a
     // mirror turn about y (a 180-degree turn) flips x.
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Moved();
+    }
     float localRotationZ() const { return localRotationZ_; }
-    void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+    void SetLocalRotationZ(float degrees) {
+        localRotationZ_ = degrees;
+        Moved();
+    }
     bool mirrored() const { return mirrored_; }
-    void SetMirrored(bool m) { mirrored_ = m; }
+    void SetMirrored(bool m) {
+        mirrored_ = m;
+        Moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    // When the world transform last changed, on a clock shared by the world's objects: this
+    // object's or an ancestor's transform, or its parent. Physics re-synchronises only moved
+    // bodies by it.
+    std::uint64_t transformStamp() const {
+        std::uint64_t latest = transformStamp_;
+        for (const GameObject* p = parent_; p; p = p->parent_) {
+            latest = std::max(latest, p->transformStamp_);
+        }
+        return latest;
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Moved();
+    }
 
     Affine2 LocalMatrix() const;
     Affine2 WorldMatrix() const;
@@ -56,6 +80,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     GameObject* parent() const { return parent_; }
     void SetParent(GameObject* newParent, bool keepWorldPosition = true);
     const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+    // Order among its siblings, which is the interface's drawing order (later on top).
+    void SetAsFirstSibling();
+    void SetAsLastSibling();
+    int siblingIndex() const;
     // A direct child by name, or a path "a/b/c" through children.
     GameObject* FindChild(std::string_view path) const;
 
@@ -73,14 +101,24 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
         Attach(std::move(c));
         return ref;
     }
+    // The first component that is a T. Each answer (a miss too) is remembered per type until
+    // the next component is added: look-ups run every step, and dynamic_cast is slow.
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                return t;
+        const void* type = &kLookupKey<std::remove_cv_t<T>>;
+        for (const Lookup& known : lookups_) {
+            if (known.type == type) {
+                return static_cast<T*>(known.component);
             }
         }
-        return nullptr;
+        T* found = nullptr;
+        for (auto& c : components_) {
+            if ((found = dynamic_cast<T*>(c.get()))) {
+                break;
+            }
+        }
+        lookups_.push_back({type, const_cast<std::remove_cv_t<T>*>(found)});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -128,10 +166,21 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   private:
     friend class World;
 
+    // One address per component type, the key of the look-up memo.
+    template <class T>
+    static constexpr char kLookupKey = 0;
+    struct Lookup {
+        const void* type;
+        void* component;  // already converted to the looked-up type; null: none
+    };
+
     void Attach(std::unique_ptr<Component> c);
     void RefreshActiveInHierarchy(bool parentActive);
+    void Moved() { transformStamp_ = ++*transformClock_; }
 
     World* world_;
+    std::uint64_t* transformClock_;
+    std::uint64_t transformStamp_;
     std::uint64_t id_;
     std::string name_;
     std::string tag_;
@@ -142,6 +191,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     GameObject* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool constructed_ = false;  // construction done: components may run

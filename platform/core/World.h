@@ -79,6 +79,8 @@ class World {
     Vec2 screenSize() const { return screenSize_; }
     void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
     void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
+    // Advances whenever any object's transform changes (see GameObject::transformStamp).
+    std::uint64_t transformClock() const { return transformClock_; }
 
     // Objects.
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -161,6 +163,7 @@ class World {
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> startQueue_;
     std::uint64_t nextObjectId_ = 1;
+    std::uint64_t transformClock_ = 0;  // see GameObject::transformStamp
     std::uint64_t nextComponentSeq_ = 1;
     std::vector<std::weak_ptr<GameObject>> pendingConstruct_;
     int constructionDepth_ = 0;

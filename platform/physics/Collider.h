@@ -41,6 +41,7 @@ class Collider : public Component {
     bool ownsBody_ = false;
     bool moves_ = false;
     Vec2 builtScale_{0, 0};
+    std::uint64_t syncedStamp_ = 0;  // the object's transform stamp when last synchronised
     std::uint64_t colliderId_ = 0;
 };
 

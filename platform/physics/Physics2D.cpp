@@ -218,6 +218,7 @@ void Physics2D::SyncCollider(Collider& c) {
         return;
     }
     GameObject& o = c.gameObject();
+    c.syncedStamp_ = o.transformStamp();
     if (c.fixture_ && !(SignedScale(o) == c.builtScale_)) {
         BuildFixture(c);
     }
@@ -232,15 +233,32 @@ void Physics2D::SyncCollider(Collider& c) {
     }
 }
 
+void Physics2D::SyncMovedTransforms() {
+    // Queries come in crowds within one step; nothing moved since the last look, nothing to do.
+    if (world_.transformClock() != syncedClock_) {
+        SyncTransforms();
+    }
+}
+
 void Physics2D::SyncTransforms() {
+    syncedClock_ = world_.transformClock();
     for (Rigidbody* rb : rigidbodies_) {
         if (!rb->body_ || !rb->body_->IsEnabled()) {
             continue;
         }
         rb->ApplySettings();
         GameObject& o = rb->gameObject();
-        Vec3 p = o.position();
+        std::uint64_t stamp = o.transformStamp();
         bool dynamic = rb->body_->GetType() == b2_dynamicBody;
+        // Unmoved since the last look: a dynamic body is where Box2D put it, any other one
+        // where it was set, unless it has a velocity of its own.
+        if (stamp <= rb->syncedStamp_ &&
+            (dynamic || (rb->body_->GetLinearVelocity() == b2Vec2_zero &&
+                         rb->body_->GetAngularVelocity() == 0))) {
+            continue;
+        }
+        rb->syncedStamp_ = stamp;
+        Vec3 p = o.position();
         // A dynamic body is teleported only when game code moved its object.
         if (dynamic && p == rb->lastWritten_) {
             continue;
@@ -253,7 +271,7 @@ void Physics2D::SyncTransforms() {
         rb->lastWritten_ = p;
     }
     for (Collider* c : colliders_) {
-        if (c->fixture_) {
+        if (c->fixture_ && c->gameObject().transformStamp() > c->syncedStamp_) {
             SyncCollider(*c);
         }
     }
@@ -261,7 +279,15 @@ void Physics2D::SyncTransforms() {
 
 void Physics2D::Step(float dt) {
     SyncTransforms();
-    b2world_->Step(dt, 8, 3);
+    // Box2D only simulates dynamic bodies (contacts are found below); without one its step has
+    // nothing to do but read its profiling clock.
+    bool anyDynamic = std::any_of(rigidbodies_.begin(), rigidbodies_.end(), [](Rigidbody* rb) {
+        return rb->body_ && rb->body_->IsEnabled() && rb->body_->GetType() == b2_dynamicBody;
+    });
+    if (anyDynamic) {
+        b2world_->Step(dt, 8, 3);
+        syncedClock_ = kNeverSynced;  // Box2D moved bodies behind the clock's back
+    }
     for (Rigidbody* rb : rigidbodies_) {
         if (!rb->body_ || !rb->body_->IsEnabled() || rb->body_->GetType() != b2_dynamicBody) {
             continue;
@@ -271,12 +297,13 @@ void Physics2D::Step(float dt) {
         o.SetPosition({bp.x, bp.y, o.position().z});
         o.SetRotationZ(rb->body_->GetAngle() / kDegreesToRadians);
         rb->lastWritten_ = o.position();
+        rb->syncedStamp_ = o.transformStamp();
     }
     FindContacts();
 }
 
 void Physics2D::FindContacts() {
-    std::set<std::pair<std::uint64_t, std::uint64_t>> current;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> current;
     std::unordered_map<std::uint64_t, Collider*> byId;
     AabbCollector query;
     for (Collider* c : colliders_) {
@@ -295,10 +322,12 @@ void Physics2D::FindContacts() {
                 continue;
             }
             if (ShapesOverlap(c->fixture_, f)) {
-                current.insert({c->colliderId_, other->colliderId_});
+                current.emplace_back(c->colliderId_, other->colliderId_);
             }
         }
     }
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
     std::vector<std::pair<std::uint64_t, std::uint64_t>> entered;
     std::set_difference(current.begin(), current.end(), touching_.begin(), touching_.end(),
                         std::back_inserter(entered));
@@ -307,8 +336,8 @@ void Physics2D::FindContacts() {
         Collider* a = byId[idA];
         Collider* b = byId[idB];
         // An earlier contact's handler may have switched either side off.
-        if (!touching_.contains({idA, idB}) || a->gameObject().destroyed() ||
-            b->gameObject().destroyed()) {
+        if (!std::binary_search(touching_.begin(), touching_.end(), std::pair{idA, idB}) ||
+            a->gameObject().destroyed() || b->gameObject().destroyed()) {
             continue;
         }
         world_.DeliverTriggerEnter(a->gameObject(), *b);
@@ -323,7 +352,7 @@ int Physics2D::Overlap(const Collider& collider, std::vector<Collider*>& results
     if (!collider.fixture_ || !collider.isActiveAndEnabled()) {
         return 0;
     }
-    SyncTransforms();
+    SyncMovedTransforms();
     AabbCollector query;
     b2world_->QueryAABB(&query, AabbOf(collider.fixture_));
     for (b2Fixture* f : query.found) {
@@ -346,7 +375,7 @@ bool Physics2D::IsTouching(const Collider& a, const Collider& b) {
         !b.isActiveAndEnabled()) {
         return false;
     }
-    SyncTransforms();
+    SyncMovedTransforms();
     return ShapesOverlap(a.fixture_, b.fixture_);
 }
 

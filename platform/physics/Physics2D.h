@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -45,6 +44,7 @@ class Physics2D {
     void RemoveRigidbody(Rigidbody& rb);
     void BuildFixture(Collider& c);
     void SyncTransforms();
+    void SyncMovedTransforms();
     void SyncCollider(Collider& c);
     void FindContacts();
 
@@ -52,8 +52,12 @@ class Physics2D {
     std::unique_ptr<b2World> b2world_;
     std::vector<Collider*> colliders_;  // creation order
     std::vector<Rigidbody*> rigidbodies_;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> touching_;
+    // Pairs of collider ids in contact, sorted: switching colliders off and on in a crowd
+    // erases from it often, which a tree makes slow.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching_;
     std::uint64_t nextColliderId_ = 1;
+    static constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
+    std::uint64_t syncedClock_ = kNeverSynced;  // the world's transform clock at the last look
 };
 
 }  // namespace fg

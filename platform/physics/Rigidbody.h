@@ -36,6 +36,7 @@ class Rigidbody : public Component {
     void ApplySettings();
     b2Body* body_ = nullptr;
     Vec3 lastWritten_{};
+    std::uint64_t syncedStamp_ = 0;  // the object's transform stamp when last synchronised
 };
 
 }  // namespace fg

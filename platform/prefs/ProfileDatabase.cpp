@@ -3,6 +3,9 @@
 #include <fmt/core.h>
 #include <fmt/std.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <system_error>
 
@@ -31,15 +34,18 @@ constexpr const char* kCreateSchema =
 static_assert(kApplicationId == 1179078738);
 static_assert(kSchemaVersion == 1);
 
-// Why a profile file could not be used. `inUse` marks a lock held by another running copy of
-// the game: the file is fine then and must stay where it is.
+// Why a profile file could not be used. Only a `damaged` file is moved aside: one that cannot be
+// opened for any other reason (locked by another running copy of the game, a full disk, a
+// read-only directory, an I/O error) is fine as it is and must stay where it is.
 struct OpenFailure {
     std::string reason;
+    bool damaged = false;
     bool inUse = false;
 };
 
 [[noreturn]] void Fail(const SqliteError& error) {
-    throw OpenFailure{error.message, error.code == SQLITE_BUSY || error.code == SQLITE_LOCKED};
+    throw OpenFailure{error.message, error.code == SQLITE_CORRUPT || error.code == SQLITE_NOTADB,
+                      error.code == SQLITE_BUSY || error.code == SQLITE_LOCKED};
 }
 
 void Run(sqlite3* db, const char* sql) {
@@ -98,11 +104,11 @@ bool CheckExisting(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     std::string check = QueryText(db, "PRAGMA quick_check");
     if (check != "ok") {
-        throw OpenFailure{"integrity check failed: " + check};
+        throw OpenFailure{"integrity check failed: " + check, true};
     }
     bool blank = HasNoSchema(db);
     if (!blank && !HasOurSchema(db)) {
-        throw OpenFailure{"it is not a Floeguard profile (unknown schema or version)"};
+        throw OpenFailure{"it is not a Floeguard profile (unknown schema or version)", true};
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return blank;
@@ -204,6 +210,12 @@ ProfileDatabase OpenProfileDatabase(const fs::path& directory) {
         if (!fs::exists(file, ec)) {
             return InMemoryBecause(
                 fmt::format("cannot create profile {}: {}", file, failure.reason));
+        }
+        // A file we may not read is as good as damaged to us, and it stays whole when moved aside.
+        bool forbidden = access(file.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
+        if (!(failure.damaged || forbidden) || !fs::is_regular_file(file, ec)) {
+            return InMemoryBecause(fmt::format("cannot open profile {} ({}); it is left as it is",
+                                               file, failure.reason));
         }
         std::optional<fs::path> target = MoveAside(file);
         if (!target) {

@@ -194,13 +194,13 @@ void Renderer::FillRect(Rect rect, Color color, float cornerRadius) {
 
 std::vector<Renderer::GlyphQuad> Renderer::LayoutGlyphs(std::string_view text, float sizePx,
                                                         Rect box, TextAlign align, Color color,
-                                                        bool rich, FontWeight weight) {
+                                                        bool rich, FontWeight weight, bool wrap) {
     TextFonts fonts = FontsFor(weight, sizePx);
     if (fonts.regular == nullptr || color.a <= 0) {
         return {};
     }
     TextLayout layout =
-        LayoutText(text, *fonts.regular, color, align, box.w / fonts.scale, rich, fonts.bold);
+        LayoutText(text, *fonts.regular, color, align, box.w / fonts.scale, rich, fonts.bold, wrap);
     float scale = fonts.scale;
     float top = box.y + (box.h - layout.height * scale) * 0.5f;
     std::vector<GlyphQuad> quads;
@@ -227,8 +227,9 @@ std::vector<Renderer::GlyphQuad> Renderer::LayoutGlyphs(std::string_view text, f
 }
 
 void Renderer::DrawText(std::string_view text, float sizePx, Rect rect, TextAlign align,
-                        Color color, bool rich, FontWeight weight) {
-    for (const GlyphQuad& quad : LayoutGlyphs(text, sizePx, rect, align, color, rich, weight)) {
+                        Color color, bool rich, FontWeight weight, bool wrap) {
+    for (const GlyphQuad& quad :
+         LayoutGlyphs(text, sizePx, rect, align, color, rich, weight, wrap)) {
         QueueScreen(quad.texture, RectCorners(quad.rect, quad.color), kQuadIndices);
     }
 }
@@ -285,22 +286,24 @@ Renderer::TextFonts Renderer::FontsFor(FontWeight weight, float sizePx) {
     return {regular, bold, sizePx / static_cast<float>(fontPx)};
 }
 
-Vec2 Renderer::MeasureText(std::string_view text, float sizePx, bool rich, FontWeight weight) {
+Vec2 Renderer::MeasureText(std::string_view text, float sizePx, bool rich, FontWeight weight,
+                           float wrapWidthPx) {
     TextFonts fonts = FontsFor(weight, sizePx);
     if (fonts.regular == nullptr) {
         return {};
     }
-    return fg::MeasureText(text, *fonts.regular, rich, fonts.bold) * fonts.scale;
+    return fg::MeasureText(text, *fonts.regular, rich, fonts.bold, wrapWidthPx / fonts.scale) *
+           fonts.scale;
 }
 
 int Renderer::FitFontSize(std::string_view text, Vec2 box, int minPx, int maxPx, bool rich,
-                          FontWeight weight) {
+                          FontWeight weight, bool wrap) {
     return fg::FitFontSize(box, minPx, maxPx, [&](int sizePx) -> std::optional<Vec2> {
         TextFonts fonts = FontsFor(weight, static_cast<float>(sizePx));
         if (fonts.regular == nullptr) {
             return std::nullopt;
         }
-        return fg::MeasureText(text, *fonts.regular, rich, fonts.bold);
+        return fg::MeasureText(text, *fonts.regular, rich, fonts.bold, wrap ? box.x : 0);
     });
 }
 

@@ -64,19 +64,22 @@ class Renderer {
     void DrawScreen(const DrawCommand& command, bool localYUp = false);
     // Interface rectangle in pixels, optionally with rounded corners.
     void FillRect(Rect rect, Color color, float cornerRadius = 0);
-    // Interface text laid out in `rect`: aligned horizontally by `align`, centred vertically.
+    // Interface text laid out in `rect`: aligned horizontally by `align`, centred vertically,
+    // with `wrap` broken into lines between words to stay inside the rect's width.
     void DrawText(std::string_view text, float sizePx, Rect rect, TextAlign align, Color color,
-                  bool rich = true, FontWeight weight = FontWeight::Bold);
+                  bool rich = true, FontWeight weight = FontWeight::Bold, bool wrap = false);
     void DrawWorldText(std::string_view text, const WorldText& style, const Camera& camera);
     void EndFrame();
     void Present();
 
-    // Size of text drawn at `sizePx`; {0,0} without a font.
+    // Size of text drawn at `sizePx`, wrapped at `wrapWidthPx` when above 0; {0,0} without a
+    // font.
     Vec2 MeasureText(std::string_view text, float sizePx, bool rich = true,
-                     FontWeight weight = FontWeight::Bold);
-    // Largest size in [minPx, maxPx] at which the text fits inside `box`.
+                     FontWeight weight = FontWeight::Bold, float wrapWidthPx = 0);
+    // Largest size in [minPx, maxPx] at which the text fits inside `box` (wrapped at its width
+    // with `wrap`).
     int FitFontSize(std::string_view text, Vec2 box, int minPx, int maxPx, bool rich = true,
-                    FontWeight weight = FontWeight::Bold);
+                    FontWeight weight = FontWeight::Bold, bool wrap = false);
 
     // Copy of what has been drawn so far (ARGB8888); null after a message on failure.
     SurfacePtr CaptureFrame();
@@ -118,7 +121,8 @@ class Renderer {
     void QueueScreen(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                      std::span<const int> indices);
     std::vector<GlyphQuad> LayoutGlyphs(std::string_view text, float sizePx, Rect box,
-                                        TextAlign align, Color color, bool rich, FontWeight weight);
+                                        TextAlign align, Color color, bool rich, FontWeight weight,
+                                        bool wrap = false);
 
     SurfacePtr target_;  // offscreen only; outlives the renderer drawing into it
     RendererPtr renderer_;

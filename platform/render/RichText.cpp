@@ -137,20 +137,95 @@ std::vector<RichChar> ParseRichText(std::string_view text, Color baseColor, bool
     return out;
 }
 
+namespace {
+
+// Lays characters on lines. Spaces between words are held back until the next word, so a line
+// broken by wrapping neither ends nor starts with the spaces at the break.
+class LineBuilder {
+  public:
+    LineBuilder(TextLayout& layout, float wrapWidth) : layout_(layout), wrapWidth_(wrapWidth) {}
+
+    struct Cell {
+        const RichChar* c;
+        float own;      // the glyph's own advance
+        float advance;  // the cell it takes: its own advance or the monospace cell
+    };
+
+    void Space(Cell cell) { spaces_.push_back(cell); }
+
+    void Word(const std::vector<Cell>& word) {
+        float spaces = 0;
+        for (const Cell& s : spaces_) {
+            spaces += s.advance;
+        }
+        float width = 0;
+        for (const Cell& w : word) {
+            width += w.advance;
+        }
+        // Half a pixel of slack, as when fitting: a box sized from a measurement keeps its line.
+        if (wrapWidth_ > 0 && lineHasWord_ && pen_ + spaces + width > wrapWidth_ + 0.5f) {
+            spaces_.clear();
+            NewLine();
+        }
+        PlacePendingSpaces();
+        for (const Cell& w : word) {
+            Place(w);
+        }
+        lineHasWord_ = true;
+    }
+
+    void NewLine() {
+        PlacePendingSpaces();
+        layout_.lineWidths.push_back(pen_);
+        pen_ = 0;
+        ++line_;
+        lineHasWord_ = false;
+    }
+
+  private:
+    void PlacePendingSpaces() {
+        for (const Cell& s : spaces_) {
+            Place(s);
+        }
+        spaces_.clear();
+    }
+
+    void Place(const Cell& cell) {
+        layout_.glyphs.push_back({cell.c->codepoint, pen_ + (cell.advance - cell.own) * 0.5f,
+                                  cell.own, line_, cell.c->color, cell.c->bold});
+        pen_ += cell.advance;
+    }
+
+    TextLayout& layout_;
+    float wrapWidth_;
+    std::vector<Cell> spaces_;
+    float pen_ = 0;
+    int line_ = 0;
+    bool lineHasWord_ = false;
+};
+
+}  // namespace
+
 TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseColor,
-                      TextAlign align, float boxWidth, bool rich, GlyphMetrics* boldMetrics) {
+                      TextAlign align, float boxWidth, bool rich, GlyphMetrics* boldMetrics,
+                      bool wrap) {
     TextLayout layout;
     layout.lineHeight = metrics.LineHeight();
     float em = metrics.EmSize();
     std::vector<RichChar> chars = ParseRichText(text, baseColor, rich);
     layout.glyphs.reserve(chars.size());
-    int line = 0;
-    float pen = 0;
+    LineBuilder lines(layout, wrap ? std::max(boxWidth, 0.0f) : 0);
+    std::vector<LineBuilder::Cell> word;
+    auto endWord = [&] {
+        if (!word.empty()) {
+            lines.Word(word);
+            word.clear();
+        }
+    };
     for (const RichChar& c : chars) {
         if (c.codepoint == U'\n') {
-            layout.lineWidths.push_back(pen);
-            pen = 0;
-            ++line;
+            endWord();
+            lines.NewLine();
             continue;
         }
         GlyphMetrics& face = c.bold && boldMetrics != nullptr ? *boldMetrics : metrics;
@@ -158,11 +233,15 @@ TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseCo
         float cell = c.monospaceEm > 0   ? c.monospaceEm * em
                      : c.monospacePx > 0 ? c.monospacePx
                                          : own;
-        layout.glyphs.push_back(
-            {c.codepoint, pen + (cell - own) * 0.5f, own, line, c.color, c.bold});
-        pen += cell;
+        if (c.codepoint == U' ') {
+            endWord();
+            lines.Space({&c, own, cell});
+        } else {
+            word.push_back({&c, own, cell});
+        }
     }
-    layout.lineWidths.push_back(pen);
+    endWord();
+    lines.NewLine();
     layout.width = *std::max_element(layout.lineWidths.begin(), layout.lineWidths.end());
     layout.height = layout.lineHeight * static_cast<float>(layout.lineWidths.size());
 
@@ -175,21 +254,21 @@ TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseCo
     return layout;
 }
 
-Vec2 MeasureText(std::string_view text, GlyphMetrics& metrics, bool rich,
-                 GlyphMetrics* boldMetrics) {
-    TextLayout layout =
-        LayoutText(text, metrics, Color::White(), TextAlign::Left, 0, rich, boldMetrics);
+Vec2 MeasureText(std::string_view text, GlyphMetrics& metrics, bool rich, GlyphMetrics* boldMetrics,
+                 float wrapWidth) {
+    TextLayout layout = LayoutText(text, metrics, Color::White(), TextAlign::Left, wrapWidth, rich,
+                                   boldMetrics, wrapWidth > 0);
     return {layout.width, layout.height};
 }
 
 int FitFontSize(std::string_view text, Vec2 box, int minPx, int maxPx, bool rich,
-                const std::function<GlyphMetrics*(int sizePx)>& metricsAt) {
+                const std::function<GlyphMetrics*(int sizePx)>& metricsAt, bool wrap) {
     return FitFontSize(box, minPx, maxPx, [&](int size) -> std::optional<Vec2> {
         GlyphMetrics* metrics = metricsAt(size);
         if (metrics == nullptr) {
             return std::nullopt;
         }
-        return MeasureText(text, *metrics, rich);
+        return MeasureText(text, *metrics, rich, nullptr, wrap ? box.x : 0);
     });
 }
 

@@ -45,19 +45,22 @@ struct TextLayout {
 std::vector<RichChar> ParseRichText(std::string_view text, Color baseColor, bool rich);
 
 // Lays text out on lines ('\n' breaks) and aligns every line inside `boxWidth`. Characters
-// inside <b> advance by `boldMetrics` when given (the same size in the bold face).
+// inside <b> advance by `boldMetrics` when given (the same size in the bold face). With `wrap`,
+// a line also breaks at the space before a word that would reach past `boxWidth`; a single word
+// wider than the box keeps its own line and reaches past it.
 TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseColor,
                       TextAlign align, float boxWidth, bool rich,
-                      GlyphMetrics* boldMetrics = nullptr);
+                      GlyphMetrics* boldMetrics = nullptr, bool wrap = false);
 
-// Width and height of the laid-out text in pixels.
+// Width and height of the laid-out text in pixels, wrapped at `wrapWidth` when that is above 0.
 Vec2 MeasureText(std::string_view text, GlyphMetrics& metrics, bool rich,
-                 GlyphMetrics* boldMetrics = nullptr);
+                 GlyphMetrics* boldMetrics = nullptr, float wrapWidth = 0);
 
-// Largest whole pixel size in [minPx, maxPx] at which the text fits inside `box`; minPx when
-// even that is too big. `metricsAt` gives the font at a size, or null when there is no font.
+// Largest whole pixel size in [minPx, maxPx] at which the text fits inside `box` (wrapped at its
+// width with `wrap`); minPx when even that is too big. `metricsAt` gives the font at a size, or
+// null when there is no font.
 int FitFontSize(std::string_view text, Vec2 box, int minPx, int maxPx, bool rich,
-                const std::function<GlyphMetrics*(int sizePx)>& metricsAt);
+                const std::function<GlyphMetrics*(int sizePx)>& metricsAt, bool wrap = false);
 // The same search over any measurement: `measureAt` gives the text's size at a pixel size, or
 // nothing when it can't be measured (which counts as fitting).
 int FitFontSize(Vec2 box, int minPx, int maxPx,

@@ -49,6 +49,9 @@ float Canvas::scaleFactor() const {
         referenceResolution.y <= 0) {
         return 1;
     }
+    if (screenMatch == ScreenMatch::Expand) {
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    }
     float logWidth = std::log2(screen.x / referenceResolution.x);
     float logHeight = std::log2(screen.y / referenceResolution.y);
     return std::exp2(Lerp(logWidth, logHeight, Clamp01(matchWidthOrHeight)));

@@ -9,15 +9,21 @@
 namespace fg {
 
 // The root of an interface. Widgets below it are laid out in reference units of a design
-// resolution that scales with the screen: `matchWidthOrHeight` 0 follows the width, 1 the height
-// (in between mixes the two in log space, so doubling either side scales evenly).
+// resolution that scales with the screen. With ScreenMatch::WidthOrHeight, `matchWidthOrHeight`
+// 0 follows the width, 1 the height (in between mixes the two in log space, so doubling either
+// side scales evenly). With ScreenMatch::Expand the whole reference resolution fits on every
+// screen: the canvas is never smaller than it and only grows along the screen's longer side, so
+// a layout that fits the reference fits from 4:3 to the longest phone.
 //
 // The screen comes from the world's main camera (its viewport and safe area) when there is one,
 // otherwise from SetScreen. The canvas's own object covers the whole screen, so a background on
 // it reaches under notches; its children lay out inside the safe area unless `fitSafeArea` is off.
 class Canvas : public Component {
   public:
+    enum class ScreenMatch { WidthOrHeight, Expand };
+
     Vec2 referenceResolution{1920, 1080};
+    ScreenMatch screenMatch = ScreenMatch::WidthOrHeight;
     float matchWidthOrHeight = 1;
     bool fitSafeArea = true;
 

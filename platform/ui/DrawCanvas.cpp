@@ -30,19 +30,41 @@ struct ItemRenderer {
         renderer.DrawScreen(command);
     }
     void operator()(const UiText& item) const {
-        float size = item.sizePx;
-        if (item.autoSize) {
-            size = static_cast<float>(renderer.FitFontSize(
-                item.text, item.rect.Size(), static_cast<int>(std::lround(item.minSizePx)),
-                static_cast<int>(std::lround(item.maxSizePx)), item.rich, item.weight));
-        }
-        renderer.DrawText(item.text, size, item.rect, item.align, item.color, item.rich,
-                          item.weight);
+        renderer.DrawText(item.text, FitUiText(item, renderer).sizePx, item.rect, item.align,
+                          item.color, item.rich, item.weight, item.wrap);
     }
     void operator()(const UiCustom& item) const { item.drawable->DrawUi(renderer, item.rect); }
 };
 
+bool Inside(Vec2 extent, Vec2 box) {
+    return extent.x <= box.x + 0.5f && extent.y <= box.y + 0.5f;
+}
+
 }  // namespace
+
+FittedText FitUiText(const UiText& item, Renderer& renderer) {
+    auto measure = [&](float sizePx) {
+        return renderer.MeasureText(item.text, sizePx, item.rich, item.weight,
+                                    item.wrap ? item.rect.w : 0);
+    };
+    auto fitted = [&](float sizePx) {
+        Vec2 extent = measure(sizePx);
+        return FittedText{sizePx, extent, Inside(extent, item.rect.Size())};
+    };
+    auto largestFitting = [&](float minPx, float maxPx) {
+        return fitted(static_cast<float>(renderer.FitFontSize(
+            item.text, item.rect.Size(), static_cast<int>(std::lround(minPx)),
+            static_cast<int>(std::floor(maxPx)), item.rich, item.weight, item.wrap)));
+    };
+    if (item.autoSize) {
+        return largestFitting(item.minSizePx, item.maxSizePx);
+    }
+    FittedText asAsked = fitted(item.sizePx);
+    if (asAsked.fits || item.minSizePx <= 0 || item.minSizePx >= item.sizePx) {
+        return asAsked;
+    }
+    return largestFitting(item.minSizePx, item.sizePx);
+}
 
 void RenderUiDrawList(const UiDrawList& list, Renderer& renderer) {
     ItemRenderer draw{renderer};

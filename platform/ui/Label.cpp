@@ -8,7 +8,7 @@ void Label::AppendUi(UiDrawList& list) {
     }
     float scale = PixelScale().y;
     list.items.push_back(UiText{text, fontSize * scale, ScreenRect(), align, color, rich_, weight,
-                                autoSize, minFontSize * scale, maxFontSize * scale});
+                                autoSize, minFontSize * scale, maxFontSize * scale, wordWrap});
 }
 
 }  // namespace fg

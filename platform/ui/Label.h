@@ -9,8 +9,10 @@
 namespace fg {
 
 // Text in its rect, aligned horizontally and centred vertically. Sizes are in reference units.
-// With `autoSize`, the text takes the largest size between the two bounds that fits the rect.
-// Tags are shown as typed; RichLabel understands them.
+// With `wordWrap` (the default) lines break between words to stay inside the rect's width; a
+// text that still does not fit shrinks, but not below `minFontSize`. With `autoSize`, the text
+// takes the largest size between the two bounds that fits the rect. Tags are shown as typed;
+// RichLabel understands them.
 class Label : public Widget {
   public:
     std::string text;
@@ -19,6 +21,7 @@ class Label : public Widget {
     TextAlign align = TextAlign::Center;
     FontWeight weight = FontWeight::Bold;
     bool autoSize = false;
+    bool wordWrap = true;
     float minFontSize = 18;
     float maxFontSize = 72;
 

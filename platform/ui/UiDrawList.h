@@ -38,9 +38,12 @@ struct UiText {
     bool rich = false;
     FontWeight weight = FontWeight::Bold;
     // When set, the largest size in [minSizePx, maxSizePx] that fits the rect replaces sizePx.
+    // Otherwise a text that does not fit at sizePx shrinks, down to minSizePx at most (0: never).
     bool autoSize = false;
     float minSizePx = 0;
     float maxSizePx = 0;
+    // Lines break between words to stay inside the rect's width.
+    bool wrap = false;
 };
 
 struct UiCustom {

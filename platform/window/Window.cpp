@@ -96,6 +96,9 @@ void Window::Handle(const SDL_Event& event, Input& input) {
                 input.escapeDown = true;
             } else if (event.key.keysym.sym == SDLK_F11) {
                 ToggleFullscreen();
+            } else if (event.key.keysym.sym >= SDLK_a && event.key.keysym.sym <= SDLK_z &&
+                       !SDL_IsTextInputActive()) {
+                input.lettersDown |= 1u << (event.key.keysym.sym - SDLK_a);
             } else if (onTextInput && event.key.keysym.sym == SDLK_BACKSPACE) {
                 onTextInput("\b");
             } else if (onTextInput && (event.key.keysym.sym == SDLK_RETURN ||

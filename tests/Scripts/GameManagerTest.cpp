@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Scripts/Enemies/BaseEnemy.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/UI/Leaderboard.h"
+#include "platform/online/Analytics.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "tests/platform/prefs/ProfileTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PlaceholderEnemyKinds.h"
 
@@ -213,6 +219,96 @@ TEST_F(GameManagerTest, FatalHitsEndTheRunOnceInOrder) {
                        "fortHitSound",
                    }));
     EXPECT_EQ(skins, (std::vector<std::string>{"wood3", "wood3"}));
+}
+
+// Hands every analytics event to `seen` while alive.
+class RecordedEvents : public analytics::Service {
+  public:
+    using Seen = std::function<void(std::string_view name, const analytics::Parameters&)>;
+    explicit RecordedEvents(Seen seen) : seen_(std::move(seen)) {}
+    void Start(const analytics::InitializationOptions&) override {}
+    void Record(std::string_view name, analytics::Parameters parameters) override {
+        seen_(name, parameters);
+    }
+
+  private:
+    Seen seen_;
+    analytics::ScopedService installed_{*this};
+};
+
+TEST_F(GameManagerTest, GameOverReportsTheRunOpensThePanelThenHandsTheBoardScoreAndHero) {
+    PreferenceStore prefs = PreferenceStore::OpenInMemory();
+    world.services().prefs = &prefs;
+    auto& board = world.CreateObject("Leaderboard").AddComponent<Leaderboard>();
+    board.submitScore = [this](std::int64_t score, const std::string& name,
+                               const std::string& hero) {
+        log.push_back("submit " + std::to_string(score) + " " + name + " " + hero);
+    };
+    gm._Leaderboard = &board;
+    analytics::Parameters sent;
+    RecordedEvents events([&](std::string_view name, const analytics::Parameters& parameters) {
+        log.push_back(std::string(name) + (gm.paused ? " paused" : " playing") + " x" +
+                      std::to_string(static_cast<int>(world.time().timeScale)));
+        sent = parameters;
+    });
+    GameObject& guard = world.CreateObject("Guard");
+    gm.MeleeGuards = {ObjectRef(guard), ObjectRef(guard)};
+    gm.RangedGuards = {ObjectRef(guard)};
+    gm.Miners = {ObjectRef(guard)};
+    gm.Carpenters = {ObjectRef(guard)};
+    gm.Score = 800;
+    gm.WaveNumber = 3;
+    gm.GameTimeSeconds = 95.7f;
+    gm.CommonPerks = 5;
+    gm.RarePerks = 3;
+    gm.EpicPerks = 2;
+    gm.LegendaryPerks = 1;
+    gm.FortHealth = 1;
+    gm.TakeDamage(5);
+
+    EXPECT_EQ(log, (std::vector<std::string>{"runFinished paused x0", "openGameOver 800 paused x0",
+                                             "submit 800 tuv ib", "animation attacked once",
+                                             "fortHitSound"}));
+    // The fallen wave and the whole seconds; no hero was ever chosen, so the base hero.
+    EXPECT_EQ(sent, (analytics::Parameters{{"score", 800},
+                                           {"waveNumber", 3},
+                                           {"lengthOfRun", 95},
+                                           {"guardsSummoned", 5},
+                                           {"commonPerks", 5},
+                                           {"rarePerks", 3},
+                                           {"epicPerks", 2},
+                                           {"legendaryPerks", 1},
+                                           {"selectedHero", "ib"},
+                                           {"gameVersion", "1.0.0"}}));
+    EXPECT_EQ(Leaderboard::ReadLocalRows(prefs)[0].score, 800);
+}
+
+// The run's totals and its row in the local list are saved together or not at all: a write of
+// the list that fails takes the totals with it, and no banner announces what was not saved.
+TEST_F(GameManagerTest, AFailedScoreRowDiscardsTheWholeGameOverSave) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "floeguard-gm-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    {
+        PreferenceStore prefs(dir);
+        world.services().prefs = &prefs;
+        RunSql(dir / "profile.db",
+               "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key LIKE 'FG_HiScore%' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        auto& board = world.CreateObject("Leaderboard").AddComponent<Leaderboard>();
+        board.submitScore = [](std::int64_t, const std::string&, const std::string&) {};
+        gm._Leaderboard = &board;
+        gm.Score = 800;
+        gm.FortHealth = 1;
+        test::LogCapture messages;
+        gm.TakeDamage(5);
+        EXPECT_TRUE(messages.Contains("could not save preference 'FG_HiScore")) << messages.Text();
+        EXPECT_TRUE(messages.Contains("discarded")) << messages.Text();
+        EXPECT_FALSE(prefs.HasKey("FG_StatsTotalGames"));
+        EXPECT_EQ(Leaderboard::ReadLocalRows(prefs)[0].score, 0);
+        world.services().prefs = nullptr;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 struct RepairCase {

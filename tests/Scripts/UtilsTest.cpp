@@ -50,5 +50,29 @@ TEST(RoundProduct, RoundsTheSinglePrecisionProductHalvesToEven) {
     }
 }
 
+struct DurationCase {
+    float seconds;
+    std::string clock;     // without days
+    std::string withDays;  // days and hours, or hours and minutes below a day
+};
+
+TEST(ConvertSecondsToString, RoundsToTheMillisecondThenCutsWholeFields) {
+    const DurationCase cases[] = {
+        {0.0f, "00:00:00", "00h00m"},
+        {59.4f, "00:00:59", "00h00m"},
+        {59.9994f, "00:00:59", "00h00m"},  // more than half a millisecond short of a minute
+        {59.9996f, "00:01:00", "00h01m"},  // less than half a millisecond short: a whole minute
+        {3725.0f, "01:02:05", "01h02m"},
+        {7500.0f, "02:05:00", "02h05m"},
+        {86399.0f, "23:59:59", "23h59m"},
+        {90000.0f, "01:00:00", "01d01h"},                // the whole day is dropped without days
+        {100.0f * 86400 + 7200, "02:00:00", "100d02h"},  // days need not fit two digits
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utils::ConvertSecondsToString(c.seconds, false), c.clock) << c.seconds;
+        EXPECT_EQ(Utils::ConvertSecondsToString(c.seconds, true), c.withDays) << c.seconds;
+    }
+}
+
 }  // namespace
 }  // namespace fg

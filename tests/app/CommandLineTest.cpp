@@ -9,7 +9,8 @@ TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     auto r = ParseCommandLine({"--headless", "--frames", "120", "--seed=42", "--profile", "/tmp/p",
                                "--screenshot", "a.png", "--size", "640x360", "--until-game-over",
                                "--report", "--trace=run.jsonl", "--bot", "--backend",
-                               "http://127.0.0.1:7701"});
+                               "http://127.0.0.1:7701", "--record", "run.fgreplay",
+                               "--replay=old.fgreplay"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_TRUE(r.options->headless);
     EXPECT_EQ(r.options->frames, 120);
@@ -18,11 +19,15 @@ TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     EXPECT_EQ(r.options->screenshot, "a.png");
     EXPECT_EQ(r.options->width, 640);
     EXPECT_EQ(r.options->height, 360);
+    EXPECT_TRUE(r.options->sizeGiven);
+    EXPECT_FALSE(ParseCommandLine({}).options->sizeGiven);
     EXPECT_TRUE(r.options->untilGameOver);
     EXPECT_TRUE(r.options->report);
     EXPECT_EQ(r.options->trace, "run.jsonl");
     EXPECT_TRUE(r.options->bot);
     EXPECT_EQ(r.options->backendUrl, "http://127.0.0.1:7701");
+    EXPECT_EQ(r.options->record, "run.fgreplay");
+    EXPECT_EQ(r.options->replay, "old.fgreplay");
 }
 
 TEST(CommandLine, RejectsBadFlagsAndValues) {
@@ -43,6 +48,8 @@ TEST(CommandLine, RejectsBadFlagsAndValues) {
         {"--backend"},
         {"--backend", "127.0.0.1:7700"},
         {"--backend=ftp://127.0.0.1"},
+        {"--record"},
+        {"--replay="},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);
@@ -83,6 +90,29 @@ TEST(CommandLine, PerksTakesFirstOrRandom) {
         auto r = ParseCommandLine({"--perks", bad});
         EXPECT_FALSE(r.options) << bad;
         EXPECT_NE(r.error.find("--perks"), std::string::npos);
+    }
+}
+
+TEST(CommandLine, AWindowOpensTheMenuUnlessAFlagDrivesTheRun) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string scene;  // empty: the first scene, the menu
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"--seed", "3", "--size", "1024x768", "--profile", "/tmp/p"}, ""},
+        {{"--headless"}, "GamePlayScene"},
+        {{"--bot"}, "GamePlayScene"},
+        {{"--perks", "random"}, "GamePlayScene"},
+        {{"--summon", "tank"}, "GamePlayScene"},
+        {{"--until-game-over"}, "GamePlayScene"},
+        {{"--scene", "EngineShowcase", "--bot"}, "EngineShowcase"},
+        {{"--headless", "--scene", "MainMenu"}, "MainMenu"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        ASSERT_TRUE(r.options) << r.error;
+        EXPECT_EQ(StartingScene(*r.options), c.scene) << testing::PrintToString(c.args);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "scenes/EnemyTemplates.h"
+#include "scenes/GamePlayConfig.h"
 
 namespace fg {
 namespace {
@@ -28,9 +29,14 @@ class EnemyTemplatesTest : public ::testing::Test {
         world.services().skeletons = &skeletons;
         run = &world.CreateObject("GameManager").AddComponent<GameManager>();
         run->SetEnabled(false);
-        GameObject& wall = world.CreateObject("GuardWall");
-        wall.SetPosition({3.55f, 4, 0});
-        run->guardWall = &wall.AddComponent<BoxCollider>();
+        // The field's guard wall: a thin box tilted back into the field.
+        Template wall{"GuardWall", [](GameObject& o) {
+                          o.SetLocalRotationZ(GamePlayConfig::kGuardWallTilt);
+                          o.AddComponent<BoxCollider>().size =
+                              GamePlayConfig::kGuardWallColliderSize;
+                      }};
+        run->guardWall = world.Instantiate(wall, GamePlayConfig::kGuardWallColliderCenter)
+                             .GetComponent<BoxCollider>();
         BuildEnemyTemplates(world, *run);
     }
 
@@ -100,15 +106,41 @@ TEST_F(EnemyTemplatesTest, BomberBlastsBeforeItsAttackOrDeathAnimationEnds) {
     EXPECT_LT(boar->currentHealth, health);
 }
 
+// Stands in for a melee defender: counts the rocks that strike it.
+class RockTarget : public Component {
+  public:
+    int blows = 0;
+    RockTarget() { HandleMessage("TakeDamage", &RockTarget::TakeDamage); }
+    void TakeDamage(int) { ++blows; }
+};
+
 struct ThrowCase {
     float range;
     float y;
+    bool defender;
+    // Whether its rock grazes the guard wall's top and strikes the defender on its way.
+    bool strikesDefender;
 };
 
-TEST_F(EnemyTemplatesTest, TheImpostersRockReachesTheFortFromEveryStoppingPlace) {
-    const ThrowCase cases[] = {{5.5f, 3.1f}, {5.5f, 4.8f}, {8.5f, 3.1f}, {8.5f, 4.8f}};
+// From every corner of the stopping band the rock comes down on the fort; those thrown from low
+// in the walking band strike a melee defender at the wall first, when one stands there.
+TEST_F(EnemyTemplatesTest, TheImpostersRockReachesTheFortAndLowThrowsStrikeADefender) {
+    const ThrowCase cases[] = {
+        {5, 3.1f, false, false}, {5, 4.8f, false, false}, {6, 3.1f, false, false},
+        {6, 4.8f, false, false}, {5, 3.1f, true, true},   {6, 3.1f, true, true},
+        {5, 4.8f, true, false},  {6, 4.8f, true, false},
+    };
+    GameObject& defender = world.CreateObject("Defender");
+    RockTarget& target = defender.AddComponent<RockTarget>();
     for (const ThrowCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "range " << c.range << " at y " << c.y << " defender " << c.defender);
         run->FortHealth = 100;
+        run->MeleeGuards.clear();
+        if (c.defender) {
+            run->MeleeGuards.emplace_back(defender);
+        }
+        target.blows = 0;
         Template kind = run->enemyTypes[2];
         Template fixed{kind.name, [&c, kind](GameObject& o) {
                            kind.build(o);
@@ -116,9 +148,12 @@ TEST_F(EnemyTemplatesTest, TheImpostersRockReachesTheFortFromEveryStoppingPlace)
                            imposter->minRange = imposter->maxRange = c.range;
                        }};
         GameObject& thrower = world.Instantiate(fixed, {run->fortLocation - c.range, c.y, 0});
-        EXPECT_TRUE(RunUntil([&] { return run->FortHealth < 100; }, 4))
-            << "range " << c.range << " at y " << c.y;
+        EXPECT_TRUE(RunUntil([&] { return run->FortHealth < 100; }, 4));
+        EXPECT_EQ(target.blows, c.strikesDefender ? 1 : 0);
         world.DestroyImmediate(thrower);
+        for (GameObject* rock : world.FindAllWithTag("enemy_projectile")) {
+            world.DestroyImmediate(*rock);
+        }
     }
 }
 

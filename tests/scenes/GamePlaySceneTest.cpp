@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "Scripts/GameManager.h"
@@ -9,8 +8,11 @@
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/Widget.h"
 #include "scenes/GamePlayScene.h"
 #include "tests/support/TraceRecorder.h"
 
@@ -34,8 +36,9 @@ class GamePlayScene : public ::testing::Test {
         return *o;
     }
 
-    void Tap(const std::string& buttonPath) {
-        Rect r = Find(buttonPath).GetComponent<Button>()->ScreenRect();
+    // A press and release in the middle of a widget, one frame each.
+    void Tap(const std::string& widgetPath) {
+        Rect r = Find(widgetPath).GetComponent<Widget>()->ScreenRect();
         Input& input = world.input();
         input.pointerPosition = {r.x + r.w / 2, r.y + r.h / 2};
         input.pointerHeld = input.pointerPressed = true;
@@ -88,6 +91,25 @@ TEST_F(GamePlayScene, AnnouncesTheFirstWaveAndPausesFromTheButtonAndEscape) {
     EXPECT_TRUE(Find("MainUI").activeSelf());
 }
 
+// The hero throws wherever the pointer is held in a running game: over the heads-up plates at the
+// top of the field, where birds fly, and on the pause button, whose release then pauses.
+TEST_F(GamePlayScene, APressOnTheInterfaceThrowsAndThePauseButtonPausesAsWell) {
+    struct Case {
+        const char* widget;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"MainUI/WavePlate", false}, {"MainUI/FortHealth", false}, {"MainUI/Pause", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        Seconds(1.5f);  // past the rate of fire
+        const int before = GameManager::control->TotalChampionThrows;
+        Tap(c.widget);
+        EXPECT_EQ(GameManager::control->TotalChampionThrows, before + 1);
+        EXPECT_EQ(Find("SettingsUI").activeSelf(), c.pauses);
+    }
+}
+
 TEST_F(GamePlayScene, HelpOpensFromThePausePanelAndClosesAgain) {
     Tap("MainUI/Pause");
     Tap("SettingsUI/Card/Help");
@@ -116,6 +138,38 @@ TEST_F(GamePlayScene, PlayAgainAfterTheFortFallsStartsAFreshRunWithOneAudioContr
     EXPECT_EQ(world.time().timeScale, 1.0f);
     EXPECT_EQ(world.FindAllWithTag("AudioController").size(), 1u);
     EXPECT_TRUE(Find("MainUI").activeSelf());
+}
+
+TEST_F(GamePlayScene, FallenFortShowsTheRunOnTheBoardAndTheCardBehindItsTab) {
+    PreferenceStore prefs = PreferenceStore::OpenInMemory();
+    world.services().prefs = &prefs;
+    prefs.SetInt("FG_HiScore0", 900);
+    prefs.SetString("FG_Character", "ib_frog");
+    Seconds(2);
+    GameManager::control->Score = 777;
+    GameManager::control->TakeDamage(1000);
+    world.Step(1.0f / 60);
+
+    const std::string board = "GameOverUI/Card/Scoreboard/Content/Leaderboard/";
+    auto text = [&](const std::string& path) { return Find(path).GetComponent<Label>()->text; };
+    EXPECT_EQ(text("GameOverUI/Card/GameOverScore"), "777");
+    EXPECT_EQ(text(board + "Row1/Score"), "<mspace=.7em>00777");
+    EXPECT_EQ(Find(board + "Row1").GetComponent<UiImage>()->picture, "art/ui/score_row_new.svg");
+    EXPECT_EQ(Find(board + "Row1/Portrait").GetComponent<UiImage>()->picture,
+              "art/hero/ib_frog/head.svg");
+    EXPECT_EQ(prefs.GetString("FG_HiScoreCharacter1", ""), "ib_frog");
+    EXPECT_FALSE(Find("GameOverUI/Card/Stats").activeSelf());
+
+    Tap("GameOverUI/Card/StatsTab");
+    EXPECT_TRUE(Find("GameOverUI/Card/Stats").activeSelf());
+    EXPECT_FALSE(Find("GameOverUI/Card/Scoreboard").activeSelf());
+    EXPECT_EQ(text("GameOverUI/Card/Stats/Content/Waves/Value"), "0");
+
+    Tap("GameOverUI/Card/ScoresTab");
+    Tap(board + "GlobalTab");
+    EXPECT_EQ(text(board + "Row0/Score"), "loading...");
+    EXPECT_EQ(Find(board + "GlobalTab").GetComponent<Button>()->picture,
+              "art/ui/seg_right_active.svg");
 }
 
 TEST_F(GamePlayScene, QuitWithNoSceneBeforeTheRunClosesTheGame) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Scripts/GameManager.h"
 #include "Scripts/Guards/AttackGuard.h"
@@ -18,6 +21,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/SpriteRenderer.h"
 #include "scenes/GuardTemplates.h"
 #include "tests/support/PlaceholderEnemyKinds.h"
 
@@ -101,6 +105,23 @@ TEST_F(GuardTemplatesTest, MeleeDefendersCarryAHiddenHealthBarWithBothFills) {
         guard.TakeDamage(static_cast<float>(guard.defence + guard.shield + 10));
         EXPECT_TRUE(guard.healthBar->activeSelf());
         EXPECT_FLOAT_EQ(guard.shieldForeground->localScale().x, 0);
+    }
+}
+
+// Later melee defenders and the sixth magic one are drawn higher than their template says; the
+// buff ring's back arc must stay just behind its defender and the front arc just in front.
+TEST_F(GuardTemplatesTest, TheBuffRingWrapsItsDefenderAtEveryDrawOrder) {
+    const D kinds[] = {D::Attacker, D::Tank, D::Attacker, D::Tank, D::Attacker, D::Tank,
+                       D::Cleric,   D::Mage, D::Cleric,   D::Mage, D::Cleric,   D::Mage};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        GameObject& o = Summon(kinds[i]);
+        SCOPED_TRACE(testing::Message() << DefenderName(kinds[i]) << " #" << i + 1);
+        const int order = o.GetComponent<SkeletonAnimation>()->sortingOrder;
+        std::vector<SpriteRenderer*> arcs;
+        o.GetComponent<BaseGuard>()->buffVisualObject->GetComponentsInChildren(arcs, true);
+        ASSERT_EQ(arcs.size(), 2u);
+        EXPECT_EQ(std::min(arcs[0]->sortingOrder(), arcs[1]->sortingOrder()), order - 1);
+        EXPECT_EQ(std::max(arcs[0]->sortingOrder(), arcs[1]->sortingOrder()), order + 1);
     }
 }
 

@@ -133,19 +133,22 @@ TEST(Champion, VolleysFollowTheRateOfFire) {
     }
 }
 
-TEST(Champion, ThrowsNothingWhilePausedOrOverTheInterface) {
+// Only a pause stops a held pointer from throwing; a widget under it takes nothing away.
+TEST(Champion, ThrowsOverTheInterfaceButNothingWhilePaused) {
     HeroScene scene;
     GameObject& canvas = scene.world.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
-    scene.world.CreateObject("EventSystem").AddComponent<UiEventSystem>();
+    auto& events = scene.world.CreateObject("EventSystem").AddComponent<UiEventSystem>();
     GameObject& button = scene.world.CreateObject("Button", &canvas);
     UiRectOf(button).Place({0, 0}, {500, 300}, {200, 200});
     button.AddComponent<Button>();
 
     scene.Hold(kPointer);  // on the button
-    EXPECT_TRUE(scene.RunUntil(2).empty());
+    scene.world.Step(kFrame);
+    ASSERT_NE(events.HitTest(kPointer), nullptr);
+    EXPECT_EQ(scene.RunUntil(2), (std::vector<float>{1, 2}));
     scene.Hold({1200, 400});
-    EXPECT_EQ(scene.RunUntil(2.5f), std::vector<float>{2.0625f});
+    EXPECT_TRUE(scene.RunUntil(2.5f).empty());
 
     scene.run.paused = true;
     EXPECT_TRUE(scene.RunUntil(5).empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/Enemies/ArmorPlate.h"
 #include "Scripts/Enemies/BigBear.h"
 #include "Scripts/Enemies/Bird.h"
 #include "Scripts/Enemies/Boar.h"
@@ -80,10 +81,12 @@ class BigBearTest : public testing::EnemyFixture {
                 o.GetComponent<BoxCollider>()->size = {1.2f, 2};
                 o.GetComponent<BoxCollider>()->offset = {0, 1};
                 o.GetComponent<SkeletonAnimation>()->skeleton().SetSkin("armored");
+                // The armour reaches 0.4 above the body box, as the real one does a little.
                 GameObject& armour = o.world().CreateObject("Armor", &o);
-                armour.SetLocalPosition({0, 1.4f, 0});
+                armour.SetLocalPosition({0, 1.6f, 0});
                 auto& plate = armour.AddComponent<BoxCollider>();
-                plate.size = {1.2f, 1.2f};
+                plate.size = {1.2f, 1.6f};
+                armour.AddComponent<ArmorPlate>().bear = &b;
                 b.armor = armour;
             });
         Frames(1);
@@ -91,6 +94,7 @@ class BigBearTest : public testing::EnemyFixture {
         return bear;
     }
     static constexpr Vec2 kChest{-5, 4.4f};
+    static constexpr Vec2 kAboveTheBody{-5, 5.25f};
     static constexpr Vec2 kLegs{-5, 0.3f + 3};
 };
 
@@ -120,6 +124,25 @@ TEST_F(BigBearTest, ArmourTurnsShotsAwayUntilItBreaksThenTheBearTakesThem) {
     Frames(2);
     EXPECT_TRUE(after.deflectedBy.empty());
     ASSERT_EQ(after.struck.size(), 1u);
+}
+
+// Where the armour box rises above the body box, only the armour's own collider meets the shot.
+TEST_F(BigBearTest, AShotMeetingOnlyTheArmourIsTurnedAwayOnce) {
+    BigBear& bear = Bear();
+    testing::ShotProbe& high = Shoot(kAboveTheBody, 5);
+    Frames(2);
+    ASSERT_EQ(high.deflectedBy.size(), 1u);
+    EXPECT_EQ(high.deflectedBy[0], bear.armor.get());
+    EXPECT_TRUE(high.struck.empty());
+    EXPECT_EQ(bear.armorHealth, 10);
+    EXPECT_EQ(bear.currentHealth, 10);
+
+    // Falling on into the body box while still in the armour, it is not turned away again.
+    high.gameObject().SetPosition({kChest.x, kChest.y, 0});
+    Frames(2);
+    EXPECT_EQ(high.deflectedBy.size(), 1u);
+    EXPECT_TRUE(high.struck.empty());
+    EXPECT_EQ(bear.armorHealth, 10);
 }
 
 TEST_F(BigBearTest, LowShotsMissTheArmourAndADyingBearStillDeflects) {

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "Scripts/Guards/AttackGuard.h"
 #include "Scripts/Guards/BaseRangedGuard.h"
 #include "Scripts/Guards/LightningMage.h"
 #include "Scripts/Guards/MeleeGuard.h"
+#include "Scripts/Guards/SnowballThrower.h"
+#include "Scripts/Guards/StomperGuard.h"
+#include "Scripts/Guards/TankGuard.h"
 #include "tests/Scripts/Guards/GuardTestWorld.h"
 
 namespace fg {
 namespace {
 
 using guardtest::GuardWorld;
+using guardtest::TestEnemy;
 
 class GuardCoreTest : public GuardWorld {};
 
@@ -187,6 +194,83 @@ TEST_F(GuardCoreTest, RageAddsTheFortsMissingShareOfHealth) {
         gm->MaxFortHealth = 100;
         EXPECT_FLOAT_EQ(BaseGuard::RageAdjusted(c.damage), c.adjusted)
             << "fort at " << c.fortHealth << (c.rage ? " with" : " without") << " rage";
+    }
+}
+
+// Every kind writes one "guard_attack" line per attack, when the attack begins: a shot fired, a
+// lightning called (struck directly or blasting) or a melee strike, however many it reaches.
+class AttackTraceTest : public GuardWorld {
+  protected:
+    Template shot{"Shot", [](GameObject&) {}};
+    Template lightning{"Strike", [](GameObject& o) {
+                           GameObject& blast = o.world().CreateObject("Explosion", &o);
+                           blast.SetActive(false);
+                       }};
+
+    void SetUp() override {
+        GuardWorld::SetUp();
+        GameObject& wall = world.CreateObject("GuardWall");
+        wall.SetPosition({4, 4, 0});
+        auto& collider = wall.AddComponent<BoxCollider>();
+        collider.size = {0.4f, 3};
+        gm->guardWall = &collider;
+    }
+};
+
+struct AttackTraceCase {
+    const char* kind;
+    std::function<BaseGuard&()> make;
+};
+
+TEST_F(AttackTraceTest, OneLinePerAttackForEveryKind) {
+    const AttackTraceCase cases[] = {
+        {"gunner",
+         [this]() -> BaseGuard& {
+             return Make<SnowballThrower>([this](auto& g) { g.projectileTemplate = &shot; });
+         }},
+        {"stomper",
+         [this]() -> BaseGuard& {
+             return Make<StomperGuard>([this](auto& g) { g.projectileTemplate = &shot; });
+         }},
+        {"mage striking directly",
+         [this]() -> BaseGuard& {
+             return Make<LightningMage>([this](auto& g) { g.lightning = &lightning; });
+         }},
+        {"mage blasting",
+         [this]() -> BaseGuard& {
+             return Make<LightningMage>([this](auto& g) {
+                 g.lightning = &lightning;
+                 g.specialUnlocked = true;
+             });
+         }},
+        {"attacker", [this]() -> BaseGuard& { return Make<AttackGuard>(); }},
+        {"attacker striking three",
+         [this]() -> BaseGuard& {
+             return Make<AttackGuard>([](auto& g) { g.ultimateLevel = 1; });
+         }},
+        {"tank", [this]() -> BaseGuard& { return Make<TankGuard>(); }},
+    };
+    for (const AttackTraceCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::vector<TestEnemy*> enemies;
+        for (float y : {3.4f, 4.0f, 4.6f}) {
+            enemies.push_back(&AddEnemy({4, y, 0}, true, 0.2f));
+        }
+        const std::size_t before = Traced("guard_attack").size();
+        BaseGuard& guard = c.make();
+        RunFor(1.5f);  // one interval of 1 s
+        std::vector<nlohmann::json> lines = Traced("guard_attack");
+        ASSERT_EQ(lines.size(), before + 1);
+        const nlohmann::json& line = lines.back();
+        EXPECT_EQ(line.size(), 2u) << line;
+        EXPECT_EQ(line["by"], guard.gameObject().id()) << line;
+        bool aimsAtAnEnemy = false;
+        for (TestEnemy* e : enemies) {
+            aimsAtAnEnemy |= line["target"] == e->gameObject().id();
+            world.DestroyImmediate(e->gameObject());
+        }
+        EXPECT_TRUE(aimsAtAnEnemy) << line;
+        world.DestroyImmediate(guard.gameObject());
     }
 }
 

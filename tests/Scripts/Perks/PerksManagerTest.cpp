@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/trace/EventTrace.h"
 #include "tests/Scripts/Perks/PerkPanelFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunUntil.h"
@@ -147,6 +149,45 @@ TEST_F(PerksManagerTest, OpeningDealsOncePerWaveAndSetsTheButtons) {
     EXPECT_FALSE(selector->activeSelf());
     EXPECT_FALSE(confirm->interactable());
     EXPECT_TRUE(reroll->interactable());
+}
+
+// The first hand is dealt when the panel is shown and dealt again at its first activation; the
+// second deal happens at once, so every frame shows the same hand from the very first.
+TEST_F(PerksManagerTest, NoFrameShowsTheFirstHandBeforeItsReplacement) {
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+        AddPerk(name, AllLists());
+    }
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    EventTrace trace(file);
+    world.services().trace = &trace;
+    panel.SetActive(true);  // as the run shows it, during a frame
+    const std::vector<std::string> shown = Hand();
+    for (int frame = 0; frame < 3; ++frame) {
+        world.Step(1.0f / 60);
+        EXPECT_EQ(Hand(), shown) << "frame " << frame;
+    }
+    world.services().trace = nullptr;
+
+    // Both deals still draw, so the run's random numbers stay as they were.
+    std::rewind(file);
+    std::vector<std::string> hands;
+    char line[512];
+    while (std::fgets(line, sizeof line, file)) {
+        std::string text = line;
+        if (auto at = text.find("\"cards\":\""); at != std::string::npos) {
+            hands.push_back(text.substr(at + 9, text.find('"', at + 9) - at - 9));
+        }
+    }
+    std::fclose(file);
+    const char* rarities[] = {"Common", "Rare", "Epic", "Legendary"};
+    std::string cardsShown;
+    for (std::size_t i = 0; i < 3; ++i) {
+        cardsShown +=
+            (i ? "," : "") + shown[i] + ":" + rarities[static_cast<int>(cards[i]->Perk->Rarity())];
+    }
+    ASSERT_EQ(hands.size(), 2u);
+    EXPECT_EQ(hands[1], cardsShown);
 }
 
 TEST_F(PerksManagerTest, FiveCardsOnceTheRunHasIncreasedPerkCards) {

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioFormat.h"
@@ -59,6 +63,38 @@ TEST(SilentAudioDevice, ReportsAnUnknownClipOnce) {
     device.PlayMusic("nope");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "audio: no clip named 'nope'\n");
     EXPECT_EQ(device.music(), "tune");
+}
+
+// ALSA's library prints its own errors straight to stderr while SDL looks for a device; a
+// player without one must see only our line. The capture is at the file descriptor, where the
+// library writes.
+TEST(SpeakersWithoutADevice, SayTheyPlaySilentlyInOneLine) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    const ScopedEnv card("AUDIODEV", "hw:97");  // no machine has a 98th card
+    testing::internal::CaptureStderr();
+    std::optional<AudioDevice> device;
+    device.emplace(SmallBank(), AudioOutput::Speakers);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(device->audible());
+    EXPECT_TRUE(said.starts_with("audio: no sound output (")) << said;
+    EXPECT_TRUE(said.ends_with("); playing silently\n")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// Quietening the probe must not cost the sound where ALSA has a device: its null device takes
+// the stream like a card would.
+TEST(SpeakersWithAnAlsaDevice, OpenItAndSayNothing) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    const ScopedEnv card("AUDIODEV", "null");
+    testing::internal::CaptureStderr();
+    AudioDevice device(SmallBank(), AudioOutput::Speakers);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (!device.audible() && said.find("not available") != std::string::npos) {
+        GTEST_SKIP() << "this SDL has no ALSA driver: " << said;
+    }
+    EXPECT_TRUE(device.audible()) << said;
+    EXPECT_EQ(said, "");
+    EXPECT_NE(device.Play("tone", 1, false), kNoVoice);
 }
 
 // SDL's disk driver is a real output that writes to a file at playback speed, so the mixer
@@ -131,6 +167,33 @@ TEST_F(DiskAudioDevice, StaleVoiceCannotStopALaterSound) {
     const VoiceId second = device_.Play("tone", 1, false);
     device_.Stop(first);
     EXPECT_TRUE(device_.IsPlaying(second));
+}
+
+// Every channel playing the loudest clip at once: the master stays under full scale.
+TEST_F(DiskAudioDevice, OverlappingSoundsNeverReachFullScale) {
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    ASSERT_EQ(format, AUDIO_F32SYS);  // the disk driver takes the mixer's own format
+    int playing = 0;
+    while (device_.Play("tone", 1, false) != kNoVoice) {
+        ++playing;
+    }
+    ASSERT_GT(playing, 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::ifstream file(output_, std::ios::binary);
+    std::vector<float> samples;
+    float sample = 0;
+    while (file.read(reinterpret_cast<char*>(&sample), sizeof sample)) {
+        samples.push_back(sample);
+    }
+    float peak = 0;
+    for (float s : samples) {
+        peak = std::max(peak, std::abs(s));
+    }
+    EXPECT_GT(peak, 0.5f);  // the sounds did play, loud
+    EXPECT_LT(peak, 0.9f);
 }
 
 TEST_F(DiskAudioDevice, UnknownClipAndMusicSwitching) {

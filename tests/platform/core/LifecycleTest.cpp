@@ -186,5 +186,26 @@ TEST(Transform, ChildFollowsRotatedAndMirroredParent) {
     EXPECT_EQ(parent.FindChild("D"), nullptr);
 }
 
+class LookedUpBase : public Component {};
+class LookedUpDerived : public LookedUpBase {};
+class Unrelated : public Component {};
+
+// Look-ups are remembered per object: a remembered miss must give way to a component added
+// later, and a base type finds the first component deriving from it.
+TEST(Lifecycle, GetComponentFollowsComponentsAddedAfterALookUp) {
+    World world;
+    GameObject& o = world.CreateObject("Holder");
+    EXPECT_EQ(o.GetComponent<LookedUpBase>(), nullptr);
+    Unrelated& other = o.AddComponent<Unrelated>();
+    EXPECT_EQ(o.GetComponent<LookedUpBase>(), nullptr);
+    LookedUpDerived& derived = o.AddComponent<LookedUpDerived>();
+    o.AddComponent<LookedUpBase>();
+    EXPECT_EQ(o.GetComponent<LookedUpBase>(), &derived);
+    EXPECT_EQ(o.GetComponent<LookedUpDerived>(), &derived);
+    EXPECT_EQ(o.GetComponent<const Unrelated>(), &other);
+    EXPECT_EQ(o.GetComponent<Unrelated>(), &other);
+    EXPECT_EQ(world.CreateObject("Empty").GetComponent<LookedUpBase>(), nullptr);
+}
+
 }  // namespace
 }  // namespace fg

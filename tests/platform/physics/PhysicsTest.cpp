@@ -125,5 +125,66 @@ TEST(Physics, DynamicBodyFallsAndForceActsForOneStep) {
     EXPECT_FLOAT_EQ(rb->velocity().x, vx);  // no force the second step
 }
 
+// Physics skips bodies whose objects did not move: every way of moving an object, itself or
+// through an ancestor, must still reach Box2D.
+TEST(Physics, EveryKindOfMoveReachesTheBodies) {
+    struct Case {
+        const char* what;
+        Vec3 probeUnderHolder;  // the holder stands at the origin, the target at (4, 0)
+        void (*move)(GameObject& probe, GameObject& holder, GameObject& otherHolder);
+    };
+    const Case cases[] = {
+        {"own position",
+         {0, 0, 0},
+         [](GameObject& p, GameObject&, GameObject&) {
+             p.SetLocalPosition({4, 0, 0});
+         }},
+        {"holder's position",
+         {-2, 0, 0},
+         [](GameObject&, GameObject& h, GameObject&) {
+             h.SetPosition({6, 0, 0});
+         }},
+        {"holder's turn",
+         {-2, 0, 0},
+         [](GameObject&, GameObject& h, GameObject&) {
+             h.SetLocalPosition({4, 2, 0});
+             h.SetLocalRotationZ(90);
+         }},
+        {"holder's mirror",
+         {-4, 0, 0},
+         [](GameObject&, GameObject& h, GameObject&) { h.SetMirrored(true); }},
+        {"holder's scale",
+         {4.0f / 3, 0, 0},
+         [](GameObject&, GameObject& h, GameObject&) {
+             h.SetLocalScale({3, 3, 1});
+         }},
+        {"new parent",
+         {2, 0, 0},
+         [](GameObject& p, GameObject&, GameObject& other) {
+             p.SetParent(&other, false);  // the other holder stands at (2, 0)
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        GameObject& holder = world.CreateObject("Holder");
+        GameObject& otherHolder = world.CreateObject("OtherHolder");
+        otherHolder.SetPosition({2, 0, 0});
+        GameObject& probe = world.CreateObject("Probe", &holder);
+        probe.SetLocalPosition(c.probeUnderHolder);
+        probe.AddComponent<Rigidbody>().bodyType = BodyType::Kinematic;
+        auto& probeCollider = probe.AddComponent<CircleCollider>();
+        probeCollider.radius = 0.5f;
+        Body target = AddBody(world, "Target", {4, 0, 0}, false);
+        world.Step(kFixed);
+        ASSERT_FALSE(probeCollider.IsTouching(*target.collider));
+
+        c.move(probe, holder, otherHolder);
+        world.Step(kFixed);
+        EXPECT_TRUE(probeCollider.IsTouching(*target.collider));
+        EXPECT_EQ(target.log->met, std::vector<std::string>{"Probe"});
+    }
+}
+
 }  // namespace
 }  // namespace fg

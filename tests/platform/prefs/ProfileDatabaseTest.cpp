@@ -105,6 +105,23 @@ TEST_F(ProfileTest, AnUnwritableDirectoryFallsBackToMemory) {
     EXPECT_EQ(store.GetFloat("FG_SFXVolume", 1), 0.25f);
 }
 
+// Something that is not a profile at all (here a directory of the player's) is nobody's damaged
+// file: the game plays on in memory and leaves it exactly where and as it is.
+TEST_F(ProfileTest, ADirectoryWhereTheProfileBelongsIsLeftAsItIs) {
+    fs::create_directory(File());
+    WriteBytes(File() / "note", "mine");
+    {
+        test::LogCapture messages;
+        PreferenceStore store(dir_);
+        EXPECT_TRUE(messages.Contains("will not be saved")) << messages.Text();
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_FALSE(store.MovedAside());
+        store.SetInt("FG_StatsTotalKills", 1);
+    }
+    EXPECT_EQ(ReadBytes(File() / "note"), "mine");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 // Root reads and writes through permission bits, so these two run as an unprivileged user.
 TEST_F(ProfileTest, AProfileInAReadOnlyDirectoryIsLeftAsItIs) {
     RunUnprivileged([&] {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,45 @@ TEST(RichText, AlignsEveryLineInsideTheBox) {
     }
 }
 
+TEST(RichText, WrapsBetweenWordsInsideTheBox) {
+    struct WrapCase {
+        const char* name;
+        const char* text;
+        float box;
+        bool wrap;
+        std::vector<float> lineWidths;
+        std::size_t glyphs;
+    };
+    // Every character but '1' is 10 px wide, spaces too.
+    const std::vector<WrapCase> cases{
+        {"two words fill a line exactly", "aa aa aa", 50, true, {50, 20}, 7},
+        {"every word on its own line", "aa aa aa", 45, true, {20, 20, 20}, 6},
+        {"spaces at a break go", "aa   aa", 30, true, {20, 20}, 4},
+        {"a word wider than the box keeps its line", "a aaaaaaa a", 30, true, {10, 70, 10}, 9},
+        {"hard breaks stay", "aa\naa aa", 30, true, {20, 20, 20}, 6},
+        {"leading spaces stay on the first line", "  aa", 30, true, {40}, 4},
+        {"without wrapping one line", "aa aa aa", 30, false, {80}, 8},
+        {"monospace cells count", "<mspace=20>a a</mspace>", 50, true, {20, 20}, 2},
+    };
+    FixedMetrics metrics(10);
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLayout layout = LayoutText(c.text, metrics, Color::White(), TextAlign::Left, c.box,
+                                       true, nullptr, c.wrap);
+        EXPECT_EQ(layout.lineWidths, c.lineWidths);
+        EXPECT_EQ(layout.glyphs.size(), c.glyphs);
+        EXPECT_FLOAT_EQ(layout.height, 24.0f * static_cast<float>(c.lineWidths.size()));
+    }
+    // A wrapped line starts again at the left edge and aligns on its own width.
+    TextLayout centred =
+        LayoutText("aaa aa", metrics, Color::White(), TextAlign::Center, 40, true, nullptr, true);
+    ASSERT_EQ(centred.glyphs.size(), 5u);
+    EXPECT_EQ(centred.glyphs[3].line, 1);
+    EXPECT_FLOAT_EQ(centred.glyphs[0].x, 5);
+    EXPECT_FLOAT_EQ(centred.glyphs[3].x, 10);
+    EXPECT_EQ(MeasureText("aa aa aa", metrics, true, nullptr, 45), (Vec2{20, 72}));
+}
+
 TEST(RichText, FitFontSizeFindsTheLargestSizeThatFits) {
     // Width grows with the size: 10 characters of half an em each.
     auto measure = [](int size) -> std::optional<Vec2> {
@@ -166,6 +206,29 @@ TEST(RichText, FitFontSizeFindsTheLargestSizeThatFits) {
     EXPECT_EQ(FitFontSize({1000, 30}, 8, 60, measure), 30);
     EXPECT_EQ(FitFontSize({10, 10}, 8, 60, measure), 8);  // nothing fits: the smallest
     EXPECT_EQ(FitFontSize({10, 10}, 8, 60, [](int) { return std::optional<Vec2>(); }), 60);
+}
+
+// A font whose characters are half an em wide and whose lines are one em apart.
+class ScaledMetrics : public GlyphMetrics {
+  public:
+    explicit ScaledMetrics(int size) : size_(static_cast<float>(size)) {}
+    float EmSize() const override { return size_; }
+    float LineHeight() const override { return size_; }
+    float Advance(char32_t) override { return size_ * 0.5f; }
+
+  private:
+    float size_;
+};
+
+TEST(RichText, FitFontSizeWithWrappingTradesWidthForLines) {
+    std::vector<std::unique_ptr<ScaledMetrics>> fonts;
+    auto metricsAt = [&fonts](int size) -> GlyphMetrics* {
+        fonts.push_back(std::make_unique<ScaledMetrics>(size));
+        return fonts.back().get();
+    };
+    // "aaaa aaaa" is 9 characters: on one line 4.5 em wide, wrapped 2 em wide on 2 lines.
+    EXPECT_EQ(FitFontSize("aaaa aaaa", {100, 100}, 4, 60, true, metricsAt), 22);
+    EXPECT_EQ(FitFontSize("aaaa aaaa", {100, 100}, 4, 60, true, metricsAt, true), 50);
 }
 
 }  // namespace

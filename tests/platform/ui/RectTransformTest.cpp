@@ -47,6 +47,28 @@ TEST(Canvas, ScaleFollowsTheMatchedSideInLogSpace) {
     }
 }
 
+TEST(Canvas, ExpandKeepsTheWholeReferenceOnEveryScreenShape) {
+    struct Case {
+        Vec2 screen;
+        Vec2 units;  // the canvas in reference units
+    };
+    const Case cases[] = {
+        {{1024, 768}, {1920, 1440}},   // 4:3 grows taller
+        {{1280, 720}, {1920, 1080}},   // the reference's own shape
+        {{2340, 1080}, {2340, 1080}},  // 19.5:9 grows wider
+        {{1080, 2340}, {1920, 4160}},  // a phone held upright
+    };
+    World world;
+    Canvas& canvas = world.CreateObject("Canvas").AddComponent<Canvas>();
+    canvas.screenMatch = Canvas::ScreenMatch::Expand;
+    for (const Case& c : cases) {
+        canvas.SetScreen(c.screen);
+        float scale = canvas.scaleFactor();
+        EXPECT_NEAR(c.screen.x / scale, c.units.x, 0.5f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(c.screen.y / scale, c.units.y, 0.5f) << c.screen.x << "x" << c.screen.y;
+    }
+}
+
 struct LayoutCase {
     std::string name;
     Vec2 screen;

@@ -1,0 +1,68 @@
+#include "Scripts/UI/GameOverUIManager.h"
+
+#include <string>
+#include <utility>
+
+#include "Scripts/GameManager.h"
+#include "Scripts/Utils.h"
+#include "platform/util/Format.h"
+#include "platform/util/Numeric.h"
+
+namespace fg {
+
+namespace {
+
+void SetText(RichLabel* label, std::string text) {
+    if (label != nullptr) {
+        label->text = std::move(text);
+    }
+}
+
+void Show(GameObject* object, bool shown) {
+    if (object != nullptr) {
+        object->SetActive(shown);
+    }
+}
+
+// Hits per throw in percent with two decimals. Without a throw there is no rate to show; 0.00%
+// reads as "nothing hit" rather than a broken number.
+std::string Accuracy(int hits, int throws) {
+    float percent = throws > 0 ? static_cast<float>(hits) / static_cast<float>(throws) * 100.0f : 0;
+    return FormatF(percent, 2) + "%";
+}
+
+std::string Whole(float value) {
+    return std::to_string(Truncate(value));
+}
+
+}  // namespace
+
+void GameOverUIManager::OnFirstActive() {
+    if (_GameManager == nullptr) {
+        return;
+    }
+    const GameManager& run = *_GameManager;
+    SetText(TextStatsTime, Utils::ConvertSecondsToString(run.GameTimeSeconds, false));
+    // The wave in which the fort fell was not survived.
+    SetText(TextStatsWave, std::to_string(run.WaveNumber - 1));
+    SetText(TextStatsCastleDamage, Whole(run.TotalDamageTaken));
+    SetText(TextStatsAccuracy, Accuracy(run.TotalChampionHits, run.TotalChampionThrows));
+    SetText(TextStatsEnemies, std::to_string(run.TotalKills));
+    SetText(TextStatsDamage, Whole(run.TotalDamageDealt));
+    SetText(TextStatsPerksCommon, std::to_string(run.CommonPerks));
+    SetText(TextStatsPerksRare, std::to_string(run.RarePerks));
+    SetText(TextStatsPerksEpic, std::to_string(run.EpicPerks));
+    SetText(TextStatsPerksLegendary, std::to_string(run.LegendaryPerks));
+}
+
+void GameOverUIManager::OpenScoreboard() {
+    Show(Scoreboard, true);
+    Show(Stats, false);
+}
+
+void GameOverUIManager::OpenStats() {
+    Show(Scoreboard, false);
+    Show(Stats, true);
+}
+
+}  // namespace fg

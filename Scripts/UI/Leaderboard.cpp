@@ -1,0 +1,211 @@
+#include "Scripts/UI/Leaderboard.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "Scripts/Online/OnlineLeaderboardController.h"
+#include "Scripts/ProfileKeys.h"
+#include "platform/core/World.h"
+#include "platform/util/Format.h"
+
+namespace fg {
+
+namespace {
+
+// The online board shows names, but the game asks for none: every post carries this one.
+constexpr const char* kSubmittedName = "tuv";
+// The rich-text tag gives every digit the same advance, so the rows line up digit under digit.
+constexpr const char* kDigitSpacing = "<mspace=.7em>";
+constexpr const char* kLoading = "loading...";
+constexpr const char* kBaseHero = "ib";
+constexpr int kScoreDigits = 5;
+
+std::string RowText(int score) {
+    return kDigitSpacing + FormatD(score, kScoreDigits);
+}
+
+void SetText(RichLabel* label, std::string text) {
+    if (label != nullptr) {
+        label->text = std::move(text);
+    }
+}
+
+}  // namespace
+
+Leaderboard::Leaderboard()
+    : submitScore(&OnlineLeaderboardController::SubmitScoreToLeaderboard),
+      requestGlobalScores(&OnlineLeaderboardController::GetLeaderboardScores) {}
+
+std::array<ScoreRow, Leaderboard::kRows> Leaderboard::ReadLocalRows(const PreferenceStore& prefs) {
+    std::array<ScoreRow, kRows> rows;
+    for (int i = 0; i < kRows; ++i) {
+        rows[i].score = prefs.GetInt(ProfileKeys::HiScore.Name(i), ProfileKeys::HiScore.fallback);
+        rows[i].characterCode = prefs.GetString(ProfileKeys::HiScoreCharacter.Name(i),
+                                                ProfileKeys::HiScoreCharacter.fallback);
+    }
+    return rows;
+}
+
+void Leaderboard::OnCreated() {
+    LoadLocal();
+    OnlineLeaderboardController::GlobalScoresUpdatedEvent().Subscribe(
+        *this, [this](const LeaderboardDataDTO& data) { OnGlobalScoresUpdate(data); });
+}
+
+void Leaderboard::GameOver(int score, std::string characterCode) {
+    LoadLocal();
+    int row = AddScore(score, characterCode);
+    CurrentScore = std::max(CurrentScore, score);
+    if (row >= 0) {
+        LoadLocal();
+    }
+    if (submitScore) {
+        submitScore(score, kSubmittedName, characterCode);
+    }
+}
+
+void Leaderboard::SelectLocal() {
+    if (LocalTab != nullptr) {
+        LocalTab->picture = LocalActive;
+    }
+    if (GlobalTab != nullptr) {
+        GlobalTab->picture = GlobalInactive;
+    }
+    LoadLocal();
+}
+
+void Leaderboard::SelectGlobal() {
+    if (LocalTab != nullptr) {
+        LocalTab->picture = LocalInactive;
+    }
+    if (GlobalTab != nullptr) {
+        GlobalTab->picture = GlobalActive;
+    }
+    LoadGlobal();
+}
+
+int Leaderboard::AddScore(int Score, const std::string& characterCode) {
+    PreferenceStore* prefs = world().services().prefs;
+    if (prefs == nullptr) {
+        return -1;
+    }
+    int result = -1;
+    // The rows move as one batch: a failure part way must not leave a score in two rows or none.
+    bool stored = prefs->RunAtomically([&] {
+        std::optional<ScoreRow> carry;
+        for (int i = 0; i < kRows; ++i) {
+            ScoreRow old{HiScores[i], HiScoreCharacters[i]};
+            if (carry) {
+                HiScores[i] = carry->score;
+                HiScoreCharacters[i] = carry->characterCode;
+            } else if (old.score < Score) {
+                HiScores[i] = Score;
+                HiScoreCharacters[i] = characterCode;
+                result = i;
+            } else {
+                continue;
+            }
+            prefs->SetInt(ProfileKeys::HiScore.Name(i), HiScores[i]);
+            prefs->SetString(ProfileKeys::HiScoreCharacter.Name(i), HiScoreCharacters[i]);
+            carry = std::move(old);
+        }
+    });
+    // The store has said why; the list stays as it was stored.
+    return stored ? result : -1;
+}
+
+void Leaderboard::LoadLocal() {
+    const PreferenceStore* prefs = world().services().prefs;
+    std::array<ScoreRow, kRows> rows = prefs != nullptr ? ReadLocalRows(*prefs) : decltype(rows){};
+    bool highlighted = false;
+    for (int i = 0; i < kRows; ++i) {
+        HiScores[i] = rows[i].score;
+        HiScoreCharacters[i] = std::move(rows[i].characterCode);
+        WriteRow(i, highlighted);
+        ShowPortrait(i, PortraitFor(HiScoreCharacters[i]));
+    }
+    ShowPlayerEntry(nullptr);
+}
+
+void Leaderboard::LoadGlobal() {
+    if (requestGlobalScores) {
+        requestGlobalScores(0, kRows - 1);
+    }
+    for (RichLabel* label : HiScoresText) {
+        SetText(label, kLoading);
+    }
+    ShowPlayerEntry(nullptr);
+}
+
+void Leaderboard::OnGlobalScoresUpdate(const LeaderboardDataDTO& leaderboardData) {
+    const auto& entries = leaderboardData.leaderboard;
+    bool highlighted = false;
+    for (int i = 0; i < kRows; ++i) {
+        if (static_cast<std::size_t>(i) < entries.size()) {
+            HiScores[i] = entries[i].score;
+            HiScoreCharacters[i] = entries[i].data.characterCode;
+            WriteRow(i, highlighted);
+        } else {
+            HiScores[i] = 0;
+            HiScoreCharacters[i].clear();
+            bool noHighlight = true;  // an empty row is no entry to point at
+            WriteRow(i, noHighlight);
+        }
+        ShowPortrait(i, HiScoreCharacters[i] == kBaseHero ? &IcebudBasePortrait : nullptr);
+    }
+    ShowPlayerEntry(&leaderboardData);
+}
+
+void Leaderboard::WriteRow(int i, bool& highlighted) {
+    bool highlight = !highlighted && HiScores[i] == CurrentScore;
+    highlighted = highlighted || highlight;
+    if (RichLabel* label = HiScoresText[i]) {
+        label->text = RowText(HiScores[i]);
+        label->color = highlight ? Black : White;
+    }
+    if (UiImage* background = HiScoreBackgrounds[i]) {
+        background->picture = highlight ? NewScoreBackground : NormalBackground;
+    }
+}
+
+void Leaderboard::ShowPortrait(int i, const std::string* picture) {
+    UiImage* portrait = HiScorePortraits[i];
+    if (portrait == nullptr) {
+        return;
+    }
+    portrait->gameObject().SetActive(picture != nullptr);
+    if (picture != nullptr) {
+        portrait->picture = *picture;
+    }
+}
+
+const std::string* Leaderboard::PortraitFor(std::string_view characterCode) const {
+    const std::pair<std::string_view, const std::string*> portraits[] = {
+        {"ib", &IcebudBasePortrait},          {"ib_cat", &IcebudCatPortrait},
+        {"ib_rabbit", &IcebudRabbitPortrait}, {"ib_frog", &IcebudFrogPortrait},
+        {"ib_ninja", &IcebudNinjaPortrait},   {"ib_trop", &IcebudTropicalPortrait},
+        {"ib_spider", &IcebudSpiderPortrait}, {"ib_cyclops", &IcebudCyclopsPortrait},
+        {"ib_mecha", &IcebudMechaPortrait},   {"ib_ghost", &IcebudGhostPortrait},
+    };
+    for (const auto& [code, picture] : portraits) {
+        if (code == characterCode) {
+            return picture;
+        }
+    }
+    return nullptr;
+}
+
+void Leaderboard::ShowPlayerEntry(const LeaderboardDataDTO* leaderboardData) {
+    if (PlayerEntryText == nullptr) {
+        return;
+    }
+    bool shown = leaderboardData != nullptr && leaderboardData->playerEntry.has_value();
+    PlayerEntryText->gameObject().SetActive(shown);
+    if (shown) {
+        const LeaderboardDTO& own = *leaderboardData->playerEntry;
+        PlayerEntryText->text = "You: #" + std::to_string(own.rank) + " " + RowText(own.score);
+    }
+}
+
+}  // namespace fg

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace fg {
+class World;
+class GameObject;
+class GameManager;
+
+// The speed button on the heads-up display, in the bottom right corner.
+void BuildFastForwardButton(World& world, GameObject& hud, GameManager& run);
+
+}  // namespace fg

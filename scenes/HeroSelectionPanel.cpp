@@ -1,0 +1,169 @@
+#include <array>
+#include <string>
+
+#include "Scripts/UI/Menu/CharacterSelection/CharacterButton.h"
+#include "Scripts/UI/Menu/CharacterSelection/CharacterUIManager.h"
+#include "Scripts/UI/Menu/CharacterSelection/Quest.h"
+#include "Scripts/UI/Menu/MainMenu.h"
+#include "platform/anim/SkeletonGraphic.h"
+#include "scenes/MainMenuTexts.h"
+#include "scenes/MenuPanels.h"
+#include "scenes/UiKit.h"
+
+namespace fg {
+
+namespace txt = MainMenuTexts;
+
+namespace {
+
+// Locked heroes show a dark portrait under a lock, so they read as locked at a glance.
+constexpr Color kLockedPortrait = Color::Rgb(0x3a4c66);
+// Buttons are 150 wide on a 190 pitch, so the selected one at 1.25 times still clears its
+// neighbours.
+constexpr float kHeroButton = 150;
+constexpr float kHeroPitch = 190;
+constexpr int kHeroesPerRow = 5;
+// The preview hero is 1.4 units tall; at 240 px per unit it fills its stage.
+constexpr float kPreviewPixelsPerUnit = 240;
+
+struct HeroEntry {
+    const char* code;
+    GameObject* CharacterUIManager::*button;
+    void (CharacterUIManager::*select)();
+};
+
+constexpr std::array<HeroEntry, 10> kHeroes{{
+    {"ib", &CharacterUIManager::IcebudBase, &CharacterUIManager::SelectIcebudBase},
+    {"ib_cat", &CharacterUIManager::IcebudCat, &CharacterUIManager::SelectIcebudCat},
+    {"ib_rabbit", &CharacterUIManager::IcebudRabbit, &CharacterUIManager::SelectIcebudRabbit},
+    {"ib_frog", &CharacterUIManager::IcebudFrog, &CharacterUIManager::SelectIcebudFrog},
+    {"ib_ninja", &CharacterUIManager::IcebudNinja, &CharacterUIManager::SelectIcebudNinja},
+    {"ib_trop", &CharacterUIManager::IcebudTropical, &CharacterUIManager::SelectIcebudTropical},
+    {"ib_spider", &CharacterUIManager::IcebudSpider, &CharacterUIManager::SelectIcebudSpider},
+    {"ib_cyclops", &CharacterUIManager::IcebudCyclops, &CharacterUIManager::SelectIcebudCyclops},
+    {"ib_mecha", &CharacterUIManager::IcebudMecha, &CharacterUIManager::SelectIcebudMecha},
+    {"ib_ghost", &CharacterUIManager::IcebudGhost, &CharacterUIManager::SelectIcebudGhost},
+}};
+
+void BuildHeroButtons(World& world, GameObject& parent, CharacterUIManager& screen) {
+    GameObject& grid = ui::Place(world, parent, "Heroes", ui::kTopRight, {-40, 150},
+                                 {kHeroPitch * kHeroesPerRow, kHeroPitch * 2});
+    for (std::size_t i = 0; i < kHeroes.size(); ++i) {
+        const HeroEntry& hero = kHeroes[i];
+        float x = kHeroPitch * (static_cast<float>(i % kHeroesPerRow) + 0.5f);
+        float y = kHeroPitch * (static_cast<float>(i / kHeroesPerRow) + 0.5f);
+        Button& button = ui::PlaceWidget<Button>(world, grid, hero.code, ui::kTopLeft, {0, 0},
+                                                 {kHeroButton, kHeroButton});
+        RectTransform& rect = button.rectTransform();
+        rect.pivot = {0.5f, 0.5f};
+        rect.anchoredPosition = {x, y};
+        button.color = Color::Clear();
+        GameObject& b = button.gameObject();
+        UiImage& glow = ui::FillWidget<UiImage>(world, b, "Glow", -24, -24, -24, -24);
+        glow.picture = "art/ui/hero_glow.svg";
+        glow.gameObject().SetActive(false);
+        ui::FillWidget<UiImage>(world, b, "Button").picture = "art/ui/hero_slot_blue.svg";
+        auto& lock = b.AddComponent<CharacterButton>();
+        lock.CharacterCode = hero.code;
+        lock.Portrait = &kit::Picture(world, b, "Portrait", ui::kCenter, {0, -4}, {118, 118},
+                                      "art/hero/" + std::string(hero.code) + "/head.svg");
+        if (std::string_view(hero.code) != "ib") {
+            lock.Portrait->color = kLockedPortrait;
+            lock.Lock = &kit::Picture(world, b, "Lock", ui::kBottomRight, {6, 6}, {72, 72},
+                                      "art/ui/lock.svg")
+                             .gameObject();
+        }
+        screen.*hero.button = &b;
+        auto select = hero.select;
+        button.onClick.Subscribe(screen, [&screen, select] { (screen.*select)(); });
+    }
+}
+
+// The animated hero on its floe, with its level look, the lives either side and the two
+// level buttons under the star.
+void BuildPreview(World& world, GameObject& parent, CharacterUIManager& screen) {
+    GameObject& stage = ui::Place(world, parent, "Stage", ui::kTopLeft, {40, 150}, {330, 700});
+    kit::Picture(world, stage, "Floe", ui::kTop, {0, 370}, {300, 90}, "art/ui/hero_pedestal.svg");
+    GameObject& preview = ui::Place(world, stage, "Preview", ui::kTop, {0, 30}, {300, 369});
+    auto& hero =
+        preview.AddComponent<SkeletonGraphic>(*world.services().skeletons, "skeletons/hero.json");
+    hero.pixelsPerUnit = kPreviewPixelsPerUnit;
+    screen.HeroAnimation = &hero;
+    screen.LeftLives = &kit::Picture(world, stage, "LeftLives", ui::kTopLeft, {0, 200}, {56, 104},
+                                     "art/ui/hero_lives.svg");
+    screen.RightLives = &kit::Picture(world, stage, "RightLives", ui::kTopRight, {0, 200},
+                                      {56, 104}, "art/ui/hero_lives.svg");
+    screen.IcebudLives = "art/ui/hero_lives.svg";
+
+    kit::Caption(world, stage, "LookCaption", ui::kTop, {0, 600}, {110, 50}, txt::kLookCaption, 34)
+        .color = kit::kTextDim;
+    screen.CharacterLevelStar = &kit::Picture(world, stage, "LevelStar", ui::kTop, {0, 490},
+                                              {220, 80}, "art/ui/level_star1.svg");
+    screen.CharacterLevelStars = {"art/ui/level_star1.svg", "art/ui/level_star2.svg",
+                                  "art/ui/level_star3.svg"};
+    Button& down =
+        kit::IconButton(world, stage, "LevelDown", ui::kTopLeft, {0, 575}, "btn_arrow_left", 100);
+    down.onClick.Subscribe(screen, [&screen] { screen.ClickLevelDown(); });
+    Button& up =
+        kit::IconButton(world, stage, "LevelUp", ui::kTopRight, {0, 575}, "btn_arrow_right", 100);
+    up.onClick.Subscribe(screen, [&screen] { screen.ClickLevelUp(); });
+}
+
+// Below the heroes: the quest and the locked banner for a locked hero, the confirm button for
+// an unlocked one.
+void BuildChoice(World& world, GameObject& parent, CharacterUIManager& screen, MainMenu& menu) {
+    constexpr float kWidth = kHeroPitch * kHeroesPerRow;
+    Panel& quest =
+        kit::FramedPanel(world, parent, "Quest", ui::kTopRight, {-40, 560}, {kWidth, 150});
+    kit::Caption(world, quest.gameObject(), "Caption", ui::kTopLeft, {40, 18}, {400, 44},
+                 txt::kQuestCaption, 32, TextAlign::Left)
+        .color = kit::kTextDim;
+    RichLabel& questText = kit::RichCaption(world, quest.gameObject(), "Text", ui::kTopLeft,
+                                            {40, 62}, {kWidth - 80, 70}, "", 40, TextAlign::Left);
+    questText.autoSize = true;
+    questText.minFontSize = 26;
+    questText.maxFontSize = 40;
+    auto& questBox = quest.gameObject().AddComponent<Quest>();
+    questBox.text = &questText;
+    screen._Quest = &questBox;
+
+    GameObject& banner =
+        ui::Place(world, parent, "UnlockBanner", ui::kTopRight, {-40, 730}, {kWidth, 110});
+    kit::Picture(world, banner, "Lock", ui::kLeft, {20, 0}, {92, 92}, "art/ui/lock.svg");
+    kit::Caption(world, banner, "Title", ui::kLeft, {130, -22}, {kWidth - 150, 56},
+                 txt::kLockedTitle, 46, TextAlign::Left)
+        .color = Color::Rgb(0xf2c14e);
+    kit::Caption(world, banner, "Hint", ui::kLeft, {130, 28}, {kWidth - 150, 44}, txt::kLockedHint,
+                 30, TextAlign::Left);
+    screen.UnlockBanner = &banner;
+
+    Button& confirm =
+        GrowingButton(world, parent, "Confirm", ui::kTopRight, {-40 - (kWidth - 560) / 2, 600},
+                      txt::kConfirm, "gold", {560, 160});
+    confirm.onClick.Subscribe(screen, [&screen] { screen.ConfirmSelection(); });
+    screen.ButtonCharacterSelect = &confirm;
+    screen.UIManager = &menu;
+}
+
+}  // namespace
+
+GameObject& BuildHeroPanel(World& world, GameObject& canvas, MainMenu& menu) {
+    Panel& veil = ui::FillWidget<Panel>(world, canvas, "CharacterUI");
+    veil.color = kit::kShade;
+    GameObject& panel = veil.gameObject();
+    Panel& card = kit::Card(world, panel, "Card", ui::kCenter, {0, 0}, {1400, 960});
+    GameObject& c = card.gameObject();
+    kit::Caption(world, c, "Title", ui::kTop, {0, 36}, {900, 100}, txt::kHeroesTitle, 68);
+    Button& back = kit::IconButton(world, c, "Back", ui::kTopRight, {-36, 30}, "btn_back", 104);
+    back.onClick.Subscribe(menu, [&menu] { menu.OpenMain(); });
+
+    auto& screen = c.AddComponent<CharacterUIManager>();
+    screen.BackgroundBlue = "art/ui/hero_slot_blue.svg";
+    screen.BackgroundYellow = "art/ui/hero_slot_yellow.svg";
+    BuildPreview(world, c, screen);
+    BuildHeroButtons(world, c, screen);
+    BuildChoice(world, c, screen, menu);
+    return panel;
+}
+
+}  // namespace fg

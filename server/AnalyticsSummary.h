@@ -1,0 +1,31 @@
+#pragma once
+
+#include "server/Store.h"
+
+#include <array>
+#include <map>
+#include <string>
+
+namespace fg::server {
+
+// What `floeguard-server stats` prints: the analytics events folded into the figures that
+// balancing needs. Events with unexpected parameters count where they can and are skipped
+// where they cannot.
+class AnalyticsSummary {
+  public:
+    void Add(const StoredEvent& event);
+    std::string Report() const;
+
+  private:
+    struct Day {
+        int started = 0;
+        int finished = 0;
+    };
+    std::map<std::string, Day> days_;  // "YYYY-MM-DD", server clock, UTC
+    std::map<int, int> wavesReached_;
+    std::map<std::string, int> heroesChosen_;
+    std::array<long long, 4> perksByRarity_{};
+    std::map<std::string, int> socialClicks_;  // "site from location"
+};
+
+}  // namespace fg::server

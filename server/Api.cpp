@@ -1,0 +1,264 @@
+#include "server/Api.h"
+
+#include "platform/util/Log.h"
+#include "server/Credentials.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <chrono>
+#include <limits>
+
+namespace fg::server {
+namespace {
+
+using nlohmann::json;
+
+// The game sends a three-letter name and a hero code; these bounds leave room and no more.
+constexpr std::size_t kMaxExtraDataBytes = 256;
+constexpr std::size_t kMaxExtraDataKeys = 8;
+constexpr std::size_t kMaxExtraKeyBytes = 32;
+constexpr std::size_t kMaxExtraValueBytes = 64;
+constexpr std::int32_t kMaxPageRows = 100;
+constexpr std::size_t kMaxEventsPerBatch = 100;
+constexpr std::size_t kMaxEventParameters = 16;
+constexpr std::size_t kMaxEventTextBytes = 128;
+constexpr std::size_t kMaxKnownHashes = 100000;
+constexpr std::size_t kMaxCredentialBytes = 128;
+
+std::int64_t NowMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+ApiResponse Error(unsigned status, std::string_view message) {
+    return {status, json{{"error", message}}.dump()};
+}
+
+ApiResponse TooMany(int retryAfter) {
+    ApiResponse response = Error(429, "too many requests");
+    response.retryAfterSeconds = retryAfter;
+    return response;
+}
+
+bool ExtraDataAllowed(const std::string& text) {
+    if (text.size() > kMaxExtraDataBytes || !wire::ParseExtraData(text))
+        return false;
+    json object = json::parse(text);
+    if (object.size() > kMaxExtraDataKeys)
+        return false;
+    for (const auto& item : object.items()) {
+        if (item.key().size() > kMaxExtraKeyBytes ||
+            item.value().get_ref<const std::string&>().size() > kMaxExtraValueBytes) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EventsAllowed(const std::vector<wire::AnalyticsEventDTO>& events) {
+    if (events.size() > kMaxEventsPerBatch)
+        return false;
+    for (const wire::AnalyticsEventDTO& event : events) {
+        if (event.name.size() > kMaxEventTextBytes || event.parameters.size() > kMaxEventParameters)
+            return false;
+        for (const auto& [key, value] : event.parameters) {
+            const auto* text = std::get_if<std::string>(&value);
+            if (key.size() > kMaxEventTextBytes || (text && text->size() > kMaxEventTextBytes))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A query value of plain decimal digits within the 32-bit range.
+std::optional<std::int32_t> QueryNumber(std::string_view query, std::string_view name) {
+    while (!query.empty()) {
+        auto end = query.find('&');
+        std::string_view pair = query.substr(0, end);
+        query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
+        if (pair.size() <= name.size() || !pair.starts_with(name) || pair[name.size()] != '=')
+            continue;
+        std::string_view digits = pair.substr(name.size() + 1);
+        std::int32_t value = 0;
+        auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error != std::errc() || stop != digits.data() + digits.size())
+            return -1;
+        return value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Api::Api(Store& store, const ServerOptions& options)
+    : store_(store),
+      cache_(store, options.cacheTime),
+      leaderboards_(options.leaderboards.begin(), options.leaderboards.end()),
+      signUpsPerAddress_(options.signUpsPerAddress),
+      postsPerPlayer_(options.postsPerPlayer),
+      postsPerAddress_(options.postsPerAddress) {}
+
+ApiResponse Api::Handle(const ApiRequest& request) {
+    try {
+        return Route(request);
+    } catch (const StoreError& error) {
+        log::Error("database: {}", error.what());
+        return Error(503, "the database is unavailable");
+    }
+}
+
+ApiResponse Api::Route(const ApiRequest& request) {
+    std::string_view path = request.target.substr(0, request.target.find('?'));
+    std::string_view query;
+    if (auto mark = request.target.find('?'); mark != std::string_view::npos)
+        query = request.target.substr(mark + 1);
+    const bool get = request.method == "GET";
+    const bool post = request.method == "POST";
+
+    auto onlyVia = [&](bool allowed, std::string_view method) -> std::optional<ApiResponse> {
+        if (allowed)
+            return std::nullopt;
+        ApiResponse response = Error(405, "method not allowed");
+        response.allow = method;
+        return response;
+    };
+
+    if (path == wire::kHealthPath) {
+        if (auto refused = onlyVia(get, "GET"))
+            return *refused;
+        return {200, json{{"status", "ok"}, {"serverTime", NowMilliseconds()}}.dump()};
+    }
+    if (path == wire::kSignUpPath) {
+        if (auto refused = onlyVia(post, "POST"))
+            return *refused;
+        return SignUp(request);
+    }
+    if (path == wire::kAnalyticsPath) {
+        if (auto refused = onlyVia(post, "POST"))
+            return *refused;
+        return PostEvents(request);
+    }
+    if (path.starts_with(wire::kLeaderboardsPrefix)) {
+        std::string_view rest = path.substr(wire::kLeaderboardsPrefix.size());
+        for (bool scores : {true, false}) {
+            std::string_view suffix = scores ? wire::kScoresSuffix : wire::kEntriesSuffix;
+            if (!rest.ends_with(suffix))
+                continue;
+            std::string_view board = rest.substr(0, rest.size() - suffix.size());
+            if (auto refused = onlyVia(scores ? post : get, scores ? "POST" : "GET"))
+                return *refused;
+            auto known = leaderboards_.find(board);
+            if (known == leaderboards_.end())
+                return Error(404, "unknown leaderboard");
+            return scores ? PostScore(request, *known) : ReadEntries(request, *known, query);
+        }
+    }
+    return Error(404, "not found");
+}
+
+std::optional<ApiResponse> Api::Authenticate(const ApiRequest& request, Caller& caller) {
+    auto credentials = wire::ParseAuthorizationValue(request.authorization);
+    auto refuse = [] {
+        ApiResponse response = Error(401, "sign in first: the player id or secret is wrong");
+        response.challenge = true;
+        return response;
+    };
+    if (!credentials || credentials->playerId.size() > kMaxCredentialBytes ||
+        credentials->secret.size() > kMaxCredentialBytes) {
+        return refuse();
+    }
+    std::optional<std::string> hash;
+    {
+        std::lock_guard lock(hashesMutex_);
+        if (auto it = knownHashes_.find(credentials->playerId); it != knownHashes_.end())
+            hash = it->second;
+    }
+    if (!hash) {
+        hash = store_.FindSecretHash(credentials->playerId);
+        if (!hash)
+            return refuse();
+        std::lock_guard lock(hashesMutex_);
+        if (knownHashes_.size() >= kMaxKnownHashes)
+            knownHashes_.clear();
+        knownHashes_.emplace(credentials->playerId, *hash);
+    }
+    if (!SecretMatches(credentials->secret, *hash))
+        return refuse();
+    caller.playerId = std::move(credentials->playerId);
+    return std::nullopt;
+}
+
+ApiResponse Api::SignUp(const ApiRequest& request) {
+    if (auto wait = signUpsPerAddress_.Take(request.clientAddress))
+        return TooMany(*wait);
+    wire::PlayerCredentialsDTO credentials = NewPlayerCredentials();
+    store_.AddPlayer(credentials.playerId, HashSecret(credentials.secret), NowMilliseconds());
+    return {201, wire::ToJson(credentials)};
+}
+
+ApiResponse Api::PostScore(const ApiRequest& request, const std::string& board) {
+    if (auto wait = postsPerAddress_.Take(request.clientAddress))
+        return TooMany(*wait);
+    Caller caller;
+    if (auto refused = Authenticate(request, caller))
+        return *refused;
+    if (auto wait = postsPerPlayer_.Take(caller.playerId))
+        return TooMany(*wait);
+    auto post = wire::ParseScorePost(request.body);
+    if (!post)
+        return Error(400, "the body must be {\"score\": integer, \"extraData\": text}");
+    if (post->score < 0 || post->score > std::numeric_limits<std::int32_t>::max())
+        return Error(400, "the score must be a whole number from 0 to 2147483647");
+    if (post->extraData.empty())
+        post->extraData = "{}";
+    if (!ExtraDataAllowed(post->extraData))
+        return Error(400, "the extra data must be a small JSON object of short texts");
+    SubmitResult result =
+        store_.SubmitScore(board, caller.playerId, static_cast<std::int32_t>(post->score),
+                           post->extraData, NowMilliseconds());
+    if (result.improved)
+        cache_.Invalidate(board);
+    return {200, json{{"score", result.entry.score}, {"rank", result.entry.rank}}.dump()};
+}
+
+ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board,
+                             std::string_view query) {
+    auto first = QueryNumber(query, "first").value_or(0);
+    auto last = QueryNumber(query, "last").value_or(first + 4);
+    if (first < 0 || last < first || last - first >= kMaxPageRows)
+        return Error(400, "first and last must be indexes from 0, first <= last, at most 100 rows");
+    Caller caller;
+    if (!request.authorization.empty()) {
+        if (auto refused = Authenticate(request, caller))
+            return *refused;
+    }
+    wire::LeaderboardResponsesDTO response;
+    response.data.entryType = "player";
+    response.data.leaderboard = cache_.Read(board, first, last - first + 1);
+    if (!caller.playerId.empty()) {
+        if (auto own = store_.FindEntry(board, caller.playerId))
+            response.data.playerEntry = EntryRecord(*own);
+    }
+    response.data.serverTime = NowMilliseconds();
+    return {200, wire::ToJson(response)};
+}
+
+ApiResponse Api::PostEvents(const ApiRequest& request) {
+    if (auto wait = postsPerAddress_.Take(request.clientAddress))
+        return TooMany(*wait);
+    Caller caller;
+    if (auto refused = Authenticate(request, caller))
+        return *refused;
+    if (auto wait = postsPerPlayer_.Take(caller.playerId))
+        return TooMany(*wait);
+    auto events = wire::ParseAnalyticsBatch(request.body);
+    if (!events)
+        return Error(400, "the body must be {\"events\": [{\"name\", \"time\", \"parameters\"}]}");
+    if (!EventsAllowed(*events))
+        return Error(400, "too many events, parameters, or texts too long");
+    store_.AddEvents(caller.playerId, NowMilliseconds(), *events);
+    return {202, json{{"accepted", events->size()}}.dump()};
+}
+
+}  // namespace fg::server

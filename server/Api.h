@@ -1,0 +1,68 @@
+#pragma once
+
+#include "server/RateLimiter.h"
+#include "server/ServerOptions.h"
+#include "server/Store.h"
+#include "server/TopPageCache.h"
+
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace fg::server {
+
+struct ApiRequest {
+    std::string_view method;  // "GET", "POST", ...
+    std::string_view target;  // path and query
+    std::string_view authorization;
+    std::string_view body;
+    std::string clientAddress;
+};
+
+struct ApiResponse {
+    ApiResponse() = default;
+    ApiResponse(unsigned status, std::string body) : status(status), body(std::move(body)) {}
+
+    unsigned status = 200;
+    std::string body;  // JSON
+    std::optional<int> retryAfterSeconds;
+    std::string_view allow;  // for 405
+    bool challenge = false;  // 401: ask for a bearer token
+};
+
+// The /v1 API without the transport: routing, checks, rate limits and the store. Every answer
+// is JSON; failures are {"error": "..."} with a 4xx (or 503 when the database fails).
+class Api {
+  public:
+    Api(Store& store, const ServerOptions& options);
+
+    ApiResponse Handle(const ApiRequest& request);
+
+  private:
+    struct Caller {
+        std::string playerId;
+    };
+    ApiResponse Route(const ApiRequest& request);
+    ApiResponse SignUp(const ApiRequest& request);
+    ApiResponse PostScore(const ApiRequest& request, const std::string& board);
+    ApiResponse ReadEntries(const ApiRequest& request, const std::string& board,
+                            std::string_view query);
+    ApiResponse PostEvents(const ApiRequest& request);
+    // Fills `caller` from the Authorization header, or answers 401.
+    std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
+
+    Store& store_;
+    TopPageCache cache_;
+    std::set<std::string, std::less<>> leaderboards_;
+    RateLimiter signUpsPerAddress_;
+    RateLimiter postsPerPlayer_;
+    RateLimiter postsPerAddress_;
+    // Secret hashes never change, so a hash once read is kept (up to a bound) to spare the store.
+    std::mutex hashesMutex_;
+    std::unordered_map<std::string, std::string> knownHashes_;
+};
+
+}  // namespace fg::server

@@ -1,0 +1,232 @@
+#include "server/PostgresStore.h"
+
+#include <fmt/format.h>
+#include <pqxx/pqxx>
+
+#include <array>
+
+namespace fg::server {
+namespace {
+
+// Schema versions, applied in order under an advisory lock so that processes starting together
+// migrate once; schema_version records how many ran.
+constexpr std::array kMigrations = {
+    "CREATE TABLE players (id TEXT PRIMARY KEY, secret_hash TEXT NOT NULL,"
+    "  created_at BIGINT NOT NULL);"
+    "CREATE SEQUENCE score_order;"
+    "CREATE TABLE scores (board TEXT NOT NULL, player_id TEXT NOT NULL, score INTEGER NOT NULL,"
+    "  extra_data TEXT NOT NULL, achieved_order BIGINT NOT NULL, achieved_at BIGINT NOT NULL,"
+    "  PRIMARY KEY (board, player_id));"
+    "CREATE INDEX scores_by_rank ON scores (board, score DESC, achieved_order);"
+    "CREATE TABLE events (id BIGSERIAL PRIMARY KEY, player_id TEXT NOT NULL, name TEXT NOT NULL,"
+    "  client_time BIGINT NOT NULL, received_at BIGINT NOT NULL, parameters TEXT NOT NULL);",
+};
+constexpr long kMigrationLock = 7700;
+constexpr int kEventsPerRead = 10000;
+
+void PrepareStatements(pqxx::connection& connection) {
+    connection.prepare("add_player",
+                       "INSERT INTO players (id, secret_hash, created_at) VALUES ($1, $2, $3)");
+    connection.prepare("find_secret", "SELECT secret_hash FROM players WHERE id = $1");
+    // Only a better score replaces the entry; the sequence keeps ties in the order reached.
+    connection.prepare(
+        "upsert_score",
+        "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at)"
+        " VALUES ($1, $2, $3, $4, nextval('score_order'), $5)"
+        " ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score,"
+        "  extra_data = EXCLUDED.extra_data, achieved_order = EXCLUDED.achieved_order,"
+        "  achieved_at = EXCLUDED.achieved_at WHERE EXCLUDED.score > scores.score");
+    connection.prepare("read_page",
+                       "SELECT player_id, score, extra_data FROM scores WHERE board = $1"
+                       " ORDER BY score DESC, achieved_order LIMIT $2 OFFSET $3");
+    // The rank counts the entries before this one: higher scores, then equal ones reached earlier.
+    connection.prepare(
+        "find_entry",
+        "SELECT s.score, s.extra_data,"
+        " 1 + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score)"
+        "   + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score = s.score"
+        "      AND o.achieved_order < s.achieved_order)"
+        " FROM scores s WHERE s.board = $1 AND s.player_id = $2");
+    connection.prepare("add_event",
+                       "INSERT INTO events (player_id, name, client_time, received_at, parameters)"
+                       " VALUES ($1, $2, $3, $4, $5)");
+    connection.prepare("read_events",
+                       "SELECT id, name, received_at, parameters FROM events WHERE id > $1"
+                       " ORDER BY id LIMIT $2");
+}
+
+void Migrate(pqxx::connection& connection) {
+    pqxx::work work(connection);
+    work.exec_params("SELECT pg_advisory_xact_lock($1)", kMigrationLock);
+    work.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    pqxx::result rows = work.exec("SELECT version FROM schema_version");
+    std::size_t applied = rows.empty() ? 0 : rows[0][0].as<std::size_t>();
+    if (applied > kMigrations.size())
+        throw StoreError("postgresql: the database was made by a newer floeguard-server");
+    for (std::size_t i = applied; i < kMigrations.size(); ++i)
+        work.exec(kMigrations[i]);
+    work.exec("DELETE FROM schema_version");
+    work.exec_params("INSERT INTO schema_version (version) VALUES ($1)",
+                     static_cast<int>(kMigrations.size()));
+    work.commit();
+}
+
+StoredEntry EntryFromRow(const std::string& playerId, const pqxx::row& row) {
+    return {playerId, row[0].as<std::int32_t>(), row[1].as<std::string>(),
+            row[2].as<std::int32_t>()};
+}
+
+}  // namespace
+
+// A connection borrowed from the pool for one call. A connection that broke is dropped and
+// replaced on the next borrow, so a database restart costs only the requests in flight.
+class PostgresStore::Lease {
+  public:
+    explicit Lease(PostgresStore& store) : store_(store) {
+        std::unique_lock lock(store_.mutex_);
+        store_.returned_.wait(lock, [&] { return !store_.idle_.empty(); });
+        connection_ = std::move(store_.idle_.back());
+        store_.idle_.pop_back();
+    }
+    ~Lease() {
+        if (connection_ && !connection_->is_open())
+            connection_.reset();
+        std::lock_guard lock(store_.mutex_);
+        store_.idle_.push_back(std::move(connection_));
+        store_.returned_.notify_one();
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    template <typename Call>
+    auto Run(Call&& call) {
+        try {
+            if (!connection_)
+                connection_ = store_.Connect();
+            return call(*connection_);
+        } catch (const StoreError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw StoreError(fmt::format("postgresql: {}", error.what()));
+        }
+    }
+
+  private:
+    PostgresStore& store_;
+    std::unique_ptr<pqxx::connection> connection_;
+};
+
+PostgresStore::PostgresStore(const std::string& url, std::size_t connections) : url_(url) {
+    try {
+        auto first = Connect();
+        Migrate(*first);
+        idle_.push_back(std::move(first));
+    } catch (const StoreError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw StoreError(fmt::format("postgresql: {}", error.what()));
+    }
+    // The rest connect on first use.
+    idle_.resize(std::max<std::size_t>(connections, 1));
+}
+
+PostgresStore::~PostgresStore() = default;
+
+std::unique_ptr<pqxx::connection> PostgresStore::Connect() {
+    try {
+        auto connection = std::make_unique<pqxx::connection>(url_);
+        PrepareStatements(*connection);
+        return connection;
+    } catch (const std::exception& error) {
+        throw StoreError(fmt::format("postgresql: cannot connect: {}", error.what()));
+    }
+}
+
+void PostgresStore::AddPlayer(const std::string& playerId, const std::string& secretHash,
+                              std::int64_t now) {
+    Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        work.exec_prepared("add_player", playerId, secretHash, now);
+    });
+}
+
+std::optional<std::string> PostgresStore::FindSecretHash(const std::string& playerId) {
+    return Lease(*this).Run([&](pqxx::connection& connection) -> std::optional<std::string> {
+        pqxx::nontransaction work(connection);
+        pqxx::result rows = work.exec_prepared("find_secret", playerId);
+        if (rows.empty())
+            return std::nullopt;
+        return rows[0][0].as<std::string>();
+    });
+}
+
+SubmitResult PostgresStore::SubmitScore(const std::string& board, const std::string& playerId,
+                                        std::int32_t score, const std::string& extraData,
+                                        std::int64_t now) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        SubmitResult result;
+        result.improved = work.exec_prepared("upsert_score", board, playerId, score, extraData, now)
+                              .affected_rows() > 0;
+        pqxx::result rows = work.exec_prepared("find_entry", board, playerId);
+        if (rows.empty())
+            throw StoreError("postgresql: a saved score is missing");
+        result.entry = EntryFromRow(playerId, rows[0]);
+        return result;
+    });
+}
+
+std::vector<StoredEntry> PostgresStore::ReadPage(const std::string& board, std::int32_t first,
+                                                 std::int32_t count) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        std::vector<StoredEntry> page;
+        for (const pqxx::row& row : work.exec_prepared("read_page", board, count, first)) {
+            page.push_back({row[0].as<std::string>(), row[1].as<std::int32_t>(),
+                            row[2].as<std::string>(), first + static_cast<int>(page.size()) + 1});
+        }
+        return page;
+    });
+}
+
+std::optional<StoredEntry> PostgresStore::FindEntry(const std::string& board,
+                                                    const std::string& playerId) {
+    return Lease(*this).Run([&](pqxx::connection& connection) -> std::optional<StoredEntry> {
+        pqxx::nontransaction work(connection);
+        pqxx::result rows = work.exec_prepared("find_entry", board, playerId);
+        if (rows.empty())
+            return std::nullopt;
+        return EntryFromRow(playerId, rows[0]);
+    });
+}
+
+void PostgresStore::AddEvents(const std::string& playerId, std::int64_t receivedAt,
+                              const std::vector<wire::AnalyticsEventDTO>& events) {
+    Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::work work(connection);
+        for (const wire::AnalyticsEventDTO& event : events) {
+            work.exec_prepared("add_event", playerId, event.name, event.time, receivedAt,
+                               ParametersJson(event));
+        }
+        work.commit();
+    });
+}
+
+void PostgresStore::ForEachEvent(const std::function<void(const StoredEvent&)>& visit) {
+    Lease(*this).Run([&](pqxx::connection& connection) {
+        std::int64_t after = 0;
+        for (;;) {
+            pqxx::nontransaction work(connection);
+            pqxx::result rows = work.exec_prepared("read_events", after, kEventsPerRead);
+            for (const pqxx::row& row : rows) {
+                after = row[0].as<std::int64_t>();
+                visit({row[1].as<std::string>(), row[2].as<std::int64_t>(),
+                       row[3].as<std::string>()});
+            }
+            if (rows.size() < static_cast<std::size_t>(kEventsPerRead))
+                return;
+        }
+    });
+}
+
+}  // namespace fg::server

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "server/Store.h"
+
+#include <pqxx/connection>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace fg::server {
+
+// A small pool of connections, one per server thread, each with the statements prepared. Any
+// number of server processes may share the database.
+class PostgresStore final : public Store {
+  public:
+    PostgresStore(const std::string& url, std::size_t connections);
+    ~PostgresStore() override;
+
+    void AddPlayer(const std::string& playerId, const std::string& secretHash,
+                   std::int64_t now) override;
+    std::optional<std::string> FindSecretHash(const std::string& playerId) override;
+    SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
+                             std::int32_t score, const std::string& extraData,
+                             std::int64_t now) override;
+    std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
+                                      std::int32_t count) override;
+    std::optional<StoredEntry> FindEntry(const std::string& board,
+                                         const std::string& playerId) override;
+    void AddEvents(const std::string& playerId, std::int64_t receivedAt,
+                   const std::vector<wire::AnalyticsEventDTO>& events) override;
+    void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override;
+
+  private:
+    class Lease;
+    std::unique_ptr<pqxx::connection> Connect();
+
+    std::string url_;
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    std::vector<std::unique_ptr<pqxx::connection>> idle_;
+};
+
+}  // namespace fg::server

@@ -1,0 +1,137 @@
+#include "server/ServerOptions.h"
+
+#include "platform/util/Log.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace fg::server {
+
+const char* const kUsage =
+    R"(usage: floeguard-server [options]        serve the Floeguard online API
+       floeguard-server stats [--database URL]  summarise the analytics events
+       floeguard-server --help
+
+  --database URL        sqlite:PATH or postgresql://user@host:port/db
+                        (default sqlite:floeguard-server.db)
+  --address ADDR        address to listen on (default 127.0.0.1; 0.0.0.0 for all)
+  --port N              port to listen on (default 7700; 0 picks a free one)
+  --threads N           threads serving connections (default 4)
+  --leaderboards A,B    the leaderboards that accept scores (default floeguard_leaderboard)
+  --max-body BYTES      largest request body accepted (default 16384)
+  --timeout SECONDS     close a connection idle or stalled this long (default 10)
+  --cache-ms MS         longest time the top of a board is served from memory when other
+                        processes share the database (default 500)
+  --sign-up-limit N/S   sign-ups per client address: N per S seconds, or off (default 10/60)
+  --player-limit N/S    score and analytics posts per player (default 30/60)
+  --address-limit N/S   score and analytics posts per client address (default 300/60)
+  --trusted-proxy ADDR  a load balancer whose X-Forwarded-For names the client (repeatable)
+)";
+
+namespace {
+
+template <typename Int>
+bool ReadNumber(const std::string& text, Int low, Int high, Int& out) {
+    Int value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto comma = text.find(',', start);
+        std::string item = text.substr(start, comma - start);
+        if (!item.empty())
+            items.push_back(item);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return items;
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    ServerOptions& options = line.options;
+    std::size_t i = 0;
+    if (!arguments.empty() && arguments[0] == "stats") {
+        line.action = CommandLine::Action::Stats;
+        i = 1;
+    }
+    auto limit = [](RateLimit& out) {
+        return [&out](const std::string& value) {
+            auto parsed = ParseRateLimit(value);
+            if (parsed)
+                out = *parsed;
+            return parsed.has_value();
+        };
+    };
+    const std::map<std::string, std::function<bool(const std::string&)>> valued = {
+        {"--database", [&](const std::string& v) { return !(options.database = v).empty(); }},
+        {"--address", [&](const std::string& v) { return !(options.address = v).empty(); }},
+        {"--port",
+         [&](const std::string& v) {
+             return ReadNumber<std::uint16_t>(v, 0, 65535, options.port);
+         }},
+        {"--threads", [&](const std::string& v) { return ReadNumber(v, 1, 256, options.threads); }},
+        {"--leaderboards",
+         [&](const std::string& v) { return !(options.leaderboards = SplitList(v)).empty(); }},
+        {"--max-body",
+         [&](const std::string& v) {
+             return ReadNumber<std::size_t>(v, 256, 16 << 20, options.maxBodyBytes);
+         }},
+        {"--timeout",
+         [&](const std::string& v) {
+             int seconds = 0;
+             bool ok = ReadNumber(v, 1, 3600, seconds);
+             options.timeout = std::chrono::seconds(seconds);
+             return ok;
+         }},
+        {"--cache-ms",
+         [&](const std::string& v) {
+             int ms = 0;
+             bool ok = ReadNumber(v, 0, 60000, ms);
+             options.cacheTime = std::chrono::milliseconds(ms);
+             return ok;
+         }},
+        {"--sign-up-limit", limit(options.signUpsPerAddress)},
+        {"--player-limit", limit(options.postsPerPlayer)},
+        {"--address-limit", limit(options.postsPerAddress)},
+        {"--trusted-proxy",
+         [&](const std::string& v) {
+             options.trustedProxies.push_back(v);
+             return !v.empty();
+         }},
+    };
+    for (; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+        auto option = valued.find(argument);
+        if (option == valued.end()) {
+            log::Error("unknown option '{}' (see --help)", argument);
+            return std::nullopt;
+        }
+        if (i + 1 == arguments.size()) {
+            log::Error("{} needs a value (see --help)", argument);
+            return std::nullopt;
+        }
+        if (!option->second(arguments[++i])) {
+            log::Error("bad value '{}' for {} (see --help)", arguments[i], argument);
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+}  // namespace fg::server

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "server/RateLimiter.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fg::server {
+
+struct ServerOptions {
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 7700;
+    std::string database = "sqlite:floeguard-server.db";
+    int threads = 4;
+    std::vector<std::string> leaderboards = {"floeguard_leaderboard"};
+    std::size_t maxBodyBytes = 16 * 1024;
+    // A connection that sends nothing (or a request that does not finish) for this long is closed.
+    std::chrono::seconds timeout{10};
+    // How long the top of a leaderboard may be served from memory when another process may
+    // have written to the same database; this process's own writes refresh it at once.
+    std::chrono::milliseconds cacheTime{500};
+    RateLimit signUpsPerAddress{10, 60};
+    RateLimit postsPerPlayer{30, 60};
+    RateLimit postsPerAddress{300, 60};
+    // Peers (a load balancer) whose X-Forwarded-For names the real client.
+    std::vector<std::string> trustedProxies;
+};
+
+// What the command line asks for: serve, print the analytics summary, or print the help.
+struct CommandLine {
+    enum class Action { Serve, Stats, Help } action = Action::Serve;
+    ServerOptions options;
+};
+
+// Returns nothing (after logging why) for an unknown option or a bad value.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments);
+extern const char* const kUsage;
+
+}  // namespace fg::server

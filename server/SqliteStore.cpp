@@ -1,0 +1,256 @@
+#include "server/SqliteStore.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+namespace fg::server {
+namespace {
+
+// Schema versions, applied in order; PRAGMA user_version records how many ran.
+constexpr std::array kMigrations = {
+    "CREATE TABLE players (id TEXT PRIMARY KEY, secret_hash TEXT NOT NULL,"
+    "  created_at INTEGER NOT NULL);"
+    "CREATE TABLE scores (board TEXT NOT NULL, player_id TEXT NOT NULL, score INTEGER NOT NULL,"
+    "  extra_data TEXT NOT NULL, achieved_order INTEGER NOT NULL, achieved_at INTEGER NOT NULL,"
+    "  PRIMARY KEY (board, player_id));"
+    "CREATE INDEX scores_by_rank ON scores (board, score DESC, achieved_order);"
+    "CREATE INDEX scores_by_order ON scores (achieved_order);"
+    "CREATE TABLE events (id INTEGER PRIMARY KEY, player_id TEXT NOT NULL, name TEXT NOT NULL,"
+    "  client_time INTEGER NOT NULL, received_at INTEGER NOT NULL, parameters TEXT NOT NULL);",
+};
+
+// The rank counts the entries before this one: higher scores, then equal scores reached earlier.
+constexpr const char* kFindEntrySql =
+    "SELECT s.score, s.extra_data,"
+    " 1 + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score)"
+    "   + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score = s.score"
+    "      AND o.achieved_order < s.achieved_order)"
+    " FROM scores s WHERE s.board = ?1 AND s.player_id = ?2";
+
+// Only a better score replaces the entry; achieved_order is global so that ties keep the order
+// in which they were reached. SQLite holds the write lock here, so MAX + 1 cannot race.
+constexpr const char* kUpsertScoreSql =
+    "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at)"
+    " VALUES (?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(achieved_order), 0) + 1 FROM scores), ?5)"
+    " ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score,"
+    "  extra_data = excluded.extra_data, achieved_order = excluded.achieved_order,"
+    "  achieved_at = excluded.achieved_at WHERE excluded.score > scores.score";
+
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = sqlite3_column_text(statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& path) {
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK)
+        Fail(fmt::format("cannot open {}", path));
+    // Several server processes may share the file; a writer waits for the lock instead of failing.
+    sqlite3_busy_timeout(db_.get(), 5000);
+    Run("PRAGMA journal_mode = WAL");
+    // In WAL mode NORMAL never corrupts the file; a power cut may lose the last commits only.
+    Run("PRAGMA synchronous = NORMAL");
+    Migrate();
+}
+
+void SqliteStore::Fail(std::string_view what) {
+    throw StoreError(fmt::format("sqlite: {}: {}", what, db_ ? sqlite3_errmsg(db_.get()) : "?"));
+}
+
+void SqliteStore::Run(const char* sql) {
+    SqliteError error;
+    if (!Execute(db_.get(), sql, error))
+        throw StoreError(fmt::format("sqlite: {}", error.message));
+}
+
+void SqliteStore::Migrate() {
+    Run("BEGIN IMMEDIATE");
+    try {
+        SqliteStatement version;
+        sqlite3_stmt* statement = Statement(version, "PRAGMA user_version");
+        if (sqlite3_step(statement) != SQLITE_ROW)
+            Fail("reading the schema version");
+        auto applied = static_cast<std::size_t>(sqlite3_column_int(statement, 0));
+        sqlite3_reset(statement);
+        if (applied > kMigrations.size())
+            throw StoreError("sqlite: the database was made by a newer floeguard-server");
+        for (std::size_t i = applied; i < kMigrations.size(); ++i)
+            Run(kMigrations[i]);
+        Run(fmt::format("PRAGMA user_version = {}", kMigrations.size()).c_str());
+        Run("COMMIT");
+    } catch (...) {
+        SqliteError ignored;
+        Execute(db_.get(), "ROLLBACK", ignored);
+        throw;
+    }
+}
+
+sqlite3_stmt* SqliteStore::Statement(SqliteStatement& slot, const char* sql) {
+    if (!slot) {
+        SqliteError error;
+        slot = Prepare(db_.get(), sql, error);
+        if (!slot)
+            throw StoreError(fmt::format("sqlite: {}", error.message));
+    }
+    return slot.get();
+}
+
+void SqliteStore::AddPlayer(const std::string& playerId, const std::string& secretHash,
+                            std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement = Statement(
+        insertPlayer_, "INSERT INTO players (id, secret_hash, created_at) VALUES (?1, ?2, ?3)");
+    StatementScope scope(statement);
+    BindText(statement, 1, playerId);
+    BindText(statement, 2, secretHash);
+    sqlite3_bind_int64(statement, 3, now);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail("adding a player");
+}
+
+std::optional<std::string> SqliteStore::FindSecretHash(const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement =
+        Statement(findSecret_, "SELECT secret_hash FROM players WHERE id = ?1");
+    StatementScope scope(statement);
+    BindText(statement, 1, playerId);
+    int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        return ColumnText(statement, 0);
+    if (rc != SQLITE_DONE)
+        Fail("reading a player");
+    return std::nullopt;
+}
+
+SubmitResult SqliteStore::SubmitScore(const std::string& board, const std::string& playerId,
+                                      std::int32_t score, const std::string& extraData,
+                                      std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    Run("BEGIN IMMEDIATE");
+    try {
+        SubmitResult result;
+        {
+            sqlite3_stmt* statement = Statement(upsertScore_, kUpsertScoreSql);
+            StatementScope scope(statement);
+            BindText(statement, 1, board);
+            BindText(statement, 2, playerId);
+            sqlite3_bind_int(statement, 3, score);
+            BindText(statement, 4, extraData);
+            sqlite3_bind_int64(statement, 5, now);
+            if (sqlite3_step(statement) != SQLITE_DONE)
+                Fail("saving a score");
+            result.improved = sqlite3_changes(db_.get()) > 0;
+        }
+        auto entry = FindEntryLocked(board, playerId);
+        if (!entry)
+            Fail("reading back a score");
+        result.entry = std::move(*entry);
+        Run("COMMIT");
+        return result;
+    } catch (...) {
+        SqliteError ignored;
+        Execute(db_.get(), "ROLLBACK", ignored);
+        throw;
+    }
+}
+
+std::vector<StoredEntry> SqliteStore::ReadPage(const std::string& board, std::int32_t first,
+                                               std::int32_t count) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement =
+        Statement(readPage_,
+                  "SELECT player_id, score, extra_data FROM scores WHERE board = ?1"
+                  " ORDER BY score DESC, achieved_order LIMIT ?2 OFFSET ?3");
+    StatementScope scope(statement);
+    BindText(statement, 1, board);
+    sqlite3_bind_int(statement, 2, count);
+    sqlite3_bind_int(statement, 3, first);
+    std::vector<StoredEntry> page;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        page.push_back({ColumnText(statement, 0), sqlite3_column_int(statement, 1),
+                        ColumnText(statement, 2), first + static_cast<int>(page.size()) + 1});
+    }
+    if (rc != SQLITE_DONE)
+        Fail("reading a page");
+    return page;
+}
+
+std::optional<StoredEntry> SqliteStore::FindEntry(const std::string& board,
+                                                  const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    return FindEntryLocked(board, playerId);
+}
+
+std::optional<StoredEntry> SqliteStore::FindEntryLocked(const std::string& board,
+                                                        const std::string& playerId) {
+    sqlite3_stmt* statement = Statement(findEntry_, kFindEntrySql);
+    StatementScope scope(statement);
+    BindText(statement, 1, board);
+    BindText(statement, 2, playerId);
+    int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        return StoredEntry{playerId, sqlite3_column_int(statement, 0), ColumnText(statement, 1),
+                           sqlite3_column_int(statement, 2)};
+    }
+    if (rc != SQLITE_DONE)
+        Fail("reading an entry");
+    return std::nullopt;
+}
+
+void SqliteStore::AddEvents(const std::string& playerId, std::int64_t receivedAt,
+                            const std::vector<wire::AnalyticsEventDTO>& events) {
+    std::lock_guard lock(mutex_);
+    Run("BEGIN IMMEDIATE");
+    try {
+        sqlite3_stmt* statement =
+            Statement(insertEvent_,
+                      "INSERT INTO events (player_id, name, client_time, received_at, parameters)"
+                      " VALUES (?1, ?2, ?3, ?4, ?5)");
+        for (const wire::AnalyticsEventDTO& event : events) {
+            StatementScope scope(statement);
+            BindText(statement, 1, playerId);
+            BindText(statement, 2, event.name);
+            sqlite3_bind_int64(statement, 3, event.time);
+            sqlite3_bind_int64(statement, 4, receivedAt);
+            BindText(statement, 5, ParametersJson(event));
+            if (sqlite3_step(statement) != SQLITE_DONE)
+                Fail("saving an event");
+        }
+        Run("COMMIT");
+    } catch (...) {
+        SqliteError ignored;
+        Execute(db_.get(), "ROLLBACK", ignored);
+        throw;
+    }
+}
+
+void SqliteStore::ForEachEvent(const std::function<void(const StoredEvent&)>& visit) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement =
+        Statement(readEvents_, "SELECT name, received_at, parameters FROM events ORDER BY id");
+    StatementScope scope(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        visit({ColumnText(statement, 0), sqlite3_column_int64(statement, 1),
+               ColumnText(statement, 2)});
+    }
+    if (rc != SQLITE_DONE)
+        Fail("reading events");
+}
+
+}  // namespace fg::server

@@ -1,0 +1,28 @@
+#include "server/Store.h"
+
+#include "server/PostgresStore.h"
+#include "server/SqliteStore.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace fg::server {
+
+std::string ParametersJson(const wire::AnalyticsEventDTO& event) {
+    nlohmann::json parameters = nlohmann::json::object();
+    for (const auto& [key, value] : event.parameters)
+        std::visit([&](const auto& v) { parameters[key] = v; }, value);
+    return parameters.dump();
+}
+
+std::unique_ptr<Store> OpenStore(std::string_view url, std::size_t connections) {
+    constexpr std::string_view kSqlite = "sqlite:";
+    if (url.starts_with(kSqlite) && url.size() > kSqlite.size())
+        return std::make_unique<SqliteStore>(std::string(url.substr(kSqlite.size())));
+    if (url.starts_with("postgresql://") || url.starts_with("postgres://"))
+        return std::make_unique<PostgresStore>(std::string(url), connections);
+    throw StoreError(
+        fmt::format("unknown database '{}': use sqlite:PATH or postgresql://...", url));
+}
+
+}  // namespace fg::server

@@ -1,0 +1,76 @@
+#pragma once
+
+// Where the server keeps players, leaderboards and analytics events. Two engines implement it:
+// SQLite for one machine and PostgreSQL for several server processes sharing one database.
+
+#include "wire/LeaderboardRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fg::server {
+
+// The database failed or is unreachable; the request that met it is answered with 503.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct StoredEntry {
+    std::string playerId;
+    std::int32_t score = 0;
+    std::string extraData;  // the JSON text posted with the score
+    std::int32_t rank = 0;  // from 1
+};
+
+struct SubmitResult {
+    StoredEntry entry;      // the player's entry after the post: the best score so far
+    bool improved = false;  // the post replaced (or created) the entry
+};
+
+struct StoredEvent {
+    std::string name;
+    std::int64_t receivedAt = 0;  // server clock, milliseconds since the Unix epoch
+    std::string parameters;       // JSON object text
+};
+
+// Every method is safe to call from several threads at once and throws StoreError on failure.
+class Store {
+  public:
+    virtual ~Store() = default;
+
+    virtual void AddPlayer(const std::string& playerId, const std::string& secretHash,
+                           std::int64_t now) = 0;
+    virtual std::optional<std::string> FindSecretHash(const std::string& playerId) = 0;
+
+    // Keeps one entry per player and board: the best score and its extra data. Equal scores rank
+    // by the order in which they were first reached.
+    virtual SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
+                                     std::int32_t score, const std::string& extraData,
+                                     std::int64_t now) = 0;
+    // Entries of ranks first+1 .. first+count, best first.
+    virtual std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
+                                              std::int32_t count) = 0;
+    virtual std::optional<StoredEntry> FindEntry(const std::string& board,
+                                                 const std::string& playerId) = 0;
+
+    virtual void AddEvents(const std::string& playerId, std::int64_t receivedAt,
+                           const std::vector<wire::AnalyticsEventDTO>& events) = 0;
+    // Oldest first.
+    virtual void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) = 0;
+};
+
+// An event's parameters as the JSON object text both engines store.
+std::string ParametersJson(const wire::AnalyticsEventDTO& event);
+
+// "sqlite:PATH" or "postgresql://..." (also "postgres://..."); creates or migrates the schema.
+// `connections` caps the PostgreSQL connection pool. Throws StoreError.
+std::unique_ptr<Store> OpenStore(std::string_view url, std::size_t connections);
+
+}  // namespace fg::server

@@ -1,0 +1,68 @@
+// floeguard-server: the Floeguard online API (see docs/backend.md).
+
+#include "platform/util/Log.h"
+#include "server/AnalyticsSummary.h"
+#include "server/Api.h"
+#include "server/HttpServer.h"
+#include "server/ServerOptions.h"
+#include "server/Store.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// Every open connection is a file descriptor; the usual soft limit of 1024 is far too few.
+void RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+int Serve(const fg::server::ServerOptions& options) {
+    RaiseOpenFileLimit();
+    auto store = fg::server::OpenStore(options.database, static_cast<std::size_t>(options.threads));
+    fg::server::Api api(*store, options);
+    fg::server::HttpServer server(api, options);
+    server.StopOnSignals();
+    server.Start();
+    fg::log::Info("listening on {}:{} with {} threads", options.address, server.Port(),
+                  options.threads);
+    server.Wait();
+    fg::log::Info("stopped");
+    return 0;
+}
+
+int Stats(const fg::server::ServerOptions& options) {
+    auto store = fg::server::OpenStore(options.database, 1);
+    fg::server::AnalyticsSummary summary;
+    store->ForEachEvent([&](const fg::server::StoredEvent& event) { summary.Add(event); });
+    std::fputs(summary.Report().c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto line = fg::server::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!line)
+        return 2;
+    try {
+        switch (line->action) {
+            case fg::server::CommandLine::Action::Help:
+                std::fputs(fg::server::kUsage, stdout);
+                return 0;
+            case fg::server::CommandLine::Action::Stats:
+                return Stats(line->options);
+            case fg::server::CommandLine::Action::Serve:
+                return Serve(line->options);
+        }
+    } catch (const std::exception& error) {
+        fg::log::Error("{}", error.what());
+    }
+    return 1;
+}

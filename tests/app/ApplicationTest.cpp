@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace fg::app {
+namespace {
+
+// Width and height from a PNG's header chunk.
+std::array<int, 2> PngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto at = [&](std::size_t i) {
+        return (static_cast<unsigned char>(bytes[i]) << 24) |
+               (static_cast<unsigned char>(bytes[i + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[i + 2]) << 8) |
+               static_cast<unsigned char>(bytes[i + 3]);
+    };
+    return bytes.size() < 24 ? std::array<int, 2>{0, 0} : std::array<int, 2>{at(16), at(20)};
+}
+
+// A window (on SDL's dummy display) honours the options a headless run does: the trace, a size
+// beyond the 1280x720 it opens at without one, and the screenshot.
+TEST(Application, AWindowedRunTracesAndTakesItsScreenshotAtTheGivenSize) {
+    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fg-window-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto parsed = ParseCommandLine(
+        {"--frames", "3", "--size", "1400x800", "--summon", "gunner", "--profile", dir.string(),
+         "--trace", (dir / "run.jsonl").string(), "--screenshot", (dir / "shot.png").string()});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    ASSERT_FALSE(parsed.options->headless);
+    ASSERT_EQ(fg::app::Run(*parsed.options), 0);
+
+    std::ifstream trace(dir / "run.jsonl");
+    std::string first;
+    std::getline(trace, first);
+    EXPECT_NE(first.find("\"event\":\"summon\",\"kind\":\"gunner\""), std::string::npos) << first;
+    EXPECT_EQ(PngSize(dir / "shot.png"), (std::array<int, 2>{1400, 800}));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fg::app

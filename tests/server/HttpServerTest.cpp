@@ -1,0 +1,184 @@
+#include "server/HttpServer.h"
+
+#include "tests/server/HttpTestClient.h"
+#include "tests/server/StoreTestSupport.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <future>
+
+namespace fg::server {
+namespace {
+
+namespace http = boost::beast::http;
+using nlohmann::json;
+
+// Holds sign-ups inside the store until released, so a test can stop the server mid-request.
+class GatedStore final : public Store {
+  public:
+    explicit GatedStore(Store& inner) : inner_(inner) {}
+    std::promise<void> entered, release;
+
+    void AddPlayer(const std::string& id, const std::string& hash, std::int64_t now) override {
+        entered.set_value();
+        release.get_future().wait();
+        inner_.AddPlayer(id, hash, now);
+    }
+    std::optional<std::string> FindSecretHash(const std::string& id) override {
+        return inner_.FindSecretHash(id);
+    }
+    SubmitResult SubmitScore(const std::string& board, const std::string& id, std::int32_t score,
+                             const std::string& extra, std::int64_t now) override {
+        return inner_.SubmitScore(board, id, score, extra, now);
+    }
+    std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
+                                      std::int32_t count) override {
+        return inner_.ReadPage(board, first, count);
+    }
+    std::optional<StoredEntry> FindEntry(const std::string& board, const std::string& id) override {
+        return inner_.FindEntry(board, id);
+    }
+    void AddEvents(const std::string& id, std::int64_t at,
+                   const std::vector<wire::AnalyticsEventDTO>& events) override {
+        inner_.AddEvents(id, at, events);
+    }
+    void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override {
+        inner_.ForEachEvent(visit);
+    }
+
+  private:
+    Store& inner_;
+};
+
+class HttpServerTest : public testing::Test {
+  protected:
+    void Start(Store* store = nullptr) {
+        options_.port = 0;
+        options_.threads = 2;
+        options_.timeout = std::chrono::seconds(1);
+        api_ = std::make_unique<Api>(store ? *store : *store_, options_);
+        server_ = std::make_unique<HttpServer>(*api_, options_);
+        server_->Start();
+    }
+    HttpTestClient Connect() { return HttpTestClient(server_->Port()); }
+    unsigned Health() { return Connect().Send(http::verb::get, "/v1/health").result_int(); }
+
+    ScratchDatabase database_{Engine::Sqlite};
+    std::unique_ptr<Store> store_ = OpenStore(database_.url(), 1);
+    ServerOptions options_;
+    std::unique_ptr<Api> api_;
+    std::unique_ptr<HttpServer> server_;
+};
+
+TEST_F(HttpServerTest, SignsUpPostsAndReadsOnOneKeptAliveConnection) {
+    Start();
+    HttpTestClient client = Connect();
+    auto signUp = client.Send(http::verb::post, "/v1/players");
+    ASSERT_EQ(signUp.result_int(), 201u);
+    EXPECT_EQ(signUp[http::field::content_type], "application/json");
+    EXPECT_TRUE(signUp.keep_alive());
+    auto player = wire::ParsePlayerCredentials(signUp.body());
+    ASSERT_TRUE(player);
+    EXPECT_GE(player->secret.size(), 32u);  // 128 bits at least, in hex
+
+    auto posted = client.Send(
+        http::verb::post, "/v1/leaderboards/floeguard_leaderboard/scores",
+        wire::ToJson(wire::ScorePostDTO{1234, R"({"name": "tuv", "characterCode": "ib_cat"})"}),
+        wire::AuthorizationValue(*player));
+    EXPECT_EQ(posted.result_int(), 200u) << posted.body();
+
+    auto page = client.Send(http::verb::get,
+                            "/v1/leaderboards/floeguard_leaderboard/entries?first=0&last=4", {},
+                            wire::AuthorizationValue(*player));
+    auto parsed = wire::ParseLeaderboardResponse(page.body());
+    ASSERT_TRUE(parsed) << page.body();
+    ASSERT_EQ(parsed->data.leaderboard.size(), 1u);
+    EXPECT_EQ(parsed->data.leaderboard[0].score, 1234);
+    EXPECT_EQ(parsed->data.leaderboard[0].data.name, "tuv");
+    ASSERT_TRUE(parsed->data.playerEntry);
+    EXPECT_EQ(parsed->data.playerEntry->rank, 1);
+
+    auto limited = client.Send(http::verb::post, "/v1/leaderboards/floeguard_leaderboard/scores");
+    EXPECT_EQ(limited.result_int(), 401u);
+    EXPECT_EQ(limited[http::field::www_authenticate], "Bearer");
+}
+
+TEST_F(HttpServerTest, MalformedRequestsGetJsonErrorsAndTheServerCarriesOn) {
+    Start();
+    struct Case {
+        std::string bytes;
+        unsigned status;
+    } cases[] = {
+        {"NOT HTTP AT ALL\r\n\r\n", 400},
+        {"POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 20000\r\n\r\n" +
+             std::string(20000, 'x'),
+         413},
+        {"GET /v1/health HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'x') + "\r\n\r\n",
+         431},
+        {"POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: nine\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        HttpTestClient client = Connect();
+        client.SendRaw(c.bytes);
+        std::string answer = client.ReadUntilClosed();
+        EXPECT_TRUE(answer.starts_with(fmt::format("HTTP/1.1 {}", c.status))) << answer;
+        EXPECT_NE(answer.find("application/json"), std::string::npos) << answer;
+        EXPECT_NE(answer.find("{\"error\":"), std::string::npos) << answer;
+        EXPECT_TRUE(client.closed());
+        EXPECT_EQ(Health(), 200u);
+    }
+}
+
+TEST_F(HttpServerTest, ClosesAConnectionThatStallsMidRequest) {
+    Start();
+    HttpTestClient client = Connect();
+    client.SendRaw("GET /v1/health HTTP/1.1\r\nHost: x\r\n");
+    EXPECT_EQ(client.ReadUntilClosed(std::chrono::seconds(5)), "");
+    EXPECT_TRUE(client.closed());
+}
+
+TEST_F(HttpServerTest, StoppingFinishesTheRequestInFlightAndClosesIdleConnections) {
+    GatedStore gated(*store_);
+    Start(&gated);
+    HttpTestClient idle = Connect();
+    EXPECT_EQ(idle.Send(http::verb::get, "/v1/health").result_int(), 200u);
+
+    auto signUp = std::async(std::launch::async,
+                             [&] { return Connect().Send(http::verb::post, "/v1/players"); });
+    gated.entered.get_future().wait();
+    server_->Stop();
+    EXPECT_EQ(idle.ReadUntilClosed(), "");
+    EXPECT_TRUE(idle.closed());
+    gated.release.set_value();
+    auto answer = signUp.get();
+    EXPECT_EQ(answer.result_int(), 201u);
+    EXPECT_FALSE(answer.keep_alive());
+    server_->Wait();
+    EXPECT_TRUE(wire::ParsePlayerCredentials(answer.body()));
+}
+
+TEST_F(HttpServerTest, RateLimitsByTheAddressATrustedProxyNames) {
+    options_.signUpsPerAddress = {1, 60};
+    options_.trustedProxies = {"127.0.0.1"};
+    Start();
+    HttpTestClient client = Connect();
+    auto send = [&](std::string forwardedFor) {
+        return client.Send(http::verb::post, "/v1/players", {}, {}, forwardedFor).result_int();
+    };
+    EXPECT_EQ(send("203.0.113.7"), 201u);
+    EXPECT_EQ(send("203.0.113.8"), 201u);
+    EXPECT_EQ(send("198.51.100.1, 203.0.113.7"), 429u);  // only the proxy's own entry counts
+    auto refused = client.Send(http::verb::post, "/v1/players", {}, {}, "203.0.113.8");
+    EXPECT_EQ(refused.result_int(), 429u);
+    EXPECT_FALSE(refused[http::field::retry_after].empty());
+    // A header the client forged comes before the one the proxy adds.
+    client.SendRaw(
+        "POST /v1/players HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 192.0.2.1\r\n"
+        "X-Forwarded-For: 203.0.113.8\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(client.ReadUntilClosed().starts_with("HTTP/1.1 429"));
+}
+
+}  // namespace
+}  // namespace fg::server
