@@ -32,11 +32,6 @@ namespace txt = GamePlayTexts;
 
 namespace {
 
-// Every hero's head lies in its own art folder.
-std::string HeroPortrait(std::string_view code) {
-    return "art/hero/" + std::string(code) + "/head.svg";
-}
-
 // A panel that dims the game behind it and swallows presses meant for it.
 GameObject& Overlay(World& world, GameObject& canvas, const std::string& name) {
     Panel& shade = ui::FillWidget<Panel>(world, canvas, name);
@@ -225,15 +220,15 @@ void BuildBanners(World& world, GameObject& gameOver, GameUIManager& ui) {
                  46);
     kit::Caption(world, u, "Hint", ui::kTopLeft, {300, 160}, {495, 70}, txt::kHeroUnlockedHint, 28);
     ui.NewCharacterUnlock = &u;
-    ui.PortraitIBCat = HeroPortrait(HeroCodes::kCat);
-    ui.PortraitIBRabbit = HeroPortrait(HeroCodes::kRabbit);
-    ui.PortraitIBFrog = HeroPortrait(HeroCodes::kFrog);
-    ui.PortraitIBNinja = HeroPortrait(HeroCodes::kNinja);
-    ui.PortraitIBTrop = HeroPortrait(HeroCodes::kTrop);
-    ui.PortraitIBSpider = HeroPortrait(HeroCodes::kSpider);
-    ui.PortraitIBCyclops = HeroPortrait(HeroCodes::kCyclops);
-    ui.PortraitIBMecha = HeroPortrait(HeroCodes::kMecha);
-    ui.PortraitIBGhost = HeroPortrait(HeroCodes::kGhost);
+    ui.PortraitIBCat = kit::HeroPortrait(HeroCodes::kCat);
+    ui.PortraitIBRabbit = kit::HeroPortrait(HeroCodes::kRabbit);
+    ui.PortraitIBFrog = kit::HeroPortrait(HeroCodes::kFrog);
+    ui.PortraitIBNinja = kit::HeroPortrait(HeroCodes::kNinja);
+    ui.PortraitIBTrop = kit::HeroPortrait(HeroCodes::kTrop);
+    ui.PortraitIBSpider = kit::HeroPortrait(HeroCodes::kSpider);
+    ui.PortraitIBCyclops = kit::HeroPortrait(HeroCodes::kCyclops);
+    ui.PortraitIBMecha = kit::HeroPortrait(HeroCodes::kMecha);
+    ui.PortraitIBGhost = kit::HeroPortrait(HeroCodes::kGhost);
 }
 
 GameObject& BuildGameOver(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Scripts/HeroCodes.h"
 #include "Scripts/UI/Leaderboard.h"
 #include "scenes/ScoreBoardConfig.h"
 #include "scenes/UiKit.h"
@@ -73,16 +74,17 @@ Leaderboard& BuildScoreBoard(World& world, GameObject& place) {
                           cfg::kPlayerEntrySize, "", cfg::kPlayerEntryFont);
     board.PlayerEntryText->color = kit::kTextDim;
 
-    board.IcebudBasePortrait = "art/hero/ib/head.svg";
-    board.IcebudCatPortrait = "art/hero/ib_cat/head.svg";
-    board.IcebudRabbitPortrait = "art/hero/ib_rabbit/head.svg";
-    board.IcebudFrogPortrait = "art/hero/ib_frog/head.svg";
-    board.IcebudNinjaPortrait = "art/hero/ib_ninja/head.svg";
-    board.IcebudTropicalPortrait = "art/hero/ib_trop/head.svg";
-    board.IcebudSpiderPortrait = "art/hero/ib_spider/head.svg";
-    board.IcebudCyclopsPortrait = "art/hero/ib_cyclops/head.svg";
-    board.IcebudMechaPortrait = "art/hero/ib_mecha/head.svg";
-    board.IcebudGhostPortrait = "art/hero/ib_ghost/head.svg";
+    namespace hero = HeroCodes;
+    board.IcebudBasePortrait = kit::HeroPortrait(hero::kBase);
+    board.IcebudCatPortrait = kit::HeroPortrait(hero::kCat);
+    board.IcebudRabbitPortrait = kit::HeroPortrait(hero::kRabbit);
+    board.IcebudFrogPortrait = kit::HeroPortrait(hero::kFrog);
+    board.IcebudNinjaPortrait = kit::HeroPortrait(hero::kNinja);
+    board.IcebudTropicalPortrait = kit::HeroPortrait(hero::kTrop);
+    board.IcebudSpiderPortrait = kit::HeroPortrait(hero::kSpider);
+    board.IcebudCyclopsPortrait = kit::HeroPortrait(hero::kCyclops);
+    board.IcebudMechaPortrait = kit::HeroPortrait(hero::kMecha);
+    board.IcebudGhostPortrait = kit::HeroPortrait(hero::kGhost);
     boardObject.SetActive(true);
     return board;
 }

@@ -68,6 +68,11 @@ inline RichLabel& Prose(World& world, GameObject& parent, std::string name, Vec2
     return label;
 }
 
+// Every hero's head lies in its own art folder.
+inline std::string HeroPortrait(std::string_view code) {
+    return "art/hero/" + std::string(code) + "/head.svg";
+}
+
 inline UiImage& Picture(World& world, GameObject& parent, std::string name, Vec2 anchor,
                         Vec2 offset, Vec2 size, std::string_view picture) {
     UiImage& image = ui::PlaceWidget<UiImage>(world, parent, std::move(name), anchor, offset, size);
