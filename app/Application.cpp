@@ -64,8 +64,7 @@ bool LoadFirstScene(World& world, const Options& options) {
         return world.LoadScene(0);
     }
     if (!world.LoadScene(scene)) {
-        std::fprintf(stderr, "floeguard: no scene named '%s'; scenes are: %s\n", scene.c_str(),
-                     SceneNames(world).c_str());
+        log::Error("no scene named '{}'; scenes are: {}", scene, SceneNames(world));
         return false;
     }
     return true;
@@ -114,8 +113,7 @@ void PrintReport(const Options& options, World& world) {
         return;
     }
     if (!GameManager::control) {
-        std::fprintf(stderr, "floeguard: --report: the scene '%s' has no run to report\n",
-                     world.activeSceneName().c_str());
+        log::Error("--report: the scene '{}' has no run to report", world.activeSceneName());
         return;
     }
     std::printf("%s\n", RunReport(*GameManager::control, world.time().frameCount).c_str());
@@ -245,7 +243,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
                                options.sizeGiven ? options.width : kWindowWidth,
                                options.sizeGiven ? options.height : kWindowHeight);
     if (!window) {
-        std::fprintf(stderr, "floeguard: run with --headless where there is no display\n");
+        log::Error("run with --headless where there is no display");
         return 1;
     }
     auto renderer = Renderer::ForWindow(window->handle(), AssetRoot());
