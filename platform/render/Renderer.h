@@ -17,6 +17,7 @@
 #include "platform/render/Rect.h"
 #include "platform/render/RichText.h"
 #include "platform/render/SdlHandles.h"
+#include "platform/render/StillLayer.h"
 #include "platform/render/TextureCache.h"
 
 namespace fg {
@@ -81,6 +82,9 @@ class Renderer {
     int FitFontSize(std::string_view text, Vec2 box, int minPx, int maxPx, bool rich = true,
                     FontWeight weight = FontWeight::Bold, bool wrap = false);
 
+    // What the last EndFrame drew.
+    const FrameStats& LastFrameStats() const { return lastStats_; }
+
     // Copy of what has been drawn so far (ARGB8888); null after a message on failure.
     SurfacePtr CaptureFrame();
     // Writes the current frame as PNG; false after a message on stderr on failure.
@@ -92,6 +96,7 @@ class Renderer {
         std::array<SDL_Vertex, 4> corners;
         int sortingOrder;
         float depth;
+        bool still;
     };
     struct ScreenShape {
         SDL_Texture* texture;
@@ -115,7 +120,17 @@ class Renderer {
         SDL_Color color;
     };
 
+    // Consecutive still world quads, drawn from `layer` when it has their picture.
+    struct StillRun {
+        std::size_t begin;
+        std::size_t end;
+        StillLayer* layer;
+        bool cached;
+    };
+
     Renderer(SurfacePtr target, RendererPtr renderer, std::string assetRoot);
+    std::vector<StillRun> PrepareStillRuns();
+    void DrawWorldQuads(std::size_t begin, std::size_t end);
     Fill FillFor(const DrawCommand& command, const Affine2& toScreen);
     TextFonts FontsFor(FontWeight weight, float sizePx);
     void QueueScreen(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
@@ -133,6 +148,9 @@ class Renderer {
     std::vector<ScreenShape> screenShapes_;
     std::vector<SDL_Vertex> screenVertices_;
     std::vector<int> screenIndices_;
+    bool cacheStill_ = false;              // still runs drawn from pictures (see the constructor)
+    std::vector<StillLayer> stillLayers_;  // by the still run's place in the frame
+    FrameStats lastStats_;
 };
 
 }  // namespace fg
