@@ -86,7 +86,7 @@ TEST(ClippedTriangleArea, CountsOnlyThePartInsideTheBounds) {
     const Rect bounds{0, 0, 10, 10};
     for (const Case& c : std::vector<Case>{
              {{0, 0}, {10, 0}, {0, 10}, 50},      // inside
-             {{-10, 0}, {10, 0}, {-10, 10}, 50},  // half of it left of the bounds
+             {{-10, 0}, {10, 0}, {-10, 10}, 25},  // three quarters left of the bounds
              {{0, 0}, {40, 0}, {0, 40}, 100},     // covers the bounds
              {{20, 20}, {30, 20}, {20, 30}, 0},   // outside
              {{0, 0}, {0, 10}, {10, 0}, 50},      // wound the other way
