@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,48 @@ bool HasSizedSvgRoot(std::string_view text) {
         return root.find(attribute) != std::string_view::npos;
     };
     return has("viewBox") || (has("width") && has("height"));
+}
+
+// The root tag's plain width and height (numbers, optionally in px), rounded up as the
+// rasteriser rounds them; nothing for any other form, which the rasteriser then measures.
+std::optional<Vec2> SvgRootSize(std::string_view text) {
+    std::size_t open = text.find("<svg");
+    std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view root = text.substr(open, close - open);
+    auto attribute = [&](std::string_view name) -> std::optional<float> {
+        for (std::size_t at = root.find(name); at != std::string_view::npos;
+             at = root.find(name, at + 1)) {
+            if (!std::isspace(static_cast<unsigned char>(root[at - 1]))) {
+                continue;  // stroke-width and the like
+            }
+            std::size_t value = at + name.size();
+            std::size_t end = root.find('"', value);
+            if (end == std::string_view::npos) {
+                return std::nullopt;
+            }
+            std::string_view number = root.substr(value, end - value);
+            if (number.ends_with("px")) {
+                number.remove_suffix(2);
+            }
+            float parsed = 0;
+            auto [rest, error] =
+                std::from_chars(number.data(), number.data() + number.size(), parsed);
+            if (error != std::errc{} || rest != number.data() + number.size() || !(parsed > 0)) {
+                return std::nullopt;
+            }
+            return parsed;
+        }
+        return std::nullopt;
+    };
+    std::optional<float> width = attribute("width=\"");
+    std::optional<float> height = attribute("height=\"");
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return Vec2{std::ceil(*width), std::ceil(*height)};
 }
 
 SurfacePtr DecodeSvg(const std::string& text, int width, int height) {
@@ -112,6 +155,13 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
     }
     SurfacePtr surface;
     if (picture.svg) {
+        // Rasterising at the natural size only to learn it costs as much as drawing it.
+        if (std::optional<Vec2> size = SvgRootSize(*data)) {
+            picture.naturalSize = *size;
+            picture.svgText = std::move(*data);
+            picture.valid = true;
+            return picture;
+        }
         surface = DecodeSvg(*data, 0, 0);
     } else {
         SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
