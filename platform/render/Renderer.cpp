@@ -340,6 +340,17 @@ void Renderer::EndFrame() {
     screenIndices_.clear();
 }
 
+void Renderer::DrawFrame(Color clear, const std::function<void()>& queue) {
+    textures_.BeginGathering();
+    BeginFrame(clear);
+    queue();
+    if (textures_.RasteriseGathered() > 0) {
+        BeginFrame(clear);
+        queue();
+    }
+    EndFrame();
+}
+
 void Renderer::Present() {
     SDL_RenderPresent(renderer_.get());
 }

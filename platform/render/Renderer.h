@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -72,6 +73,10 @@ class Renderer {
     void DrawWorldText(std::string_view text, const WorldText& style, const Camera& camera);
     void EndFrame();
     void Present();
+    // BeginFrame, `queue` (the Draw* calls), EndFrame. A frame that needs pictures not
+    // rasterised yet is queued once to learn which, they are rasterised together on worker
+    // threads, and it is queued again: it waits for the slowest picture, not for all in turn.
+    void DrawFrame(Color clear, const std::function<void()>& queue);
 
     // Size of text drawn at `sizePx`, wrapped at `wrapWidthPx` when above 0; {0,0} without a
     // font.

@@ -4,16 +4,23 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace fg {
 namespace {
+
+// Rasterising is memory-bound beyond a few threads.
+constexpr unsigned kMaxWorkers = 8;
 
 bool HasSvgExtension(const std::string& path) {
     if (path.size() < 4) {
@@ -187,7 +194,11 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
 
 SDL_Texture* TextureCache::Rasterise(const std::string& path, Picture& picture, int bucket) {
     // The SVG is fitted into a bucket-sized square, so its longest edge becomes `bucket`.
-    SurfacePtr surface = DecodeSvg(picture.svgText, bucket, bucket);
+    return Keep(path, picture, bucket, DecodeSvg(picture.svgText, bucket, bucket));
+}
+
+SDL_Texture* TextureCache::Keep(const std::string& path, Picture& picture, int bucket,
+                                SurfacePtr surface) {
     TexturePtr texture = surface ? MakeTexture(path, surface.get()) : nullptr;
     if (!texture) {
         if (!surface) {
@@ -198,6 +209,44 @@ SDL_Texture* TextureCache::Rasterise(const std::string& path, Picture& picture, 
         return nullptr;
     }
     return (picture.rasterised[bucket] = std::move(texture)).get();
+}
+
+int TextureCache::RasteriseGathered() {
+    gathering_ = false;
+    struct Job {
+        const std::string* path;
+        Picture* picture;
+        int bucket;
+        SurfacePtr surface;
+    };
+    std::vector<Job> jobs;
+    for (const auto& [path, bucket] : gathered_) {
+        jobs.push_back({&path, &pictures_.at(path), bucket, nullptr});
+    }
+    // Largest first, so the slowest do not start last.
+    std::ranges::sort(jobs, std::greater{}, &Job::bucket);
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            jobs[i].surface = DecodeSvg(jobs[i].picture->svgText, jobs[i].bucket, jobs[i].bucket);
+        }
+    };
+    {
+        unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+        workers = std::min(workers, static_cast<unsigned>(jobs.size()));
+        std::vector<std::jthread> threads;
+        for (unsigned i = 1; i < workers; ++i) {
+            threads.emplace_back(work);
+        }
+        work();
+    }
+    for (Job& job : jobs) {
+        if (job.picture->valid) {
+            Keep(*job.path, *job.picture, job.bucket, std::move(job.surface));
+        }
+    }
+    gathered_.clear();
+    return static_cast<int>(jobs.size());
 }
 
 SDL_Texture* TextureCache::Get(const std::string& path, Vec2 drawnSizePx) {
@@ -216,6 +265,10 @@ SDL_Texture* TextureCache::Get(const std::string& path, Vec2 drawnSizePx) {
     auto found = picture.rasterised.find(bucket);
     if (found != picture.rasterised.end()) {
         return found->second.get();
+    }
+    if (gathering_) {
+        gathered_.emplace(path, bucket);
+        return nullptr;
     }
     return Rasterise(path, picture, bucket);
 }
