@@ -8,9 +8,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -225,25 +227,36 @@ int TextureCache::RasteriseGathered() {
     }
     // Largest first, so the slowest do not start last.
     std::ranges::sort(jobs, std::greater{}, &Job::bucket);
+    // Workers rasterise; this thread turns each finished surface into a texture and frees it at
+    // once, so the surfaces are not all held together.
     std::atomic<std::size_t> next = 0;
+    std::mutex mutex;
+    std::condition_variable finishedOne;
+    std::vector<std::size_t> finished;
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             jobs[i].surface = DecodeSvg(jobs[i].picture->svgText, jobs[i].bucket, jobs[i].bucket);
+            std::lock_guard lock(mutex);
+            finished.push_back(i);
+            finishedOne.notify_one();
         }
     };
-    {
-        unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
-        workers = std::min(workers, static_cast<unsigned>(jobs.size()));
-        std::vector<std::jthread> threads;
-        for (unsigned i = 1; i < workers; ++i) {
-            threads.emplace_back(work);
-        }
-        work();
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    workers = std::min(workers, static_cast<unsigned>(jobs.size()));
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < workers; ++i) {
+        threads.emplace_back(work);
     }
-    for (Job& job : jobs) {
+    for (std::size_t kept = 0; kept < jobs.size(); ++kept) {
+        std::unique_lock lock(mutex);
+        finishedOne.wait(lock, [&] { return !finished.empty(); });
+        Job& job = jobs[finished.back()];
+        finished.pop_back();
+        lock.unlock();
         if (job.picture->valid) {
             Keep(*job.path, *job.picture, job.bucket, std::move(job.surface));
         }
+        job.surface.reset();
     }
     gathered_.clear();
     return static_cast<int>(jobs.size());
