@@ -220,10 +220,11 @@ int TextureCache::RasteriseGathered() {
         Picture* picture;
         int bucket;
         SurfacePtr surface;
+        std::string error;  // SDL's errors are per thread
     };
     std::vector<Job> jobs;
     for (const auto& [path, bucket] : gathered_) {
-        jobs.push_back({&path, &pictures_.at(path), bucket, nullptr});
+        jobs.push_back({&path, &pictures_.at(path), bucket, nullptr, {}});
     }
     // Largest first, so the slowest do not start last.
     std::ranges::sort(jobs, std::greater{}, &Job::bucket);
@@ -236,6 +237,9 @@ int TextureCache::RasteriseGathered() {
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             jobs[i].surface = DecodeSvg(jobs[i].picture->svgText, jobs[i].bucket, jobs[i].bucket);
+            if (!jobs[i].surface) {
+                jobs[i].error = SDL_GetError();
+            }
             std::lock_guard lock(mutex);
             finished.push_back(i);
             finishedOne.notify_one();
@@ -254,6 +258,9 @@ int TextureCache::RasteriseGathered() {
         finished.pop_back();
         lock.unlock();
         if (job.picture->valid) {
+            if (!job.surface) {
+                SDL_SetError("%s", job.error.c_str());
+            }
             Keep(*job.path, *job.picture, job.bucket, std::move(job.surface));
         }
         job.surface.reset();
