@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -17,10 +16,6 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
-Collider* ColliderOf(b2Fixture* f) {
-    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
-}
-
 Vec2 SignedScale(const GameObject& o) {
     Vec2 s = o.lossyScale();
     return {std::fabs(s.x) * (o.worldMirrored() ? -1.0f : 1.0f), std::fabs(s.y)};
@@ -30,24 +25,45 @@ b2Transform TransformOf(b2Body* body) {
     return body->GetTransform();
 }
 
-class AabbCollector : public b2QueryCallback {
-  public:
-    std::vector<b2Fixture*> found;
-    bool ReportFixture(b2Fixture* fixture) override {
-        found.push_back(fixture);
-        return true;
-    }
-};
-
 bool ShapesOverlap(b2Fixture* a, b2Fixture* b) {
     return b2TestOverlap(a->GetShape(), 0, b->GetShape(), 0, TransformOf(a->GetBody()),
                          TransformOf(b->GetBody()));
 }
 
+// Shapes count as overlapping a hair apart; the margin keeps such pairs among the candidates.
+constexpr float kBoxMargin = b2_linearSlop;
+
 b2AABB AabbOf(b2Fixture* f) {
     b2AABB box;
     f->GetShape()->ComputeAABB(&box, TransformOf(f->GetBody()), 0);
+    box.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
+    box.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
     return box;
+}
+
+// Box2D has work for a body that it simulates, that moves on its own or that pushes others.
+bool Box2dHasWorkFor(const b2Body& body) {
+    if (body.GetType() == b2_dynamicBody || !(body.GetLinearVelocity() == b2Vec2_zero) ||
+        body.GetAngularVelocity() != 0) {
+        return true;
+    }
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        if (!f->IsSensor()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Candidate {
+    b2AABB box;
+    Collider* collider;
+    bool live;
+};
+
+// One side reacts to the other's layer.
+bool Filtered(const Collider& a, const Collider& b) {
+    return (a.reactsTo & b.layer) == 0 && (b.reactsTo & a.layer) == 0;
 }
 
 }  // namespace
@@ -82,11 +98,13 @@ b2Body* Physics2D::BodyFor(Rigidbody& rb) {
     def.position.Set(p.x, p.y);
     def.angle = o.rotationZ() * kDegreesToRadians;
     def.gravityScale = rb.gravityScale;
-    def.enabled = o.activeInHierarchy() && rb.enabled();
+    def.enabled = false;
     rb.body_ = b2world_->CreateBody(&def);
+    rb.live_ = o.activeInHierarchy() && rb.enabled();
     rb.lastWritten_ = p;
     rigidbodies_.push_back(&rb);
     rb.ApplyMass();
+    PlaceInBox2d(*rb.body_, rb.live_);
     return rb.body_;
 }
 
@@ -100,6 +118,7 @@ void Physics2D::RemoveRigidbody(Rigidbody& rb) {
         if (c->body_ == rb.body_) {
             c->body_ = nullptr;
             c->fixture_ = nullptr;
+            c->rigidbody_ = nullptr;
         }
     }
     b2world_->DestroyBody(rb.body_);
@@ -119,6 +138,7 @@ void Physics2D::AddCollider(Collider& c) {
     }
     if (auto* rb = o.GetComponent<Rigidbody>()) {
         c.body_ = BodyFor(*rb);
+        c.rigidbody_ = rb;
         c.ownsBody_ = false;
     } else {
         b2BodyDef def;
@@ -126,14 +146,26 @@ void Physics2D::AddCollider(Collider& c) {
         Vec3 p = o.position();
         def.position.Set(p.x, p.y);
         def.angle = o.rotationZ() * kDegreesToRadians;
+        def.enabled = false;
         c.body_ = b2world_->CreateBody(&def);
+        c.rigidbody_ = nullptr;
         c.ownsBody_ = true;
+        c.ownBodyLive_ = c.isActiveAndEnabled();
     }
     if (c.isActiveAndEnabled()) {
         BuildFixture(c);
-    } else if (c.ownsBody_) {
-        c.body_->SetEnabled(false);
     }
+}
+
+void Physics2D::PlaceInBox2d(b2Body& body, bool live) {
+    bool wanted = live && Box2dHasWorkFor(body);
+    if (body.IsEnabled() != wanted) {
+        body.SetEnabled(wanted);
+    }
+}
+
+bool Physics2D::Live(const Collider& c) {
+    return c.ownsBody_ ? c.ownBodyLive_ : c.rigidbody_ != nullptr && c.rigidbody_->live_;
 }
 
 void Physics2D::RemoveCollider(Collider& c) {
@@ -158,7 +190,8 @@ void Physics2D::SetColliderEnabled(Collider& c, bool enabled) {
     }
     if (enabled) {
         if (c.ownsBody_) {
-            c.body_->SetEnabled(true);
+            c.ownBodyLive_ = true;
+            PlaceInBox2d(*c.body_, true);
         }
         SyncCollider(c);
         if (!c.fixture_) {
@@ -175,7 +208,8 @@ void Physics2D::SetColliderEnabled(Collider& c, bool enabled) {
         c.fixture_ = nullptr;
     }
     if (c.ownsBody_) {
-        c.body_->SetEnabled(false);
+        c.ownBodyLive_ = false;
+        PlaceInBox2d(*c.body_, false);
     }
 }
 
@@ -211,6 +245,7 @@ void Physics2D::BuildFixture(Collider& c) {
             rb->ApplyMass();
         }
     }
+    PlaceInBox2d(*c.body_, Live(c));
 }
 
 void Physics2D::SyncCollider(Collider& c) {
@@ -243,32 +278,7 @@ void Physics2D::SyncMovedTransforms() {
 void Physics2D::SyncTransforms() {
     syncedClock_ = world_.transformClock();
     for (Rigidbody* rb : rigidbodies_) {
-        if (!rb->body_ || !rb->body_->IsEnabled()) {
-            continue;
-        }
-        rb->ApplySettings();
-        GameObject& o = rb->gameObject();
-        std::uint64_t stamp = o.transformStamp();
-        bool dynamic = rb->body_->GetType() == b2_dynamicBody;
-        // Unmoved since the last look: a dynamic body is where Box2D put it, any other one
-        // where it was set, unless it has a velocity of its own.
-        if (stamp <= rb->syncedStamp_ &&
-            (dynamic || (rb->body_->GetLinearVelocity() == b2Vec2_zero &&
-                         rb->body_->GetAngularVelocity() == 0))) {
-            continue;
-        }
-        rb->syncedStamp_ = stamp;
-        Vec3 p = o.position();
-        // A dynamic body is teleported only when game code moved its object.
-        if (dynamic && p == rb->lastWritten_) {
-            continue;
-        }
-        float angle = o.rotationZ() * kDegreesToRadians;
-        b2Vec2 bp = rb->body_->GetPosition();
-        if (bp.x != p.x || bp.y != p.y || rb->body_->GetAngle() != angle) {
-            rb->body_->SetTransform({p.x, p.y}, angle);
-        }
-        rb->lastWritten_ = p;
+        SyncRigidbody(*rb);
     }
     for (Collider* c : colliders_) {
         if (c->fixture_ && c->gameObject().transformStamp() > c->syncedStamp_) {
@@ -277,19 +287,60 @@ void Physics2D::SyncTransforms() {
     }
 }
 
+void Physics2D::SyncRigidbody(Rigidbody& rb) {
+    if (!rb.body_ || !rb.live_) {
+        return;
+    }
+    rb.ApplySettings();
+    PlaceInBox2d(*rb.body_, true);
+    GameObject& o = rb.gameObject();
+    std::uint64_t stamp = o.transformStamp();
+    bool dynamic = rb.body_->GetType() == b2_dynamicBody;
+    // Unmoved since the last look: a dynamic body is where Box2D put it, any other one
+    // where it was set, unless it has a velocity of its own.
+    if (stamp <= rb.syncedStamp_ && (dynamic || (rb.body_->GetLinearVelocity() == b2Vec2_zero &&
+                                                 rb.body_->GetAngularVelocity() == 0))) {
+        return;
+    }
+    rb.syncedStamp_ = stamp;
+    Vec3 p = o.position();
+    // A dynamic body is teleported only when game code moved its object.
+    if (dynamic && p == rb.lastWritten_) {
+        return;
+    }
+    float angle = o.rotationZ() * kDegreesToRadians;
+    b2Vec2 bp = rb.body_->GetPosition();
+    if (bp.x != p.x || bp.y != p.y || rb.body_->GetAngle() != angle) {
+        rb.body_->SetTransform({p.x, p.y}, angle);
+    }
+    rb.lastWritten_ = p;
+}
+
+void Physics2D::SyncOne(Collider& c) {
+    if (world_.transformClock() == syncedClock_) {
+        return;
+    }
+    if (c.rigidbody_ != nullptr) {
+        SyncRigidbody(*c.rigidbody_);
+    }
+    if (c.fixture_ && c.gameObject().transformStamp() > c.syncedStamp_) {
+        SyncCollider(c);
+    }
+}
+
 void Physics2D::Step(float dt) {
     SyncTransforms();
     // Box2D only simulates dynamic bodies (contacts are found below); without one its step has
     // nothing to do but read its profiling clock.
     bool anyDynamic = std::any_of(rigidbodies_.begin(), rigidbodies_.end(), [](Rigidbody* rb) {
-        return rb->body_ && rb->body_->IsEnabled() && rb->body_->GetType() == b2_dynamicBody;
+        return rb->body_ && rb->live_ && rb->body_->GetType() == b2_dynamicBody;
     });
     if (anyDynamic) {
         b2world_->Step(dt, 8, 3);
         syncedClock_ = kNeverSynced;  // Box2D moved bodies behind the clock's back
     }
     for (Rigidbody* rb : rigidbodies_) {
-        if (!rb->body_ || !rb->body_->IsEnabled() || rb->body_->GetType() != b2_dynamicBody) {
+        if (!rb->body_ || !rb->live_ || rb->body_->GetType() != b2_dynamicBody) {
             continue;
         }
         GameObject& o = rb->gameObject();
@@ -303,25 +354,40 @@ void Physics2D::Step(float dt) {
 }
 
 void Physics2D::FindContacts() {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> current;
-    std::unordered_map<std::uint64_t, Collider*> byId;
-    AabbCollector query;
+    // Sweep over the boxes sorted by their left edge; a pair is kept when the lower id would
+    // have found the higher one among the live colliders.
+    std::vector<Candidate> candidates;
+    candidates.reserve(colliders_.size());
     for (Collider* c : colliders_) {
-        if (!c->fixture_ || !c->isActiveAndEnabled()) {
-            continue;
+        if (c->fixture_ && c->isActiveAndEnabled()) {
+            candidates.push_back({AabbOf(c->fixture_), c, Live(*c)});
         }
-        byId[c->colliderId_] = c;
-        query.found.clear();
-        b2world_->QueryAABB(&query, AabbOf(c->fixture_));
-        for (b2Fixture* f : query.found) {
-            Collider* other = ColliderOf(f);
-            if (other->colliderId_ <= c->colliderId_ || !other->isActiveAndEnabled()) {
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+        return x.box.lowerBound.x < y.box.lowerBound.x;
+    });
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> current;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& first = candidates[i];
+        for (std::size_t j = i + 1; j < candidates.size(); ++j) {
+            const Candidate& second = candidates[j];
+            if (second.box.lowerBound.x > first.box.upperBound.x) {
+                break;
+            }
+            bool firstLower = first.collider->colliderId_ < second.collider->colliderId_;
+            const Candidate& lower = firstLower ? first : second;
+            const Candidate& higher = firstLower ? second : first;
+            Collider* c = lower.collider;
+            Collider* other = higher.collider;
+            if (!higher.live || Filtered(*c, *other) || !(c->isTrigger || other->isTrigger) ||
+                !(c->moves_ || other->moves_)) {
                 continue;
             }
-            if (!(c->isTrigger || other->isTrigger) || !(c->moves_ || other->moves_)) {
+            if (first.box.lowerBound.y > second.box.upperBound.y ||
+                second.box.lowerBound.y > first.box.upperBound.y) {
                 continue;
             }
-            if (ShapesOverlap(c->fixture_, f)) {
+            if (ShapesOverlap(c->fixture_, other->fixture_)) {
                 current.emplace_back(c->colliderId_, other->colliderId_);
             }
         }
@@ -332,12 +398,20 @@ void Physics2D::FindContacts() {
     std::set_difference(current.begin(), current.end(), touching_.begin(), touching_.end(),
                         std::back_inserter(entered));
     touching_ = std::move(current);
+    auto byId = [this](std::uint64_t id) {
+        // Creation order is id order.
+        return *std::lower_bound(
+            colliders_.begin(), colliders_.end(), id,
+            [](const Collider* c, std::uint64_t wanted) { return c->colliderId_ < wanted; });
+    };
     for (auto [idA, idB] : entered) {
-        Collider* a = byId[idA];
-        Collider* b = byId[idB];
-        // An earlier contact's handler may have switched either side off.
-        if (!std::binary_search(touching_.begin(), touching_.end(), std::pair{idA, idB}) ||
-            a->gameObject().destroyed() || b->gameObject().destroyed()) {
+        // An earlier contact's handler may have switched either side off or removed it.
+        if (!std::binary_search(touching_.begin(), touching_.end(), std::pair{idA, idB})) {
+            continue;
+        }
+        Collider* a = byId(idA);
+        Collider* b = byId(idB);
+        if (a->gameObject().destroyed() || b->gameObject().destroyed()) {
             continue;
         }
         world_.DeliverTriggerEnter(a->gameObject(), *b);
@@ -353,29 +427,30 @@ int Physics2D::Overlap(const Collider& collider, std::vector<Collider*>& results
         return 0;
     }
     SyncMovedTransforms();
-    AabbCollector query;
-    b2world_->QueryAABB(&query, AabbOf(collider.fixture_));
-    for (b2Fixture* f : query.found) {
-        Collider* other = ColliderOf(f);
-        if (other != &collider && other->isActiveAndEnabled() &&
-            ShapesOverlap(collider.fixture_, f)) {
+    b2AABB box = AabbOf(collider.fixture_);
+    // Creation order, the order the results are given in.
+    for (Collider* other : colliders_) {
+        if (static_cast<int>(results.size()) >= max) {
+            break;
+        }
+        if (other == &collider || !other->fixture_ || !Live(*other) ||
+            !other->isActiveAndEnabled() || !b2TestOverlap(box, AabbOf(other->fixture_))) {
+            continue;
+        }
+        if (ShapesOverlap(collider.fixture_, other->fixture_)) {
             results.push_back(other);
         }
-    }
-    std::sort(results.begin(), results.end(),
-              [](Collider* x, Collider* y) { return x->colliderId_ < y->colliderId_; });
-    if (static_cast<int>(results.size()) > max) {
-        results.resize(static_cast<std::size_t>(max));
     }
     return static_cast<int>(results.size());
 }
 
-bool Physics2D::IsTouching(const Collider& a, const Collider& b) {
+bool Physics2D::IsTouching(Collider& a, Collider& b) {
     if (&a == &b || !a.fixture_ || !b.fixture_ || !a.isActiveAndEnabled() ||
         !b.isActiveAndEnabled()) {
         return false;
     }
-    SyncMovedTransforms();
+    SyncOne(a);
+    SyncOne(b);
     return ShapesOverlap(a.fixture_, b.fixture_);
 }
 

@@ -15,14 +15,16 @@ void Rigidbody::OnEnabled() {
     if (body_) {
         Vec3 p = gameObject().position();
         body_->SetTransform({p.x, p.y}, body_->GetAngle());
-        body_->SetEnabled(true);
+        live_ = true;
+        world().physics().PlaceInBox2d(*body_, live_);
         lastWritten_ = p;
     }
 }
 
 void Rigidbody::OnDisabled() {
     if (body_) {
-        body_->SetEnabled(false);
+        live_ = false;
+        world().physics().PlaceInBox2d(*body_, live_);
     }
 }
 
@@ -43,6 +45,9 @@ b2BodyType ToBox2d(BodyType type) {
 void Rigidbody::SetBodyType(BodyType type) {
     bodyType = type;
     ApplySettings();
+    if (body_) {
+        world().physics().PlaceInBox2d(*body_, live_);
+    }
 }
 
 void Rigidbody::ApplySettings() {
@@ -89,6 +94,7 @@ Vec2 Rigidbody::velocity() const {
 void Rigidbody::SetVelocity(Vec2 v) {
     if (body_) {
         body_->SetLinearVelocity({v.x, v.y});
+        world().physics().PlaceInBox2d(*body_, live_);
     }
 }
 
