@@ -55,14 +55,19 @@ bool Box2dHasWorkFor(const b2Body& body) {
     return false;
 }
 
+// What the contact sweep reads of a collider, side by side for the inner loop.
 struct Candidate {
     b2AABB box;
-    Collider* collider;
+    std::uint32_t order;  // rank in creation (id) order
+    std::uint32_t layer;
+    std::uint32_t reactsTo;
     bool live;
+    bool trigger;
+    bool moves;
 };
 
-// One side reacts to the other's layer.
-bool Filtered(const Collider& a, const Collider& b) {
+// Neither side reacts to the other's layer.
+bool Filtered(const Candidate& a, const Candidate& b) {
     return (a.reactsTo & b.layer) == 0 && (b.reactsTo & a.layer) == 0;
 }
 
@@ -356,17 +361,21 @@ void Physics2D::Step(float dt) {
 void Physics2D::FindContacts() {
     // Sweep over the boxes sorted by their left edge; a pair is kept when the lower id would
     // have found the higher one among the live colliders.
+    std::vector<Collider*> ranked;  // creation order is id order
     std::vector<Candidate> candidates;
+    ranked.reserve(colliders_.size());
     candidates.reserve(colliders_.size());
     for (Collider* c : colliders_) {
         if (c->fixture_ && c->isActiveAndEnabled()) {
-            candidates.push_back({AabbOf(c->fixture_), c, Live(*c)});
+            candidates.push_back({AabbOf(c->fixture_), static_cast<std::uint32_t>(ranked.size()),
+                                  c->layer, c->reactsTo, Live(*c), c->isTrigger, c->moves_});
+            ranked.push_back(c);
         }
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
         return x.box.lowerBound.x < y.box.lowerBound.x;
     });
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> current;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // ranks, lower first
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const Candidate& first = candidates[i];
         for (std::size_t j = i + 1; j < candidates.size(); ++j) {
@@ -374,26 +383,42 @@ void Physics2D::FindContacts() {
             if (second.box.lowerBound.x > first.box.upperBound.x) {
                 break;
             }
-            bool firstLower = first.collider->colliderId_ < second.collider->colliderId_;
-            const Candidate& lower = firstLower ? first : second;
-            const Candidate& higher = firstLower ? second : first;
-            Collider* c = lower.collider;
-            Collider* other = higher.collider;
-            if (!higher.live || Filtered(*c, *other) || !(c->isTrigger || other->isTrigger) ||
-                !(c->moves_ || other->moves_)) {
-                continue;
-            }
-            if (first.box.lowerBound.y > second.box.upperBound.y ||
+            const Candidate& higher = first.order < second.order ? second : first;
+            if (!higher.live || Filtered(first, second) || !(first.trigger || second.trigger) ||
+                !(first.moves || second.moves) ||
+                first.box.lowerBound.y > second.box.upperBound.y ||
                 second.box.lowerBound.y > first.box.upperBound.y) {
                 continue;
             }
-            if (ShapesOverlap(c->fixture_, other->fixture_)) {
-                current.emplace_back(c->colliderId_, other->colliderId_);
+            const Candidate& lower = first.order < second.order ? first : second;
+            if (ShapesOverlap(ranked[lower.order]->fixture_, ranked[higher.order]->fixture_)) {
+                found.emplace_back(lower.order, higher.order);
             }
         }
     }
-    std::sort(current.begin(), current.end());
-    current.erase(std::unique(current.begin(), current.end()), current.end());
+    // In id order: grouped by the lower side, then the higher one within each small group.
+    std::vector<std::uint32_t> groupEnd(ranked.size() + 1, 0);
+    for (auto [lower, higher] : found) {
+        ++groupEnd[lower + 1];
+    }
+    for (std::size_t r = 1; r < groupEnd.size(); ++r) {
+        groupEnd[r] += groupEnd[r - 1];
+    }
+    std::vector<std::uint32_t> partners(found.size());
+    std::vector<std::uint32_t> fill(groupEnd.begin(), groupEnd.end() - 1);
+    for (auto [lower, higher] : found) {
+        partners[fill[lower]++] = higher;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> current;
+    current.reserve(found.size());
+    for (std::size_t r = 0; r < ranked.size(); ++r) {
+        auto begin = partners.begin() + groupEnd[r];
+        auto end = partners.begin() + groupEnd[r + 1];
+        std::sort(begin, end);
+        for (auto it = begin; it != end; ++it) {
+            current.emplace_back(ranked[r]->colliderId_, ranked[*it]->colliderId_);
+        }
+    }
     std::vector<std::pair<std::uint64_t, std::uint64_t>> entered;
     std::set_difference(current.begin(), current.end(), touching_.begin(), touching_.end(),
                         std::back_inserter(entered));
