@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -25,9 +26,59 @@ b2Transform TransformOf(b2Body* body) {
     return body->GetTransform();
 }
 
+// Far enough from touching that rounding cannot change the answer: on a field some tens of
+// metres across the gaps below are off by about 1e-5, and Box2D counts shapes closer than
+// about 1e-6 as touching. Nearer than this, Box2D's own test decides.
+constexpr float kClearGap = 1e-3f;
+
+const b2PolygonShape* AsBox(const b2Shape& shape) {
+    if (shape.GetType() != b2Shape::e_polygon) {
+        return nullptr;
+    }
+    const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+    const b2Vec2* v = polygon.m_vertices;
+    bool box = polygon.m_count == 4 && v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y &&
+               v[3].x == v[0].x;
+    return box ? &polygon : nullptr;
+}
+
+// Gap between a circle and a circle or a box (negative when they overlap), if it is one of those.
+std::optional<float> Gap(const b2CircleShape& circle, const b2Transform& circleAt,
+                         const b2Shape& other, const b2Transform& otherAt) {
+    b2Vec2 centre = b2Mul(circleAt, circle.m_p);
+    if (other.GetType() == b2Shape::e_circle) {
+        const auto& second = static_cast<const b2CircleShape&>(other);
+        return b2Distance(centre, b2Mul(otherAt, second.m_p)) - circle.m_radius - second.m_radius;
+    }
+    const b2PolygonShape* box = AsBox(other);
+    if (box == nullptr) {
+        return std::nullopt;
+    }
+    b2Vec2 local = b2MulT(otherAt, centre);
+    b2Vec2 lower = b2Min(box->m_vertices[0], box->m_vertices[2]);
+    b2Vec2 upper = b2Max(box->m_vertices[0], box->m_vertices[2]);
+    float dx = std::max({lower.x - local.x, local.x - upper.x, 0.0f});
+    float dy = std::max({lower.y - local.y, local.y - upper.y, 0.0f});
+    return std::sqrt(dx * dx + dy * dy) - circle.m_radius - box->m_radius;
+}
+
 bool ShapesOverlap(b2Fixture* a, b2Fixture* b) {
-    return b2TestOverlap(a->GetShape(), 0, b->GetShape(), 0, TransformOf(a->GetBody()),
-                         TransformOf(b->GetBody()));
+    const b2Shape& shapeA = *a->GetShape();
+    const b2Shape& shapeB = *b->GetShape();
+    b2Transform atA = TransformOf(a->GetBody());
+    b2Transform atB = TransformOf(b->GetBody());
+    // Circles meeting circles or boxes are most pairs in a crowd; the exact distance test is
+    // left for those close to touching and for other shapes.
+    std::optional<float> gap;
+    if (shapeA.GetType() == b2Shape::e_circle) {
+        gap = Gap(static_cast<const b2CircleShape&>(shapeA), atA, shapeB, atB);
+    } else if (shapeB.GetType() == b2Shape::e_circle) {
+        gap = Gap(static_cast<const b2CircleShape&>(shapeB), atB, shapeA, atA);
+    }
+    if (gap && std::fabs(*gap) > kClearGap) {
+        return *gap < 0;
+    }
+    return b2TestOverlap(&shapeA, 0, &shapeB, 0, atA, atB);
 }
 
 // Shapes count as overlapping a hair apart; the margin keeps such pairs among the candidates.
