@@ -347,8 +347,9 @@ void Physics2D::SyncRigidbody(Rigidbody& rb) {
     if (!rb.body_ || !rb.live_) {
         return;
     }
-    rb.ApplySettings();
-    PlaceInBox2d(*rb.body_, true);
+    if (rb.ApplySettings()) {
+        PlaceInBox2d(*rb.body_, true);
+    }
     GameObject& o = rb.gameObject();
     std::uint64_t stamp = o.transformStamp();
     bool dynamic = rb.body_->GetType() == b2_dynamicBody;
@@ -510,7 +511,7 @@ int Physics2D::Overlap(const Collider& collider, std::vector<Collider*>& results
             break;
         }
         if (other == &collider || !other->fixture_ || !Live(*other) ||
-            !other->isActiveAndEnabled() || !b2TestOverlap(box, AabbOf(other->fixture_))) {
+            !b2TestOverlap(box, AabbOf(other->fixture_)) || !other->isActiveAndEnabled()) {
             continue;
         }
         if (ShapesOverlap(collider.fixture_, other->fixture_)) {

@@ -50,18 +50,21 @@ void Rigidbody::SetBodyType(BodyType type) {
     }
 }
 
-void Rigidbody::ApplySettings() {
+bool Rigidbody::ApplySettings() {
     if (!body_) {
-        return;
+        return false;
     }
     if (body_->GetType() != ToBox2d(bodyType)) {
         body_->SetType(ToBox2d(bodyType));
         ApplyMass();
         lastWritten_ = gameObject().position();
-    } else if (body_->GetType() == b2_dynamicBody &&
-               (body_->GetGravityScale() != gravityScale || body_->GetMass() != mass)) {
+        return true;
+    }
+    if (body_->GetType() == b2_dynamicBody &&
+        (body_->GetGravityScale() != gravityScale || body_->GetMass() != mass)) {
         ApplyMass();
     }
+    return false;
 }
 
 void Rigidbody::ApplyMass() {
