@@ -1,6 +1,5 @@
 #include "scenes/EnemyTemplates.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/FrameAnimator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/util/Log.h"
 #include "scenes/ContactLayers.h"
 #include "scenes/EnemyConfig.h"
 
@@ -131,8 +131,7 @@ SkeletonAnimation* AddBody(GameObject& enemy, const cfg::Kind& kind) {
     if (SkeletonDataCache* cache = enemy.world().services().skeletons) {
         skeleton = &enemy.AddComponent<SkeletonAnimation>(*cache, kind.skeleton);
     } else {
-        std::fprintf(stderr, "floeguard: no skeleton data for the enemy '%s'; it stays unseen\n",
-                     kind.name);
+        log::Warn("no skeleton data for the enemy '{}'; it stays unseen", kind.name);
     }
     if (kind.steps != nullptr) {
         enemy.AddComponent<AudioSource>(kind.steps, 1.0f, true);
@@ -243,7 +242,7 @@ void MarkFortAndGuardWall(World& world, GameManager& run) {
         wall->gameObject().SetTag(cfg::kGuardWallTag);
         layers::Set(*wall, layers::kGuardWall, layers::kNothing);
     } else {
-        std::fprintf(stderr, "floeguard: no guard wall to tag; enemy rocks will pass it\n");
+        log::Warn("no guard wall to tag; enemy rocks will pass it");
     }
 }
 
