@@ -233,13 +233,14 @@ ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board
         if (auto refused = Authenticate(request, caller))
             return *refused;
     }
+    const std::int32_t count = last - first + 1;
+    if (caller.playerId.empty())
+        return {200, cache_.AnonymousPage(board, first, count, NowMilliseconds())};
     wire::LeaderboardResponsesDTO response;
     response.data.entryType = "player";
-    response.data.leaderboard = cache_.Read(board, first, last - first + 1);
-    if (!caller.playerId.empty()) {
-        if (auto own = store_.FindEntry(board, caller.playerId))
-            response.data.playerEntry = EntryRecord(*own);
-    }
+    response.data.leaderboard = cache_.Read(board, first, count);
+    if (auto own = store_.FindEntry(board, caller.playerId))
+        response.data.playerEntry = EntryRecord(*own);
     response.data.serverTime = NowMilliseconds();
     return {200, wire::ToJson(response)};
 }
