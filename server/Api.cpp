@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <limits>
@@ -25,6 +26,20 @@ constexpr std::size_t kMaxEventParameters = 16;
 constexpr std::size_t kMaxEventTextBytes = 128;
 constexpr std::size_t kMaxKnownHashes = 100000;
 constexpr std::size_t kMaxCredentialBytes = 128;
+constexpr std::size_t kMaxEnvironmentBytes = 32;
+
+// Events without the header come from a build that has no other environment.
+std::optional<std::string> EnvironmentName(std::string_view header) {
+    if (header.empty())
+        return "production";
+    if (header.size() > kMaxEnvironmentBytes)
+        return std::nullopt;
+    for (unsigned char c : header) {
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.')
+            return std::nullopt;
+    }
+    return std::string(header);
+}
 
 std::int64_t NowMilliseconds() {
     using namespace std::chrono;
@@ -233,13 +248,14 @@ ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board
         if (auto refused = Authenticate(request, caller))
             return *refused;
     }
+    const std::int32_t count = last - first + 1;
+    if (caller.playerId.empty())
+        return {200, cache_.AnonymousPage(board, first, count, NowMilliseconds())};
     wire::LeaderboardResponsesDTO response;
     response.data.entryType = "player";
-    response.data.leaderboard = cache_.Read(board, first, last - first + 1);
-    if (!caller.playerId.empty()) {
-        if (auto own = store_.FindEntry(board, caller.playerId))
-            response.data.playerEntry = EntryRecord(*own);
-    }
+    response.data.leaderboard = cache_.Read(board, first, count);
+    if (auto own = store_.FindEntry(board, caller.playerId))
+        response.data.playerEntry = EntryRecord(*own);
     response.data.serverTime = NowMilliseconds();
     return {200, wire::ToJson(response)};
 }
@@ -257,7 +273,10 @@ ApiResponse Api::PostEvents(const ApiRequest& request) {
         return Error(400, "the body must be {\"events\": [{\"name\", \"time\", \"parameters\"}]}");
     if (!EventsAllowed(*events))
         return Error(400, "too many events, parameters, or texts too long");
-    store_.AddEvents(caller.playerId, NowMilliseconds(), *events);
+    auto environment = EnvironmentName(request.environment);
+    if (!environment)
+        return Error(400, "Floeguard-Environment must be a name of up to 32 letters, digits, -_.");
+    store_.AddEvents(caller.playerId, *environment, NowMilliseconds(), *events);
     return {202, json{{"accepted", events->size()}}.dump()};
 }
 

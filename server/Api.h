@@ -20,6 +20,7 @@ struct ApiRequest {
     std::string_view authorization;
     std::string_view body;
     std::string clientAddress;
+    std::string_view environment;  // Floeguard-Environment: which build sent analytics events
 };
 
 struct ApiResponse {

@@ -95,8 +95,9 @@ class Session : public std::enable_shared_from_this<Session> {
         for (auto [field, end] = request.equal_range("X-Forwarded-For"); field != end; ++field)
             forwardedFor = field->value();
         client_ = server_.ClientAddress(peer_, forwardedFor);
-        ApiRequest apiRequest{request.method_string(), request.target(),
-                              request[http::field::authorization], request.body(), client_};
+        ApiRequest apiRequest{
+            request.method_string(), request.target(), request[http::field::authorization],
+            request.body(),          client_,          request["Floeguard-Environment"]};
         ApiResponse response = server_.api_.Handle(apiRequest);
         Write(response, request.method_string(), request.target(),
               request.keep_alive() && !server_.stopping_);

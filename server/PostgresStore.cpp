@@ -20,6 +20,7 @@ constexpr std::array kMigrations = {
     "CREATE INDEX scores_by_rank ON scores (board, score DESC, achieved_order);"
     "CREATE TABLE events (id BIGSERIAL PRIMARY KEY, player_id TEXT NOT NULL, name TEXT NOT NULL,"
     "  client_time BIGINT NOT NULL, received_at BIGINT NOT NULL, parameters TEXT NOT NULL);",
+    "ALTER TABLE events ADD COLUMN environment TEXT NOT NULL DEFAULT 'production';",
 };
 constexpr long kMigrationLock = 7700;
 constexpr int kEventsPerRead = 10000;
@@ -48,11 +49,12 @@ void PrepareStatements(pqxx::connection& connection) {
         "      AND o.achieved_order < s.achieved_order)"
         " FROM scores s WHERE s.board = $1 AND s.player_id = $2");
     connection.prepare("add_event",
-                       "INSERT INTO events (player_id, name, client_time, received_at, parameters)"
-                       " VALUES ($1, $2, $3, $4, $5)");
-    connection.prepare("read_events",
-                       "SELECT id, name, received_at, parameters FROM events WHERE id > $1"
-                       " ORDER BY id LIMIT $2");
+                       "INSERT INTO events (player_id, name, client_time, received_at, parameters,"
+                       " environment) VALUES ($1, $2, $3, $4, $5, $6)");
+    connection.prepare(
+        "read_events",
+        "SELECT id, name, received_at, parameters, environment FROM events WHERE id > $1"
+        " ORDER BY id LIMIT $2");
 }
 
 void Migrate(pqxx::connection& connection) {
@@ -135,6 +137,10 @@ PostgresStore::~PostgresStore() = default;
 std::unique_ptr<pqxx::connection> PostgresStore::Connect() {
     try {
         auto connection = std::make_unique<pqxx::connection>(url_);
+        // A commit returns before its WAL reaches the disk, as SQLite's WAL mode with synchronous
+        // NORMAL does: a crash may lose the last fraction of a second of posts, never corrupts.
+        // Waiting for the flush made every post as slow as one disk write.
+        pqxx::nontransaction(*connection).exec("SET synchronous_commit = off");
         PrepareStatements(*connection);
         return connection;
     } catch (const std::exception& error) {
@@ -200,13 +206,14 @@ std::optional<StoredEntry> PostgresStore::FindEntry(const std::string& board,
     });
 }
 
-void PostgresStore::AddEvents(const std::string& playerId, std::int64_t receivedAt,
+void PostgresStore::AddEvents(const std::string& playerId, const std::string& environment,
+                              std::int64_t receivedAt,
                               const std::vector<wire::AnalyticsEventDTO>& events) {
     Lease(*this).Run([&](pqxx::connection& connection) {
         pqxx::work work(connection);
         for (const wire::AnalyticsEventDTO& event : events) {
             work.exec_prepared("add_event", playerId, event.name, event.time, receivedAt,
-                               ParametersJson(event));
+                               ParametersJson(event), environment);
         }
         work.commit();
     });
@@ -221,7 +228,7 @@ void PostgresStore::ForEachEvent(const std::function<void(const StoredEvent&)>& 
             for (const pqxx::row& row : rows) {
                 after = row[0].as<std::int64_t>();
                 visit({row[1].as<std::string>(), row[2].as<std::int64_t>(),
-                       row[3].as<std::string>()});
+                       row[3].as<std::string>(), row[4].as<std::string>()});
             }
             if (rows.size() < static_cast<std::size_t>(kEventsPerRead))
                 return;

@@ -10,7 +10,8 @@ namespace fg::server {
 
 const char* const kUsage =
     R"(usage: floeguard-server [options]        serve the Floeguard online API
-       floeguard-server stats [--database URL]  summarise the analytics events
+       floeguard-server stats [--database URL] [--environment NAME]
+                                                summarise the analytics events
        floeguard-server --help
 
   --database URL        sqlite:PATH or postgresql://user@host:port/db
@@ -27,6 +28,7 @@ const char* const kUsage =
   --player-limit N/S    score and analytics posts per player (default 30/60)
   --address-limit N/S   score and analytics posts per client address (default 300/60)
   --trusted-proxy ADDR  a load balancer whose X-Forwarded-For names the client (repeatable)
+  --environment NAME    stats: the events of builds in this environment (default production)
 )";
 
 namespace {
@@ -105,6 +107,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         {"--sign-up-limit", limit(options.signUpsPerAddress)},
         {"--player-limit", limit(options.postsPerPlayer)},
         {"--address-limit", limit(options.postsPerAddress)},
+        {"--environment", [&](const std::string& v) { return !(options.environment = v).empty(); }},
         {"--trusted-proxy",
          [&](const std::string& v) {
              options.trustedProxies.push_back(v);

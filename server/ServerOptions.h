@@ -28,6 +28,8 @@ struct ServerOptions {
     RateLimit postsPerAddress{300, 60};
     // Peers (a load balancer) whose X-Forwarded-For names the real client.
     std::vector<std::string> trustedProxies;
+    // stats: whose events to summarise, as the game's Floeguard-Environment header names them.
+    std::string environment = "production";
 };
 
 // What the command line asks for: serve, print the analytics summary, or print the help.

@@ -18,6 +18,7 @@ constexpr std::array kMigrations = {
     "CREATE INDEX scores_by_order ON scores (achieved_order);"
     "CREATE TABLE events (id INTEGER PRIMARY KEY, player_id TEXT NOT NULL, name TEXT NOT NULL,"
     "  client_time INTEGER NOT NULL, received_at INTEGER NOT NULL, parameters TEXT NOT NULL);",
+    "ALTER TABLE events ADD COLUMN environment TEXT NOT NULL DEFAULT 'production';",
 };
 
 // The rank counts the entries before this one: higher scores, then equal scores reached earlier.
@@ -212,15 +213,16 @@ std::optional<StoredEntry> SqliteStore::FindEntryLocked(const std::string& board
     return std::nullopt;
 }
 
-void SqliteStore::AddEvents(const std::string& playerId, std::int64_t receivedAt,
+void SqliteStore::AddEvents(const std::string& playerId, const std::string& environment,
+                            std::int64_t receivedAt,
                             const std::vector<wire::AnalyticsEventDTO>& events) {
     std::lock_guard lock(mutex_);
     Run("BEGIN IMMEDIATE");
     try {
         sqlite3_stmt* statement =
             Statement(insertEvent_,
-                      "INSERT INTO events (player_id, name, client_time, received_at, parameters)"
-                      " VALUES (?1, ?2, ?3, ?4, ?5)");
+                      "INSERT INTO events (player_id, name, client_time, received_at, parameters,"
+                      " environment) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         for (const wire::AnalyticsEventDTO& event : events) {
             StatementScope scope(statement);
             BindText(statement, 1, playerId);
@@ -228,6 +230,7 @@ void SqliteStore::AddEvents(const std::string& playerId, std::int64_t receivedAt
             sqlite3_bind_int64(statement, 3, event.time);
             sqlite3_bind_int64(statement, 4, receivedAt);
             BindText(statement, 5, ParametersJson(event));
+            BindText(statement, 6, environment);
             if (sqlite3_step(statement) != SQLITE_DONE)
                 Fail("saving an event");
         }
@@ -241,13 +244,13 @@ void SqliteStore::AddEvents(const std::string& playerId, std::int64_t receivedAt
 
 void SqliteStore::ForEachEvent(const std::function<void(const StoredEvent&)>& visit) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* statement =
-        Statement(readEvents_, "SELECT name, received_at, parameters FROM events ORDER BY id");
+    sqlite3_stmt* statement = Statement(
+        readEvents_, "SELECT name, received_at, parameters, environment FROM events ORDER BY id");
     StatementScope scope(statement);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         visit({ColumnText(statement, 0), sqlite3_column_int64(statement, 1),
-               ColumnText(statement, 2)});
+               ColumnText(statement, 2), ColumnText(statement, 3)});
     }
     if (rc != SQLITE_DONE)
         Fail("reading events");

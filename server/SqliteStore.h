@@ -23,7 +23,8 @@ class SqliteStore final : public Store {
                                       std::int32_t count) override;
     std::optional<StoredEntry> FindEntry(const std::string& board,
                                          const std::string& playerId) override;
-    void AddEvents(const std::string& playerId, std::int64_t receivedAt,
+    void AddEvents(const std::string& playerId, const std::string& environment,
+                   std::int64_t receivedAt,
                    const std::vector<wire::AnalyticsEventDTO>& events) override;
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override;
 

@@ -36,8 +36,9 @@ struct SubmitResult {
 
 struct StoredEvent {
     std::string name;
-    std::int64_t receivedAt = 0;  // server clock, milliseconds since the Unix epoch
-    std::string parameters;       // JSON object text
+    std::int64_t receivedAt = 0;             // server clock, milliseconds since the Unix epoch
+    std::string parameters;                  // JSON object text
+    std::string environment = "production";  // as the game's Floeguard-Environment header said
 };
 
 // Every method is safe to call from several threads at once and throws StoreError on failure.
@@ -60,7 +61,8 @@ class Store {
     virtual std::optional<StoredEntry> FindEntry(const std::string& board,
                                                  const std::string& playerId) = 0;
 
-    virtual void AddEvents(const std::string& playerId, std::int64_t receivedAt,
+    virtual void AddEvents(const std::string& playerId, const std::string& environment,
+                           std::int64_t receivedAt,
                            const std::vector<wire::AnalyticsEventDTO>& events) = 0;
     // Oldest first.
     virtual void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) = 0;

@@ -20,41 +20,98 @@ wire::LeaderboardDTO EntryRecord(const StoredEntry& entry) {
             entry.rank};
 }
 
-std::vector<wire::LeaderboardDTO> TopPageCache::Read(const std::string& board, std::int32_t first,
-                                                     std::int32_t count) {
-    if (first + count > kRows)
-        return Records(store_.ReadPage(board, first, count));
-    std::shared_ptr<const std::vector<wire::LeaderboardDTO>> entries;
+TopPageCache::Entries TopPageCache::Load(const std::string& board, bool& cached) {
+    Entries entries;
     std::uint64_t generation = 0;
     auto now = Clock::now();
     {
         std::lock_guard lock(mutex_);
         Rows& rows = boards_[board];
-        if (rows.entries && now - rows.loaded < maxAge_)
-            entries = rows.entries;
+        if (rows.entries && now - rows.loaded < maxAge_) {
+            cached = true;
+            return rows.entries;
+        }
         generation = rows.generation;
     }
-    if (!entries) {
-        entries = std::make_shared<const std::vector<wire::LeaderboardDTO>>(
-            Records(store_.ReadPage(board, 0, kRows)));
-        std::lock_guard lock(mutex_);
-        Rows& rows = boards_[board];
-        // A write that landed while we read makes these rows stale: serve them, keep nothing.
-        if (rows.generation == generation) {
-            rows.entries = entries;
-            rows.loaded = now;
-        }
+    entries = std::make_shared<const std::vector<wire::LeaderboardDTO>>(
+        Records(store_.ReadPage(board, 0, kRows)));
+    std::lock_guard lock(mutex_);
+    Rows& rows = boards_[board];
+    // A write that landed while we read makes these rows stale: serve them, keep nothing.
+    cached = rows.generation == generation;
+    if (cached) {
+        rows.entries = entries;
+        rows.loaded = now;
+        rows.pages.clear();
     }
+    return entries;
+}
+
+std::vector<wire::LeaderboardDTO> TopPageCache::Read(const std::string& board, std::int32_t first,
+                                                     std::int32_t count) {
+    if (first + count > kRows)
+        return Records(store_.ReadPage(board, first, count));
+    bool cached = false;
+    Entries entries = Load(board, cached);
     auto begin = std::min(entries->size(), static_cast<std::size_t>(first));
     auto end = std::min(entries->size(), static_cast<std::size_t>(first + count));
     return {entries->begin() + static_cast<std::ptrdiff_t>(begin),
             entries->begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
+std::string TopPageCache::AnonymousPage(const std::string& board, std::int32_t first,
+                                        std::int32_t count, std::int64_t serverTime) {
+    auto build = [&] {
+        wire::LeaderboardResponsesDTO response;
+        response.data.entryType = "player";
+        response.data.leaderboard = Read(board, first, count);
+        return response;
+    };
+    if (first + count > kRows) {
+        wire::LeaderboardResponsesDTO response = build();
+        response.data.serverTime = serverTime;
+        return wire::ToJson(response);
+    }
+    bool cached = false;
+    Entries entries = Load(board, cached);
+    std::shared_ptr<const PageText> text;
+    {
+        std::lock_guard lock(mutex_);
+        Rows& rows = boards_[board];
+        if (cached && rows.entries == entries) {
+            if (auto it = rows.pages.find({first, count}); it != rows.pages.end())
+                text = it->second;
+        }
+    }
+    if (!text) {
+        // A time no clock shows marks where the answer's own goes.
+        constexpr std::int64_t kMark = 9'111'111'111'111'111'111;
+        wire::LeaderboardResponsesDTO response = build();
+        response.data.serverTime = kMark;
+        std::string whole = wire::ToJson(response);
+        std::string mark = std::to_string(kMark);
+        auto at = whole.rfind(mark);
+        auto page = std::make_shared<PageText>(
+            PageText{whole.substr(0, at), whole.substr(at + mark.size())});
+        std::lock_guard lock(mutex_);
+        Rows& rows = boards_[board];
+        if (cached && rows.entries == entries && rows.pages.size() < kMaxPageShapes)
+            rows.pages.emplace(std::pair{first, count}, page);
+        text = std::move(page);
+    }
+    std::string body;
+    body.reserve(text->beforeTime.size() + 20 + text->afterTime.size());
+    body += text->beforeTime;
+    body += std::to_string(serverTime);
+    body += text->afterTime;
+    return body;
+}
+
 void TopPageCache::Invalidate(const std::string& board) {
     std::lock_guard lock(mutex_);
     Rows& rows = boards_[board];
     rows.entries.reset();
+    rows.pages.clear();
     ++rows.generation;
 }
 

@@ -26,14 +26,32 @@ class TopPageCache {
     // come from the store.
     std::vector<wire::LeaderboardDTO> Read(const std::string& board, std::int32_t first,
                                            std::int32_t count);
+    // The whole answer to an anonymous read of those entries, as wire::ToJson writes it. Nearly
+    // every read asks for the same top five, so the text is built once per load of the rows and
+    // only the clock is written in per answer.
+    std::string AnonymousPage(const std::string& board, std::int32_t first, std::int32_t count,
+                              std::int64_t serverTime);
     void Invalidate(const std::string& board);
 
   private:
+    // An answer's text around its serverTime value.
+    struct PageText {
+        std::string beforeTime;
+        std::string afterTime;
+    };
+    using Entries = std::shared_ptr<const std::vector<wire::LeaderboardDTO>>;
     struct Rows {
-        std::shared_ptr<const std::vector<wire::LeaderboardDTO>> entries;
+        Entries entries;
         Clock::time_point loaded;
         std::uint64_t generation = 0;
+        // By (first, count), for the rows in `entries`; a few shapes at most.
+        std::map<std::pair<std::int32_t, std::int32_t>, std::shared_ptr<const PageText>> pages;
     };
+    static constexpr std::size_t kMaxPageShapes = 16;
+
+    // The first rows, reloaded when stale; `cached` says whether they are the ones kept, so
+    // that what is built from them may be kept too.
+    Entries Load(const std::string& board, bool& cached);
 
     Store& store_;
     std::chrono::milliseconds maxAge_;

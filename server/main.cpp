@@ -40,7 +40,10 @@ int Serve(const fg::server::ServerOptions& options) {
 int Stats(const fg::server::ServerOptions& options) {
     auto store = fg::server::OpenStore(options.database, 1);
     fg::server::AnalyticsSummary summary;
-    store->ForEachEvent([&](const fg::server::StoredEvent& event) { summary.Add(event); });
+    store->ForEachEvent([&](const fg::server::StoredEvent& event) {
+        if (event.environment == options.environment)
+            summary.Add(event);
+    });
     std::fputs(summary.Report().c_str(), stdout);
     return 0;
 }

@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SECONDS_EACH=${1:-10}
-SERVER=./build/server/floeguard-server
+# FG_SERVER: another build of the server to measure (a before/after comparison).
+SERVER=${FG_SERVER:-./build/server/floeguard-server}
 LOADGEN=./build/server/floeguard-loadgen
 cmake --build build --target floeguard-server floeguard-loadgen -j "${FG_JOBS:-4}" >/dev/null
 ulimit -n "$(ulimit -Hn)"

@@ -28,7 +28,7 @@ class ApiTest : public StoreTest {
 
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
                      std::string_view body = {}, std::string address = "10.0.0.1") {
-        return api().Handle({method, target, auth, body, std::move(address)});
+        return api().Handle({method, target, auth, body, std::move(address), {}});
     }
 
     wire::PlayerCredentialsDTO SignUp(std::string address = "10.0.0.1") {
@@ -215,13 +215,28 @@ TEST_P(ApiTest, StoresAnalyticsBatchesOfSignedInPlayers) {
               400u);
     EXPECT_EQ(Call("POST", "/v1/analytics/events", wire::AuthorizationValue(player), body).status,
               202u);
+    // The environment header files a batch under a build's name; a bad one is refused whole.
+    std::string auth = wire::AuthorizationValue(player);
+    std::string one = wire::ToJson(std::vector{events[1]});
+    for (auto [environment, status] : {std::pair{"development", 202u},
+                                       {"two\r\nwords", 400u},
+                                       {"a-name-longer-than-thirty-two-bytes", 400u}}) {
+        EXPECT_EQ(api()
+                      .Handle({"POST", "/v1/analytics/events", auth, one, "10.0.0.1", environment})
+                      .status,
+                  status)
+            << environment;
+    }
 
     std::vector<std::string> stored;
-    store_->ForEachEvent(
-        [&](const StoredEvent& event) { stored.push_back(event.name + " " + event.parameters); });
-    EXPECT_EQ(stored, (std::vector<std::string>{
-                          R"(runStarted {"buttonLocation":"Main Menu","selectedHero":"ib"})",
-                          R"(runFinished {"commonPerks":2,"waveNumber":3})"}));
+    store_->ForEachEvent([&](const StoredEvent& event) {
+        stored.push_back(event.environment + " " + event.name + " " + event.parameters);
+    });
+    EXPECT_EQ(stored,
+              (std::vector<std::string>{
+                  R"(production runStarted {"buttonLocation":"Main Menu","selectedHero":"ib"})",
+                  R"(production runFinished {"commonPerks":2,"waveNumber":3})",
+                  R"(development runFinished {"commonPerks":2,"waveNumber":3})"}));
 }
 
 TEST_P(ApiTest, AReopenedDatabaseKeepsPlayersAndScores) {

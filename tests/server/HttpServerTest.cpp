@@ -40,9 +40,9 @@ class GatedStore final : public Store {
     std::optional<StoredEntry> FindEntry(const std::string& board, const std::string& id) override {
         return inner_.FindEntry(board, id);
     }
-    void AddEvents(const std::string& id, std::int64_t at,
+    void AddEvents(const std::string& id, const std::string& environment, std::int64_t at,
                    const std::vector<wire::AnalyticsEventDTO>& events) override {
-        inner_.AddEvents(id, at, events);
+        inner_.AddEvents(id, environment, at, events);
     }
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override {
         inner_.ForEachEvent(visit);

@@ -1,0 +1,148 @@
+#include <curl/curl.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "Scripts/GameManager.h"
+#include "app/OnlineSetup.h"
+#include "platform/anim/SkeletonDataCache.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Widget.h"
+#include "scenes/GamePlayScene.h"
+#include "tests/support/ChildProcess.h"
+#include "wire/LeaderboardRecords.h"
+
+namespace fg::app {
+namespace {
+
+const std::string kBoard = "GameOverUI/Card/Scoreboard/Content/Leaderboard/";
+
+std::string Get(const std::string& url) {
+    std::string body;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t, size_t size, void* out) {
+            static_cast<std::string*>(out)->append(data, size);
+            return size;
+        });
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return body;
+}
+
+std::vector<wire::LeaderboardDTO> GlobalPage(const std::string& server) {
+    auto page = wire::ParseLeaderboardResponse(
+        Get(server + "/v1/leaderboards/floeguard_leaderboard/entries?first=0&last=4"));
+    return page ? page->data.leaderboard : std::vector<wire::LeaderboardDTO>{};
+}
+
+int Match(const std::string& text, const std::string& pattern) {
+    std::smatch match;
+    return std::regex_search(text, match, std::regex(pattern)) ? std::stoi(match[1]) : -1;
+}
+
+// The real server on a free loopback port with a fresh SQLite file; the real game plays a seeded
+// bot run against it; its score must reach the global page, the game-over board's Global tab
+// (through the page event, in a second run that ends lower) and the server's statistics.
+TEST(OnlineEndToEnd, ABotRunsScoreReachesTheGlobalPageTheBoardAndTheStatistics) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fg-online-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string database = "sqlite:" + (dir / "server.db").string();
+    auto server = std::make_unique<test::ChildProcess>(
+        FG_SERVER_EXECUTABLE, std::vector<std::string>{"--port", "0", "--database", database});
+    int port = -1;
+    while (port < 0) {
+        auto line = server->Line();
+        ASSERT_TRUE(line) << "the server stopped before it listened";
+        port = Match(*line, "listening on 127\\.0\\.0\\.1:([0-9]+)");
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+
+    test::ChildProcess game(
+        FG_GAME_EXECUTABLE,
+        {"--headless", "--seed", "7", "--bot", "--perks", "random", "--until-game-over", "--report",
+         "--backend", url, "--profile", (dir / "profile").string()});
+    std::string report = game.Rest();
+    ASSERT_EQ(game.ExitCode(), 0) << report;
+    const int score = Match(report, "\"gameOver\":true,\"score\":([0-9]+)");
+    const int wave = Match(report, "\"wave\":([0-9]+)");
+    ASSERT_GT(score, 1) << report;
+
+    std::vector<wire::LeaderboardDTO> page = GlobalPage(url);
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0].score, score);
+    EXPECT_EQ(page[0].rank, 1);
+    EXPECT_EQ(page[0].data.name, "tuv");
+    EXPECT_EQ(page[0].data.characterCode, "ib");
+
+    {
+        SkeletonDataCache skeletons(std::string(FG_SOURCE_DIR) + "/assets");
+        PreferenceStore prefs = PreferenceStore::OpenInMemory();
+        World world(8);
+        world.services().skeletons = &skeletons;
+        world.services().prefs = &prefs;
+        world.SetScreenSize({1280, 720});
+        world.RegisterScene("GamePlayScene", BuildGamePlayScene);
+        OnlineServices online(world, url, true, prefs);
+        world.LoadScene("GamePlayScene");
+        world.RunFrames(60);
+        GameManager::control->Score = 1;
+        GameManager::control->TakeDamage(1000);
+        world.Step(1.0f / 60);
+        auto waitFor = [&](auto done) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!done() && std::chrono::steady_clock::now() < deadline) {
+                world.Step(1.0f / 60);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        };
+        waitFor([&] { return GlobalPage(url).size() == 2; });
+
+        Rect tab = world.FindByName("Canvas")
+                       ->FindChild(kBoard + "GlobalTab")
+                       ->GetComponent<Widget>()
+                       ->ScreenRect();
+        Input& input = world.input();
+        input.pointerPosition = {tab.x + tab.w / 2, tab.y + tab.h / 2};
+        input.pointerHeld = input.pointerPressed = true;
+        world.Step(1.0f / 60);
+        input.pointerHeld = false;
+        input.pointerReleased = true;
+        world.Step(1.0f / 60);
+        auto row = [&](int i) {
+            return world.FindByName("Canvas")
+                ->FindChild(kBoard + "Row" + std::to_string(i) + "/Score")
+                ->GetComponent<Label>()
+                ->text;
+        };
+        waitFor([&] { return row(1) != "loading..."; });
+        EXPECT_EQ(row(0), fmt::format("<mspace=.7em>{:05}", score));
+        EXPECT_EQ(row(1), "<mspace=.7em>00001");
+    }
+
+    server->Signal(SIGTERM);
+    std::string log = server->Rest();
+    ASSERT_EQ(server->ExitCode(), 0) << log;
+    server.reset();
+    test::ChildProcess stats(FG_SERVER_EXECUTABLE, {"stats", "--database", database});
+    std::string summary = stats.Rest();
+    EXPECT_EQ(stats.ExitCode(), 0);
+    EXPECT_TRUE(std::regex_search(summary, std::regex("wave\\s+" + std::to_string(wave) + "\\s+1")))
+        << summary;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fg::app
