@@ -137,10 +137,6 @@ PostgresStore::~PostgresStore() = default;
 std::unique_ptr<pqxx::connection> PostgresStore::Connect() {
     try {
         auto connection = std::make_unique<pqxx::connection>(url_);
-        // A commit returns before its WAL reaches the disk, as SQLite's WAL mode with synchronous
-        // NORMAL does: a crash may lose the last fraction of a second of posts, never corrupts.
-        // Waiting for the flush made every post as slow as one disk write.
-        pqxx::nontransaction(*connection).exec("SET synchronous_commit = off");
         PrepareStatements(*connection);
         return connection;
     } catch (const std::exception& error) {

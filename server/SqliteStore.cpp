@@ -63,8 +63,10 @@ SqliteStore::SqliteStore(const std::string& path) {
     // Several server processes may share the file; a writer waits for the lock instead of failing.
     sqlite3_busy_timeout(db_.get(), 5000);
     Run("PRAGMA journal_mode = WAL");
-    // In WAL mode NORMAL never corrupts the file; a power cut may lose the last commits only.
-    Run("PRAGMA synchronous = NORMAL");
+    // FULL: a post is acknowledged only once its commit is on the disk, so no crash of the
+    // process or the machine loses an acknowledged score (NORMAL may lose the last commits on a
+    // power cut).
+    Run("PRAGMA synchronous = FULL");
     Migrate();
 }
 
