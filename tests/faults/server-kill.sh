@@ -100,7 +100,7 @@ run_game() { # PROFILE [OPTIONS...]
   local profile=$1
   shift
   "$game" --headless --seed 4 --bot --perks random --summon gunner,tank --until-game-over \
-    --report --profile "$profile" "$@" | head -n 1
+    --report --profile "$profile" "$@" 2>&1 >/dev/null | grep -m 1 meanFrameMs
 }
 offline_report=$(run_game "$work/game-offline")
 "$load" "$port" "$players" 4 200 14 "$work/acked-outage.txt" "$work/answers-outage.txt" \
