@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/CommandLine.h"
+#include "app/OnlineSettings.h"
 #include "platform/online/Analytics.h"
 #include "platform/online/AnalyticsUploader.h"
 #include "platform/online/HttpBackendClient.h"
@@ -17,16 +18,6 @@ class World;
 }  // namespace fg
 
 namespace fg::app {
-
-// The online keys of the settings file (docs/settings.md).
-struct OnlineSettings {
-    std::string backendUrl;
-    bool analytics = true;
-};
-
-// Reads `backendUrl` and `analytics` from `file`; a missing file or key gives `defaultUrl` and
-// analytics on, a bad value is reported and gives the default.
-OnlineSettings LoadOnlineSettings(const std::filesystem::path& file, std::string_view defaultUrl);
 
 // The server a run talks to, or nothing: --backend first; a windowed run then takes the
 // settings' address; a headless run without --backend stays offline so that bots, balancing

@@ -10,8 +10,9 @@ namespace fg::server {
 
 std::string ParametersJson(const wire::AnalyticsEventDTO& event) {
     nlohmann::json parameters = nlohmann::json::object();
-    for (const auto& [key, value] : event.parameters)
-        std::visit([&](const auto& v) { parameters[key] = v; }, value);
+    // A named pair, not a structured binding: clang 14 cannot capture those in a lambda.
+    for (const auto& parameter : event.parameters)
+        std::visit([&](const auto& v) { parameters[parameter.first] = v; }, parameter.second);
     return parameters.dump();
 }
 

@@ -197,8 +197,9 @@ std::string ToJson(const std::vector<AnalyticsEventDTO>& events) {
     json list = json::array();
     for (const AnalyticsEventDTO& event : events) {
         json parameters = json::object();
-        for (const auto& [key, value] : event.parameters) {
-            std::visit([&](const auto& v) { parameters[key] = v; }, value);
+        // A named pair, not a structured binding: clang 14 cannot capture those in a lambda.
+        for (const auto& parameter : event.parameters) {
+            std::visit([&](const auto& v) { parameters[parameter.first] = v; }, parameter.second);
         }
         list.push_back({{"name", event.name}, {"time", event.time}, {"parameters", parameters}});
     }

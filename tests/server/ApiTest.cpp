@@ -133,6 +133,13 @@ TEST_P(ApiTest, RefusedScorePostsStoreNothing) {
     auto auth = wire::AuthorizationValue(player);
     auto wrongSecret = wire::AuthorizationValue({player.playerId, std::string(64, '0')});
     auto unknownPlayer = wire::AuthorizationValue({std::string(32, 'a'), player.secret});
+    // Another real player's id with this player's secret, and this player's secret cut short.
+    auto other = SignUp("10.0.0.2");
+    auto othersId = wire::AuthorizationValue({other.playerId, player.secret});
+    auto truncated = wire::AuthorizationValue(
+        {player.playerId, player.secret.substr(0, player.secret.size() - 1)});
+    auto halfSecret = wire::AuthorizationValue(
+        {player.playerId, player.secret.substr(0, player.secret.size() / 2)});
     const std::string good = wire::ToJson(wire::ScorePostDTO{10, ExtraData("tuv")});
     struct Case {
         std::string target, auth, body;
@@ -143,6 +150,12 @@ TEST_P(ApiTest, RefusedScorePostsStoreNothing) {
         {kScores, wrongSecret, good, 401},
         {kScores, unknownPlayer, good, 401},
         {kScores, "Basic abc", good, 401},
+        {kScores, othersId, good, 401},
+        {kScores, truncated, good, 401},
+        {kScores, halfSecret, good, 401},
+        {kScores, "Bearer " + player.playerId + ":", good, 401},
+        {kScores, "Bearer " + player.playerId, good, 401},
+        {kScores, auth + "0", good, 401},
         {kScores, auth, R"({"score": -1, "extraData": "{}"})", 400},
         {kScores, auth, R"({"score": 2147483648, "extraData": "{}"})", 400},
         {kScores, auth, R"({"score": 12.5, "extraData": "{}"})", 400},

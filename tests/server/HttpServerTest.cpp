@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <future>
+#include <thread>
+#include <vector>
 
 namespace fg::server {
 namespace {
@@ -137,6 +140,66 @@ TEST_F(HttpServerTest, ClosesAConnectionThatStallsMidRequest) {
     client.SendRaw("GET /v1/health HTTP/1.1\r\nHost: x\r\n");
     EXPECT_EQ(client.ReadUntilClosed(std::chrono::seconds(5)), "");
     EXPECT_TRUE(client.closed());
+}
+
+// Many clients that send one byte a second: none holds a worker, all are cut off when their
+// request's time is up however steadily they drip, and others are served all the while.
+TEST_F(HttpServerTest, ClientsDrippingOneByteASecondAreCutOffWhileOthersAreServed) {
+    Start();
+    const std::string request = "GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::vector<std::unique_ptr<HttpTestClient>> slow;
+    for (int i = 0; i < 100; ++i)
+        slow.push_back(std::make_unique<HttpTestClient>(server_->Port()));
+    std::vector<bool> cutOff(slow.size(), false);
+    for (std::size_t sent = 0; sent < 4; ++sent) {
+        for (std::size_t i = 0; i < slow.size(); ++i) {
+            if (!cutOff[i] && !slow[i]->TrySendRaw(request.substr(sent, 1)))
+                cutOff[i] = true;
+        }
+        EXPECT_EQ(Health(), 200u) << "after " << sent << " s";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    // The timeout is 1 s: by now every dripping connection must be closed.
+    for (auto& client : slow) {
+        EXPECT_EQ(client->ReadUntilClosed(std::chrono::seconds(2)), "");
+        EXPECT_TRUE(client->closed());
+    }
+    EXPECT_EQ(Health(), 200u);
+}
+
+// One address signing up as fast as it can gets its quota and then 429s, while a player from
+// another address signs up and posts meanwhile.
+TEST_F(HttpServerTest, AFloodOfSignUpsFromOneAddressIsRefusedWhileOthersAreServed) {
+    options_.signUpsPerAddress = {10, 3600};
+    options_.trustedProxies = {"127.0.0.1"};
+    Start();
+    constexpr int kThreads = 4, kEach = 25, kQuota = 10;
+    std::atomic<int> created = 0, refused = 0;
+    std::vector<std::thread> flood;
+    for (int t = 0; t < kThreads; ++t) {
+        flood.emplace_back([&] {
+            HttpTestClient client = Connect();
+            for (int i = 0; i < kEach; ++i) {
+                auto answer = client.Send(http::verb::post, "/v1/players", {}, {}, "203.0.113.9");
+                if (answer.result_int() == 201)
+                    ++created;
+                else if (answer.result_int() == 429 && !answer[http::field::retry_after].empty())
+                    ++refused;
+            }
+        });
+    }
+    HttpTestClient other = Connect();
+    auto signedUp = other.Send(http::verb::post, "/v1/players", {}, {}, "198.51.100.4");
+    for (auto& thread : flood)
+        thread.join();
+    ASSERT_EQ(signedUp.result_int(), 201u);
+    auto player = wire::ParsePlayerCredentials(signedUp.body());
+    ASSERT_TRUE(player);
+    auto posted = other.Send(http::verb::post, "/v1/leaderboards/floeguard_leaderboard/scores",
+                             R"({"score": 5})", wire::AuthorizationValue(*player), "198.51.100.4");
+    EXPECT_EQ(posted.result_int(), 200u);
+    EXPECT_EQ(created, kQuota);
+    EXPECT_EQ(refused, kThreads * kEach - kQuota);
 }
 
 TEST_F(HttpServerTest, StoppingFinishesTheRequestInFlightAndClosesIdleConnections) {

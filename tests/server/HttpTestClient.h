@@ -44,6 +44,12 @@ class HttpTestClient {
     void SendRaw(const std::string& bytes) {
         boost::asio::write(stream_.socket(), boost::asio::buffer(bytes));
     }
+    // False once the server has closed the connection.
+    bool TrySendRaw(const std::string& bytes) {
+        boost::beast::error_code error;
+        boost::asio::write(stream_.socket(), boost::asio::buffer(bytes), error);
+        return !error;
+    }
 
     // Everything until the server closes the connection, or until it has been silent for `wait`.
     std::string ReadUntilClosed(std::chrono::milliseconds wait = std::chrono::seconds(5)) {
