@@ -167,6 +167,9 @@ int RunHeadless(const Options& options, World& world) {
     // stays fixed, so the run is the same).
     std::vector<float> stepSeconds;
     FrameDriver driver(world, options.record.empty() ? nullptr : &recording);
+    if (!options.record.empty()) {
+        world.services().recording = &recording;
+    }
     for (long i = 0; i < frames && !RunIsOver(options) && !world.quitRequested(); ++i) {
         auto start = std::chrono::steady_clock::now();
         driver.WorldFrame(frame, {});
@@ -184,6 +187,7 @@ int RunHeadless(const Options& options, World& world) {
     }
     PrintReport(options, world);
     world.services().trace = nullptr;
+    world.services().recording = nullptr;
     if (!options.record.empty() && !WriteReplayFile(options.record, recording)) {
         return 1;
     }
@@ -269,6 +273,9 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
     }
 
     FrameDriver driver(world, replay ? nullptr : &recording);
+    if (!replay) {
+        world.services().recording = &recording;
+    }
     Input viewer;  // a replay's viewer only speeds it up; the world sees the recorded input
     int viewerSpeed = 1;
     std::size_t nextReplayFrame = 0;
@@ -317,6 +324,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
         PrintReport(options, world);
     }
     world.services().trace = nullptr;
+    world.services().recording = nullptr;
     if (!replay && !SaveWindowedRun(options, recording)) {
         return 1;
     }

@@ -4,10 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "Scripts/GameManager.h"
 #include "Scripts/UI/Game/SocialLinks.h"
 #include "platform/core/World.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/replay/ReplayCompression.h"
+#include "platform/replay/ReplayFile.h"
 #include "platform/util/Log.h"
 
 namespace fg::app {
@@ -15,6 +18,26 @@ namespace fg::app {
 namespace {
 
 constexpr const char* kIdentityFileName = "online-identity.json";
+
+}  // namespace
+
+std::optional<online::HttpBackendClient::RunEvidence> RunEvidence(World& world) {
+    const Replay* recording = world.services().recording;
+    const GameManager* run = GameManager::control;
+    if (recording == nullptr || run == nullptr) {
+        return std::nullopt;
+    }
+    // Summoned defenders are a tester's tool: such a run is posted, but never verified.
+    for (const auto& setting : recording->header.settings) {
+        if (setting.first == "summon") {
+            return std::nullopt;
+        }
+    }
+    return online::HttpBackendClient::RunEvidence{
+        run->WaveNumber, CompressReplayBytes(EncodeReplay(*recording))};
+}
+
+namespace {
 
 }  // namespace
 
@@ -70,6 +93,7 @@ OnlineServices::OnlineServices(World& world, const std::string& backendUrl, bool
     }
     backend_ = std::make_shared<online::HttpBackendClient>(std::move(config), world.mainThread());
     world.services().backend = backend_;
+    backend_->AttachRunEvidence([&world] { return RunEvidence(world); });
     if (analytics) {
         uploader_ = std::make_shared<analytics::AnalyticsUploader>(backend_);
         installed_.emplace(*uploader_);

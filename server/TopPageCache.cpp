@@ -17,7 +17,7 @@ wire::LeaderboardDTO EntryRecord(const StoredEntry& entry) {
     // The stored text passed ParseExtraData on the way in.
     return {entry.playerId, entry.score,
             wire::ParseExtraData(entry.extraData).value_or(wire::LeaderboardExtraDataDTO{}),
-            entry.rank};
+            entry.rank, entry.verified ? "verified" : "unverified"};
 }
 
 std::vector<wire::LeaderboardDTO> TopPageCache::Read(const std::string& board, std::int32_t first,
