@@ -33,13 +33,11 @@ std::optional<online::HttpBackendClient::RunEvidence> RunEvidence(World& world) 
             return std::nullopt;
         }
     }
-    return online::HttpBackendClient::RunEvidence{
-        run->WaveNumber, CompressReplayBytes(EncodeReplay(*recording))};
+    return online::HttpBackendClient::RunEvidence{run->WaveNumber,
+                                                  CompressReplayBytes(EncodeReplay(*recording))};
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 OnlineSettings LoadOnlineSettings(const std::filesystem::path& file, std::string_view defaultUrl) {
     OnlineSettings settings{std::string(defaultUrl), true};

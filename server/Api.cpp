@@ -268,7 +268,8 @@ ApiResponse Api::SubmitForVerification(const Caller& caller, const std::string& 
     submission.score = static_cast<std::int32_t>(post.score);
     submission.extraData = post.extraData;
     submission.wave = post.wave;
-    submission.hero = wire::ParseExtraData(post.extraData).value_or(wire::LeaderboardExtraDataDTO{})
+    submission.hero = wire::ParseExtraData(post.extraData)
+                          .value_or(wire::LeaderboardExtraDataDTO{})
                           .characterCode;
     submission.replay = std::move(*replay);
     submission.postedAt = NowMilliseconds();

@@ -63,8 +63,7 @@ void PrepareStatements(pqxx::connection& connection) {
     connection.prepare("find_submission",
                        "SELECT id, board, player_id, score, extra_data, wave, hero, replay, state,"
                        " posted_at FROM submissions WHERE id = $1");
-    connection.prepare("lock_submission",
-                       "SELECT state FROM submissions WHERE id = $1 FOR UPDATE");
+    connection.prepare("lock_submission", "SELECT state FROM submissions WHERE id = $1 FOR UPDATE");
     connection.prepare(
         "pending_submissions",
         "SELECT id FROM submissions WHERE state = 0 AND id > $1 ORDER BY id LIMIT $2");
@@ -73,10 +72,11 @@ void PrepareStatements(pqxx::connection& connection) {
     connection.prepare("forget_replays",
                        "UPDATE submissions SET replay = NULL WHERE state <> 0 AND decided_at < $1"
                        " AND replay IS NOT NULL");
-    connection.prepare("count_submissions",
-                       "SELECT COUNT(*) FILTER (WHERE state = 0), COUNT(*) FILTER (WHERE state = 1),"
-                       " COUNT(*) FILTER (WHERE state = 2), COALESCE(SUM(LENGTH(replay)), 0)"
-                       " FROM submissions");
+    connection.prepare(
+        "count_submissions",
+        "SELECT COUNT(*) FILTER (WHERE state = 0), COUNT(*) FILTER (WHERE state = 1),"
+        " COUNT(*) FILTER (WHERE state = 2), COALESCE(SUM(LENGTH(replay)), 0)"
+        " FROM submissions");
     connection.prepare("add_event",
                        "INSERT INTO events (player_id, name, client_time, received_at, parameters)"
                        " VALUES ($1, $2, $3, $4, $5)");
@@ -324,10 +324,10 @@ void PostgresStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
             work.exec_prepared("upsert_score", submission->board, submission->playerId,
                                submission->score, submission->extraData, now, true);
         }
-        work.exec_prepared("decide_submission", id,
-                           static_cast<int>(verified ? Submission::State::Verified
-                                                     : Submission::State::Rejected),
-                           now);
+        work.exec_prepared(
+            "decide_submission", id,
+            static_cast<int>(verified ? Submission::State::Verified : Submission::State::Rejected),
+            now);
         work.commit();
     });
 }

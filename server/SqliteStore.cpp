@@ -223,8 +223,7 @@ std::optional<StoredEntry> SqliteStore::FindEntryLocked(const std::string& board
     int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW) {
         return StoredEntry{playerId, sqlite3_column_int(statement, 0), ColumnText(statement, 1),
-                           sqlite3_column_int(statement, 2),
-                           sqlite3_column_int(statement, 3) != 0};
+                           sqlite3_column_int(statement, 2), sqlite3_column_int(statement, 3) != 0};
     }
     if (rc != SQLITE_DONE)
         Fail("reading an entry");
@@ -294,10 +293,9 @@ std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
 }
 
 std::optional<Submission> SqliteStore::FindSubmissionLocked(std::int64_t id) {
-    sqlite3_stmt* statement =
-        Statement(findSubmission_, fmt::format("SELECT {} FROM submissions WHERE id = ?1",
-                                               kSubmissionColumns)
-                                       .c_str());
+    sqlite3_stmt* statement = Statement(
+        findSubmission_,
+        fmt::format("SELECT {} FROM submissions WHERE id = ?1", kSubmissionColumns).c_str());
     StatementScope scope(statement);
     sqlite3_bind_int64(statement, 1, id);
     int rc = sqlite3_step(statement);
@@ -325,12 +323,11 @@ std::optional<Submission> SqliteStore::FindSubmission(std::int64_t id) {
     return FindSubmissionLocked(id);
 }
 
-std::vector<std::int64_t> SqliteStore::PendingSubmissions(std::int64_t afterId,
-                                                          std::size_t limit) {
+std::vector<std::int64_t> SqliteStore::PendingSubmissions(std::int64_t afterId, std::size_t limit) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* statement = Statement(
-        pendingSubmissions_,
-        "SELECT id FROM submissions WHERE state = 0 AND id > ?1 ORDER BY id LIMIT ?2");
+    sqlite3_stmt* statement =
+        Statement(pendingSubmissions_,
+                  "SELECT id FROM submissions WHERE state = 0 AND id > ?1 ORDER BY id LIMIT ?2");
     StatementScope scope(statement);
     sqlite3_bind_int64(statement, 1, afterId);
     sqlite3_bind_int64(statement, 2, static_cast<std::int64_t>(limit));

@@ -53,7 +53,12 @@ void VerificationQueue::Enqueue(std::int64_t id) {
 VerificationStats VerificationQueue::Stats() {
     std::lock_guard lock(mutex_);
     std::int64_t decided = verified_ + rejected_;
-    return {queue_.size(), playing_, config_.capacity, backlog_, verified_, rejected_,
+    return {queue_.size(),
+            playing_,
+            config_.capacity,
+            backlog_,
+            verified_,
+            rejected_,
             decided > 0 ? secondsToVerdict_ / static_cast<double>(decided) : 0.0};
 }
 
@@ -130,8 +135,7 @@ void VerificationQueue::Play(std::int64_t id) {
     ForgetOldReplays();
     std::lock_guard lock(mutex_);
     (verified ? verified_ : rejected_)++;
-    secondsToVerdict_ +=
-        static_cast<double>(NowMilliseconds() - submission->postedAt) / 1000.0;
+    secondsToVerdict_ += static_cast<double>(NowMilliseconds() - submission->postedAt) / 1000.0;
 }
 
 void VerificationQueue::ForgetOldReplays() {

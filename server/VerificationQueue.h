@@ -18,10 +18,10 @@
 namespace fg::server {
 
 struct VerificationStats {
-    std::size_t queued = 0;    // waiting in memory for a worker
-    std::size_t playing = 0;   // being played now
-    std::size_t capacity = 0;  // of the in-memory queue
-    bool backlog = false;      // pending submissions wait in the store beyond the queue
+    std::size_t queued = 0;     // waiting in memory for a worker
+    std::size_t playing = 0;    // being played now
+    std::size_t capacity = 0;   // of the in-memory queue
+    bool backlog = false;       // pending submissions wait in the store beyond the queue
     std::int64_t verified = 0;  // since this process started
     std::int64_t rejected = 0;
     double meanSecondsToVerdict = 0;  // post to verdict, over this process's verdicts

@@ -56,11 +56,10 @@ int Stats(const fg::server::ServerOptions& options) {
     std::fputs(summary.Report().c_str(), stdout);
     if (auto* submissions = store->submissions()) {
         fg::server::SubmissionCounts counts = submissions->CountSubmissions();
-        std::printf("runs: %lld pending, %lld verified, %lld rejected; %lld bytes of replays kept\n",
-                    static_cast<long long>(counts.pending),
-                    static_cast<long long>(counts.verified),
-                    static_cast<long long>(counts.rejected),
-                    static_cast<long long>(counts.replayBytes));
+        std::printf(
+            "runs: %lld pending, %lld verified, %lld rejected; %lld bytes of replays kept\n",
+            static_cast<long long>(counts.pending), static_cast<long long>(counts.verified),
+            static_cast<long long>(counts.rejected), static_cast<long long>(counts.replayBytes));
     }
     return 0;
 }

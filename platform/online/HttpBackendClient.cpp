@@ -149,9 +149,10 @@ void HttpBackendClient::PostScore(const std::string& leaderboardId, std::int64_t
             post.wave = evidence->wave;
             post.replay = wire::EncodeBase64(evidence->compressedReplay);
         } else {
-            log::Warn("the run's replay is {} bytes compressed, more than a post carries; the "
-                      "score goes unverified",
-                      evidence->compressedReplay.size());
+            log::Warn(
+                "the run's replay is {} bytes compressed, more than a post carries; the "
+                "score goes unverified",
+                evidence->compressedReplay.size());
         }
     }
     PostSigned(path, wire::ToJson(post), {},

@@ -44,10 +44,10 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
         verdict.reason = "the replay's run does not end in game over";
     } else if (result.score != claim.score || result.wave != claim.wave ||
                result.hero != claim.hero) {
-        verdict.reason = fmt::format("the run ended with score {}, wave {}, hero {}; the post says "
-                                     "{}, {}, {}",
-                                     result.score, result.wave, result.hero, claim.score,
-                                     claim.wave, claim.hero);
+        verdict.reason = fmt::format(
+            "the run ended with score {}, wave {}, hero {}; the post says "
+            "{}, {}, {}",
+            result.score, result.wave, result.hero, claim.score, claim.wave, claim.hero);
     } else {
         verdict.verified = true;
     }
@@ -55,8 +55,8 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
 }
 
 bool PlaySubmission(const Submission& submission) {
-    RunVerdict verdict = VerifyRun(submission.replay,
-                                   {submission.score, submission.wave, submission.hero});
+    RunVerdict verdict =
+        VerifyRun(submission.replay, {submission.score, submission.wave, submission.hero});
     if (verdict.verified) {
         log::Info("verification: submission {} verified ({} frames)", submission.id,
                   verdict.frames);
