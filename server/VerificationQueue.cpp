@@ -42,6 +42,7 @@ void VerificationQueue::Enqueue(std::int64_t id) {
             return;
         if (queue_.size() >= config_.capacity) {
             backlog_ = true;
+            ++overflows_;
             return;
         }
         queue_.push_back(id);
@@ -67,6 +68,7 @@ void VerificationQueue::Refill(std::unique_lock<std::mutex>& lock) {
     std::size_t room = config_.capacity - queue_.size();
     // Ids being played are still pending in the store: ask for enough to skip past them.
     std::size_t limit = room + known_.size();
+    std::uint64_t overflowsBefore = overflows_;
     lock.unlock();
     std::vector<std::int64_t> ids;
     bool failed = false;
@@ -87,8 +89,9 @@ void VerificationQueue::Refill(std::unique_lock<std::mutex>& lock) {
             ++added;
         }
     }
-    // Everything pending fitted: until the next full queue there is nothing in the store.
-    backlog_ = failed || ids.size() >= limit;
+    // Everything pending fitted: until the next full queue there is nothing in the store. A
+    // post that found the queue full while the store was read may not be among the ids.
+    backlog_ = failed || ids.size() >= limit || overflows_ != overflowsBefore;
     if (failed && queue_.empty()) {
         // A failing store is retried a little later instead of in a tight loop.
         work_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; });
@@ -114,21 +117,28 @@ bool VerificationQueue::Next(std::unique_lock<std::mutex>& lock, std::int64_t& i
     }
 }
 
-void VerificationQueue::Play(std::int64_t id) {
+bool VerificationQueue::Play(std::int64_t id) {
     bool verified = false;
     std::optional<Submission> submission;
     try {
         submission = store_.FindSubmission(id);
         if (!submission || submission->state != Submission::State::Pending)
-            return;
-        verified = verifier_(*submission);
+            return true;
+        try {
+            verified = verifier_(*submission);
+        } catch (const StoreError&) {
+            throw;
+        } catch (const std::exception& error) {
+            // The game code failed on this replay: it proves nothing, and the worker goes on.
+            log::Error("verification: submission {} failed to play: {}", id, error.what());
+        }
         store_.Decide(id, verified, NowMilliseconds());
     } catch (const StoreError& error) {
         // Still pending in the store: a later refill tries it again.
         log::Error("verification: submission {}: {}", id, error.what());
         std::lock_guard lock(mutex_);
         backlog_ = true;
-        return;
+        return false;
     }
     if (verified && onVerified_)
         onVerified_(submission->board);
@@ -136,6 +146,7 @@ void VerificationQueue::Play(std::int64_t id) {
     std::lock_guard lock(mutex_);
     (verified ? verified_ : rejected_)++;
     secondsToVerdict_ += static_cast<double>(NowMilliseconds() - submission->postedAt) / 1000.0;
+    return true;
 }
 
 void VerificationQueue::ForgetOldReplays() {
@@ -165,10 +176,14 @@ void VerificationQueue::Work() {
     while (Next(lock, id)) {
         ++playing_;
         lock.unlock();
-        Play(id);
+        bool stored = Play(id);
         lock.lock();
         --playing_;
         known_.erase(id);
+        if (!stored) {
+            // The store is failing: wait a little before the next try instead of spinning.
+            work_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; });
+        }
     }
 }
 

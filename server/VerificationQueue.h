@@ -56,7 +56,8 @@ class VerificationQueue {
     // Takes the next id, refilling from the store when the queue ran dry with a backlog.
     bool Next(std::unique_lock<std::mutex>& lock, std::int64_t& id);
     void Refill(std::unique_lock<std::mutex>& lock);
-    void Play(std::int64_t id);
+    // False when the store failed and the submission stays pending.
+    bool Play(std::int64_t id);
     void ForgetOldReplays();
 
     SubmissionStore& store_;
@@ -69,6 +70,7 @@ class VerificationQueue {
     std::set<std::int64_t> known_;  // queued or playing: never queued twice
     bool backlog_ = true;           // a fresh start first looks for what was left pending
     bool refilling_ = false;
+    std::uint64_t overflows_ = 0;  // posts that found the queue full
     bool stopping_ = false;
     std::size_t playing_ = 0;
     std::int64_t verified_ = 0, rejected_ = 0;
