@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 
 #include "Scripts/Champion/Champion.h"
@@ -12,7 +11,9 @@
 #include "Scripts/UI/Leaderboard.h"
 #include "Scripts/Utils.h"
 #include "platform/online/Analytics.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/trace/EventTrace.h"
+#include "platform/util/Log.h"
 #include "platform/util/Numeric.h"
 
 namespace fg {
@@ -62,10 +63,10 @@ void GameManager::OnCreated() {
 
 void GameManager::OnFirstActive() {
     if (enemyTypes.size() < GameConfig::kEnemyTypeCount) {
-        std::fprintf(stderr,
-                     "floeguard: the run controller has %zu enemy templates but the spawn table "
-                     "names %zu; later waves will fail to spawn the missing kinds\n",
-                     enemyTypes.size(), GameConfig::kEnemyTypeCount);
+        log::Warn(
+            "the run controller has {} enemy templates but the spawn table names {}; later waves "
+            "will fail to spawn the missing kinds",
+            enemyTypes.size(), GameConfig::kEnemyTypeCount);
     }
     StartCoroutine(WaveController());
 }
@@ -242,9 +243,7 @@ void GameManager::KillEnemy(GameObject& enemy, std::string_view causeOfDeath) {
         reward = Utils::RoundProduct(it->second, static_cast<float>(worth));
     } else {
         // The kill still counts, so the wave can clear; only the reward is lost.
-        std::fprintf(stderr, "floeguard: unknown cause of death \"%.*s\" for \"%s\"; no score\n",
-                     static_cast<int>(causeOfDeath.size()), causeOfDeath.data(),
-                     enemy.name().c_str());
+        log::Warn("unknown cause of death \"{}\" for \"{}\"; no score", causeOfDeath, enemy.name());
     }
     EnemiesKilledThisWave += 1;
     std::erase_if(currentEnemies, [&](const ObjectRef& e) { return e.Is(&enemy); });

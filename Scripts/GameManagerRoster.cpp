@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 
 #include "Scripts/GameManager.h"
 #include "Scripts/Guards/BaseGuard.h"
@@ -13,6 +12,7 @@
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/trace/EventTrace.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -56,11 +56,10 @@ template <class G>
 G* RequireGuard(GameObject& newcomer, Types::Defenders kind) {
     G* guard = newcomer.GetComponent<G>();
     if (guard == nullptr) {
-        std::fprintf(stderr,
-                     "floeguard: the %.*s template \"%s\" has no defender component of its kind; "
-                     "it joins the roster but cannot act\n",
-                     static_cast<int>(DefenderName(kind).size()), DefenderName(kind).data(),
-                     newcomer.name().c_str());
+        log::Warn(
+            "the {} template \"{}\" has no defender component of its kind; it joins the roster but "
+            "cannot act",
+            DefenderName(kind), newcomer.name());
     }
     return guard;
 }
@@ -78,8 +77,7 @@ int Join(GameObject& newcomer, std::vector<ObjectRef>& group, std::vector<Object
     if (slot < slots.size()) {
         newcomer.SetPosition(slots[slot]);
     } else {
-        std::fprintf(stderr, "floeguard: \"%s\" has no free slot and stays at the origin\n",
-                     newcomer.name().c_str());
+        log::Warn("\"{}\" has no free slot and stays at the origin", newcomer.name());
     }
     return static_cast<int>(slot);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "Scripts/HeroCodes.h"
 #include "platform/prefs/PreferenceStore.h"
 
 namespace fg {
@@ -35,7 +36,7 @@ using StringKey = ProfileKey<std::string_view>;
 namespace ProfileKeys {
 
 // Hero code of the chosen hero. The two analytics reads use "" instead of the default.
-inline constexpr StringKey Character{"FG_Character", "ib"};
+inline constexpr StringKey Character{"FG_Character", HeroCodes::kBase};
 inline constexpr FloatKey MusicVolume{"FG_MusicVolume", 1.0f};
 inline constexpr FloatKey SFXVolume{"FG_SFXVolume", 1.0f};
 // The fast-forward speed last chosen, 1 to 3.

@@ -1,7 +1,5 @@
 #include "Scripts/ProfileProgress.h"
 
-#include <fmt/core.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -9,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/HeroCodes.h"
 #include "Scripts/ProfileKeys.h"
+#include "platform/util/Log.h"
 #include "platform/util/Numeric.h"
 
 namespace fg::ProfileProgress {
@@ -38,10 +38,10 @@ void AddDamageDealt(PreferenceStore& prefs, int amount) {
     std::string stored = Get(prefs, ProfileKeys::StatsTotalDamageDealt);
     std::optional<int> total = ParseInt32(stored);
     if (!total) {
-        fmt::print(stderr,
-                   "floeguard: the stored damage total '{}' under {} is not a whole number; it is "
-                   "left as it is and this run's {} damage is not added\n",
-                   stored, ProfileKeys::StatsTotalDamageDealt.name, amount);
+        log::Warn(
+            "the stored damage total '{}' under {} is not a whole number; it is left as it is and "
+            "this run's {} damage is not added",
+            stored, ProfileKeys::StatsTotalDamageDealt.name, amount);
         return;
     }
     Set(prefs, ProfileKeys::StatsTotalDamageDealt, std::to_string(WrappingAdd(*total, amount)));
@@ -69,25 +69,31 @@ bool AccurateEnough(const FinishedRun& run) {
 const std::vector<Quest>& Quests() {
     using namespace ProfileKeys;
     static const std::vector<Quest> quests = {
-        {"ib_cat", [](const PreferenceStore&, const FinishedRun&) { return true; }},
-        {"ib_rabbit",
+        {HeroCodes::kCat, [](const PreferenceStore&, const FinishedRun&) { return true; }},
+        {HeroCodes::kRabbit,
          [](const PreferenceStore& p, const FinishedRun&) {
              return Get(p, OpenedDiscord) == 1 && Get(p, OpenedTwitter) == 1;
          }},
-        {"ib_frog",
+        {HeroCodes::kFrog,
          [](const PreferenceStore& p, const FinishedRun&) { return Get(p, StatsMaxWave) >= 20; }},
-        {"ib_ninja", [](const PreferenceStore& p,
-                        const FinishedRun&) { return Get(p, StatsTotalEpicPerks) >= 100; }},
-        {"ib_trop", [](const PreferenceStore& p,
-                       const FinishedRun&) { return Get(p, StatsTotalLegendaryPerks) >= 100; }},
-        {"ib_spider",
+        {HeroCodes::kNinja, [](const PreferenceStore& p,
+                               const FinishedRun&) { return Get(p, StatsTotalEpicPerks) >= 100; }},
+        {HeroCodes::kTrop,
+         [](const PreferenceStore& p, const FinishedRun&) {
+             return Get(p, StatsTotalLegendaryPerks) >= 100;
+         }},
+        {HeroCodes::kSpider,
          [](const PreferenceStore&, const FinishedRun& r) { return r.heroLevel >= 25; }},
-        {"ib_cyclops", [](const PreferenceStore& p,
-                          const FinishedRun&) { return Get(p, StatsTotalKills) >= 10000; }},
-        {"ib_mecha", [](const PreferenceStore&,
-                        const FinishedRun& r) { return r.waveNumber >= 15 && AccurateEnough(r); }},
-        {"ib_ghost", [](const PreferenceStore&,
-                        const FinishedRun& r) { return r.heroLevel == 1 && r.waveNumber >= 20; }},
+        {HeroCodes::kCyclops, [](const PreferenceStore& p,
+                                 const FinishedRun&) { return Get(p, StatsTotalKills) >= 10000; }},
+        {HeroCodes::kMecha,
+         [](const PreferenceStore&, const FinishedRun& r) {
+             return r.waveNumber >= 15 && AccurateEnough(r);
+         }},
+        {HeroCodes::kGhost,
+         [](const PreferenceStore&, const FinishedRun& r) {
+             return r.heroLevel == 1 && r.waveNumber >= 20;
+         }},
     };
     return quests;
 }

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/prefs/PreferenceStore.h"
-
 namespace fg {
+
+class PreferenceStore;
 
 // The numbers of a finished run that the profile keeps or the quests test.
 struct FinishedRun {

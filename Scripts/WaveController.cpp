@@ -1,7 +1,6 @@
 #include "Scripts/WaveController.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Scripts/Enemies/BaseEnemy.h"
 #include "Scripts/GameManager.h"
@@ -9,6 +8,7 @@
 #include "Scripts/Guards/Miner.h"
 #include "Scripts/Utils.h"
 #include "platform/trace/EventTrace.h"
+#include "platform/util/Log.h"
 #include "platform/util/Random.h"
 
 namespace fg {
@@ -186,10 +186,10 @@ int GameManager::ChooseEnemyToSpawn() {
 
 void GameManager::SpawnEnemy(int enemyToSpawn, float yLocation) {
     if (enemyToSpawn < 0 || enemyToSpawn >= static_cast<int>(enemyTypes.size())) {
-        std::fprintf(stderr,
-                     "floeguard: the spawn table asks for enemy kind %d but the run controller "
-                     "has %zu enemy templates; nothing spawned\n",
-                     enemyToSpawn, enemyTypes.size());
+        log::Warn(
+            "the spawn table asks for enemy kind {} but the run controller has {} enemy templates; "
+            "nothing spawned",
+            enemyToSpawn, enemyTypes.size());
         return;
     }
     const Template& kind = enemyTypes[static_cast<std::size_t>(enemyToSpawn)];

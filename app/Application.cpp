@@ -64,8 +64,7 @@ bool LoadFirstScene(World& world, const Options& options) {
         return world.LoadScene(0);
     }
     if (!world.LoadScene(scene)) {
-        std::fprintf(stderr, "floeguard: no scene named '%s'; scenes are: %s\n", scene.c_str(),
-                     SceneNames(world).c_str());
+        log::Error("no scene named '{}'; scenes are: {}", scene, SceneNames(world));
         return false;
     }
     return true;
@@ -114,15 +113,14 @@ void PrintReport(const Options& options, World& world) {
         return;
     }
     if (!GameManager::control) {
-        std::fprintf(stderr, "floeguard: --report: the scene '%s' has no run to report\n",
-                     world.activeSceneName().c_str());
+        log::Error("--report: the scene '{}' has no run to report", world.activeSceneName());
         return;
     }
     std::printf("%s\n", RunReport(*GameManager::control, world.time().frameCount).c_str());
 }
 
 // How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds.
-void PrintFrameTimes(std::vector<float> seconds) {
+void PrintFrameTimes(std::FILE* out, std::vector<float> seconds) {
     if (seconds.empty()) {
         return;
     }
@@ -132,9 +130,10 @@ void PrintFrameTimes(std::vector<float> seconds) {
     }
     std::sort(seconds.begin(), seconds.end());
     std::size_t p99 = std::min(seconds.size() - 1, seconds.size() * 99 / 100);
-    std::printf("{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f}\n",
-                seconds.size(), 1000 * sum / static_cast<double>(seconds.size()),
-                1000 * seconds[p99], 1000 * seconds.back());
+    std::fprintf(
+        out, "{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f}\n",
+        seconds.size(), 1000 * sum / static_cast<double>(seconds.size()), 1000 * seconds[p99],
+        1000 * seconds.back());
 }
 
 // --trace: the run's events go to the file while the world runs.
@@ -182,8 +181,10 @@ int RunHeadless(const Options& options, World& world) {
         // The game-over panel opened in that frame; its components start in the next one.
         driver.WorldFrame(frame, {});
     }
+    // On stderr: stdout keeps the report alone, the same for every run of a seed and for the
+    // run's replay.
     if (options.report) {
-        PrintFrameTimes(std::move(stepSeconds));
+        PrintFrameTimes(stderr, std::move(stepSeconds));
     }
     PrintReport(options, world);
     world.services().trace = nullptr;
@@ -246,7 +247,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
                                options.sizeGiven ? options.width : kWindowWidth,
                                options.sizeGiven ? options.height : kWindowHeight);
     if (!window) {
-        std::fprintf(stderr, "floeguard: run with --headless where there is no display\n");
+        log::Error("run with --headless where there is no display");
         return 1;
     }
     auto renderer = Renderer::ForWindow(window->handle(), AssetRoot());
@@ -320,7 +321,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
         }
     }
     if (options.report) {
-        PrintFrameTimes(frameSeconds);
+        PrintFrameTimes(stdout, frameSeconds);
         PrintReport(options, world);
     }
     world.services().trace = nullptr;

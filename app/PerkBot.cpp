@@ -1,6 +1,5 @@
 #include "app/PerkBot.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "Scripts/Perks/PerkCard.h"
@@ -8,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
+#include "platform/util/Log.h"
 
 namespace fg::app {
 
@@ -46,7 +46,7 @@ void PerkBot::Choose(PerksManager& perks) {
         }
     }
     if (dealt.empty()) {
-        std::fprintf(stderr, "floeguard: --perks: the perk panel shows no card to press\n");
+        log::Error("--perks: the perk panel shows no card to press");
         return;
     }
     std::size_t index = 0;

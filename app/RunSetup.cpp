@@ -1,10 +1,9 @@
 #include "app/RunSetup.h"
 
-#include <cstdio>
-
 #include "Scripts/GameManager.h"
 #include "Scripts/Guards/DefenderNames.h"
 #include "platform/core/World.h"
+#include "platform/util/Log.h"
 
 namespace fg::app {
 
@@ -14,16 +13,14 @@ bool SummonDefenders(World& world, const Options& options) {
     }
     GameManager* run = GameManager::control;
     if (run == nullptr) {
-        std::fprintf(stderr, "floeguard: --summon: the scene '%s' has no run to summon into\n",
-                     world.activeSceneName().c_str());
+        log::Error("--summon: the scene '{}' has no run to summon into", world.activeSceneName());
         return false;
     }
     for (Types::Defenders kind : options.summon) {
         auto it = run->defenderTemplates.find(kind);
         if (it == run->defenderTemplates.end() || it->second == nullptr) {
             std::string_view name = DefenderName(kind);
-            std::fprintf(stderr, "floeguard: --summon: the scene has no %.*s template\n",
-                         static_cast<int>(name.size()), name.data());
+            log::Error("--summon: the scene has no {} template", name);
             return false;
         }
         run->SummonMinion(kind, *it->second);

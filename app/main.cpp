@@ -5,12 +5,15 @@
 #include "Version.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "platform/util/Log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = fg::app::ParseCommandLine(args);
     if (!parsed.options) {
-        std::fprintf(stderr, "floeguard: %s\n\n%s", parsed.error.c_str(), fg::app::Usage().c_str());
+        fg::log::Error("{}", parsed.error);
+        // The usage follows on stderr, as part of the complaint rather than as requested output.
+        std::fprintf(stderr, "\n%s", fg::app::Usage().c_str());
         return 2;
     }
     const auto& options = *parsed.options;

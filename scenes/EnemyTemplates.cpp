@@ -1,6 +1,5 @@
 #include "scenes/EnemyTemplates.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/FrameAnimator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/util/Log.h"
 #include "scenes/EnemyConfig.h"
 
 namespace fg {
@@ -124,8 +124,7 @@ SkeletonAnimation* AddBody(GameObject& enemy, const cfg::Kind& kind) {
     if (SkeletonDataCache* cache = enemy.world().services().skeletons) {
         skeleton = &enemy.AddComponent<SkeletonAnimation>(*cache, kind.skeleton);
     } else {
-        std::fprintf(stderr, "floeguard: no skeleton data for the enemy '%s'; it stays unseen\n",
-                     kind.name);
+        log::Warn("no skeleton data for the enemy '{}'; it stays unseen", kind.name);
     }
     if (kind.steps != nullptr) {
         enemy.AddComponent<AudioSource>(kind.steps, 1.0f, true);
@@ -233,7 +232,7 @@ void MarkFortAndGuardWall(World& world, GameManager& run) {
     if (Collider* wall = run.guardWall.get()) {
         wall->gameObject().SetTag(cfg::kGuardWallTag);
     } else {
-        std::fprintf(stderr, "floeguard: no guard wall to tag; enemy rocks will pass it\n");
+        log::Warn("no guard wall to tag; enemy rocks will pass it");
     }
 }
 

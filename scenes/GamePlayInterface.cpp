@@ -1,9 +1,11 @@
 #include "scenes/GamePlayInterface.h"
 
 #include <string>
+#include <string_view>
 
 #include "Scripts/AudioController.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/HeroCodes.h"
 #include "Scripts/UI/Game/Coins.h"
 #include "Scripts/UI/Game/CoinsLegacy.h"
 #include "Scripts/UI/Game/FirstRunHint.h"
@@ -29,6 +31,11 @@ namespace fg {
 namespace txt = GamePlayTexts;
 
 namespace {
+
+// Every hero's head lies in its own art folder.
+std::string HeroPortrait(std::string_view code) {
+    return "art/hero/" + std::string(code) + "/head.svg";
+}
 
 // A panel that dims the game behind it and swallows presses meant for it.
 GameObject& Overlay(World& world, GameObject& canvas, const std::string& name) {
@@ -219,15 +226,15 @@ void BuildBanners(World& world, GameObject& gameOver, GameUIManager& ui) {
                  46);
     kit::Caption(world, u, "Hint", ui::kTopLeft, {300, 160}, {495, 70}, txt::kHeroUnlockedHint, 28);
     ui.NewCharacterUnlock = &u;
-    ui.PortraitIBCat = "art/hero/ib_cat/head.svg";
-    ui.PortraitIBRabbit = "art/hero/ib_rabbit/head.svg";
-    ui.PortraitIBFrog = "art/hero/ib_frog/head.svg";
-    ui.PortraitIBNinja = "art/hero/ib_ninja/head.svg";
-    ui.PortraitIBTrop = "art/hero/ib_trop/head.svg";
-    ui.PortraitIBSpider = "art/hero/ib_spider/head.svg";
-    ui.PortraitIBCyclops = "art/hero/ib_cyclops/head.svg";
-    ui.PortraitIBMecha = "art/hero/ib_mecha/head.svg";
-    ui.PortraitIBGhost = "art/hero/ib_ghost/head.svg";
+    ui.PortraitIBCat = HeroPortrait(HeroCodes::kCat);
+    ui.PortraitIBRabbit = HeroPortrait(HeroCodes::kRabbit);
+    ui.PortraitIBFrog = HeroPortrait(HeroCodes::kFrog);
+    ui.PortraitIBNinja = HeroPortrait(HeroCodes::kNinja);
+    ui.PortraitIBTrop = HeroPortrait(HeroCodes::kTrop);
+    ui.PortraitIBSpider = HeroPortrait(HeroCodes::kSpider);
+    ui.PortraitIBCyclops = HeroPortrait(HeroCodes::kCyclops);
+    ui.PortraitIBMecha = HeroPortrait(HeroCodes::kMecha);
+    ui.PortraitIBGhost = HeroPortrait(HeroCodes::kGhost);
 }
 
 GameObject& BuildGameOver(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {

@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "Scripts/HeroCodes.h"
 #include "Scripts/UI/Menu/CharacterSelection/CharacterButton.h"
 #include "Scripts/UI/Menu/CharacterSelection/CharacterUIManager.h"
 #include "Scripts/UI/Menu/CharacterSelection/Quest.h"
@@ -27,22 +28,26 @@ constexpr int kHeroesPerRow = 5;
 constexpr float kPreviewPixelsPerUnit = 240;
 
 struct HeroEntry {
-    const char* code;
+    std::string_view code;
     GameObject* CharacterUIManager::*button;
     void (CharacterUIManager::*select)();
 };
 
 constexpr std::array<HeroEntry, 10> kHeroes{{
-    {"ib", &CharacterUIManager::IcebudBase, &CharacterUIManager::SelectIcebudBase},
-    {"ib_cat", &CharacterUIManager::IcebudCat, &CharacterUIManager::SelectIcebudCat},
-    {"ib_rabbit", &CharacterUIManager::IcebudRabbit, &CharacterUIManager::SelectIcebudRabbit},
-    {"ib_frog", &CharacterUIManager::IcebudFrog, &CharacterUIManager::SelectIcebudFrog},
-    {"ib_ninja", &CharacterUIManager::IcebudNinja, &CharacterUIManager::SelectIcebudNinja},
-    {"ib_trop", &CharacterUIManager::IcebudTropical, &CharacterUIManager::SelectIcebudTropical},
-    {"ib_spider", &CharacterUIManager::IcebudSpider, &CharacterUIManager::SelectIcebudSpider},
-    {"ib_cyclops", &CharacterUIManager::IcebudCyclops, &CharacterUIManager::SelectIcebudCyclops},
-    {"ib_mecha", &CharacterUIManager::IcebudMecha, &CharacterUIManager::SelectIcebudMecha},
-    {"ib_ghost", &CharacterUIManager::IcebudGhost, &CharacterUIManager::SelectIcebudGhost},
+    {HeroCodes::kBase, &CharacterUIManager::IcebudBase, &CharacterUIManager::SelectIcebudBase},
+    {HeroCodes::kCat, &CharacterUIManager::IcebudCat, &CharacterUIManager::SelectIcebudCat},
+    {HeroCodes::kRabbit, &CharacterUIManager::IcebudRabbit,
+     &CharacterUIManager::SelectIcebudRabbit},
+    {HeroCodes::kFrog, &CharacterUIManager::IcebudFrog, &CharacterUIManager::SelectIcebudFrog},
+    {HeroCodes::kNinja, &CharacterUIManager::IcebudNinja, &CharacterUIManager::SelectIcebudNinja},
+    {HeroCodes::kTrop, &CharacterUIManager::IcebudTropical,
+     &CharacterUIManager::SelectIcebudTropical},
+    {HeroCodes::kSpider, &CharacterUIManager::IcebudSpider,
+     &CharacterUIManager::SelectIcebudSpider},
+    {HeroCodes::kCyclops, &CharacterUIManager::IcebudCyclops,
+     &CharacterUIManager::SelectIcebudCyclops},
+    {HeroCodes::kMecha, &CharacterUIManager::IcebudMecha, &CharacterUIManager::SelectIcebudMecha},
+    {HeroCodes::kGhost, &CharacterUIManager::IcebudGhost, &CharacterUIManager::SelectIcebudGhost},
 }};
 
 void BuildHeroButtons(World& world, GameObject& parent, CharacterUIManager& screen) {
@@ -52,8 +57,8 @@ void BuildHeroButtons(World& world, GameObject& parent, CharacterUIManager& scre
         const HeroEntry& hero = kHeroes[i];
         float x = kHeroPitch * (static_cast<float>(i % kHeroesPerRow) + 0.5f);
         float y = kHeroPitch * (static_cast<float>(i / kHeroesPerRow) + 0.5f);
-        Button& button = ui::PlaceWidget<Button>(world, grid, hero.code, ui::kTopLeft, {0, 0},
-                                                 {kHeroButton, kHeroButton});
+        Button& button = ui::PlaceWidget<Button>(world, grid, std::string(hero.code), ui::kTopLeft,
+                                                 {0, 0}, {kHeroButton, kHeroButton});
         RectTransform& rect = button.rectTransform();
         rect.pivot = {0.5f, 0.5f};
         rect.anchoredPosition = {x, y};
@@ -67,7 +72,7 @@ void BuildHeroButtons(World& world, GameObject& parent, CharacterUIManager& scre
         lock.CharacterCode = hero.code;
         lock.Portrait = &kit::Picture(world, b, "Portrait", ui::kCenter, {0, -4}, {118, 118},
                                       "art/hero/" + std::string(hero.code) + "/head.svg");
-        if (std::string_view(hero.code) != "ib") {
+        if (std::string_view(hero.code) != HeroCodes::kBase) {
             lock.Portrait->color = kLockedPortrait;
             lock.Lock = &kit::Picture(world, b, "Lock", ui::kBottomRight, {6, 6}, {72, 72},
                                       "art/ui/lock.svg")

@@ -2,9 +2,11 @@
 
 #include <fmt/core.h>
 
+#include <array>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "Scripts/HeroCodes.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/World.h"
@@ -32,7 +34,8 @@ constexpr Color kPanel = Color::Rgb(0x1f3350, 0.92f);
 constexpr Color kPrimary = Color::Rgb(0x3fb6a8);
 constexpr Color kDanger = Color::Rgb(0xe0524a);
 constexpr Color kText = Color::Rgb(0xf4f8fc);
-const std::vector<std::string> kSkins = {"ib", "ib_cat", "ib_frog", "ib_ninja", "ib_mecha"};
+constexpr std::array<std::string_view, 5> kSkins = {
+    HeroCodes::kBase, HeroCodes::kCat, HeroCodes::kFrog, HeroCodes::kNinja, HeroCodes::kMecha};
 
 // Drives the showcase: the hero's looping idle, its one-shot throw with a completion count, the
 // skin cycle, and the labels that follow the widgets.
@@ -182,7 +185,7 @@ void BuildShowcaseScene(World& world) {
     auto& portrait =
         preview.AddComponent<SkeletonGraphic>(*world.services().skeletons, "skeletons/hero.json");
     portrait.pixelsPerUnit = 100;
-    portrait.skeleton().SetSkin("ib_frog");
+    portrait.skeleton().SetSkin(HeroCodes::kFrog);
     portrait.state().SetAnimation("idle2", true);
 
     InputField& name =

@@ -1,10 +1,10 @@
 #include "Scripts/Champion/Champion.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Scripts/AudioController.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/HeroCodes.h"
 #include "Scripts/Misc/Projectile.h"
 #include "Scripts/Utils.h"
 #include "platform/anim/SkeletonAnimation.h"
@@ -15,13 +15,13 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/trace/EventTrace.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
 namespace {
 
 constexpr const char* kCharacterKey = "FG_Character";
-constexpr const char* kBaseHero = "ib";
 // Side snowballs of a scattershot land this far left and right of the pointer on the screen,
 // whatever the screen's size.
 constexpr float kScatterPixels = 200;
@@ -42,11 +42,11 @@ void Champion::OnFirstActive() {
     if (skeletonAnimation_) {
         skeletonAnimation_->state().SetAnimation("idle" + ProgressLevel, true);
         PreferenceStore* prefs = world().services().prefs;
-        std::string hero = prefs ? prefs->GetString(kCharacterKey, kBaseHero) : kBaseHero;
+        std::string hero = prefs ? prefs->GetString(kCharacterKey, HeroCodes::kBase)
+                                 : std::string(HeroCodes::kBase);
         if (!skeletonAnimation_->skeleton().SetSkin(hero)) {
-            std::fprintf(stderr, "floeguard: the chosen hero \"%s\" has no look; showing \"%s\"\n",
-                         hero.c_str(), kBaseHero);
-            skeletonAnimation_->skeleton().SetSkin(kBaseHero);
+            log::Warn("the chosen hero \"{}\" has no look; showing \"{}\"", hero, HeroCodes::kBase);
+            skeletonAnimation_->skeleton().SetSkin(HeroCodes::kBase);
         }
     }
     audioSource_ = gameObject().GetComponent<AudioSource>();
@@ -107,7 +107,7 @@ void Champion::PlayOnce(const char* animation) {
 
 void Champion::ThrowProjectile(Vec3 target, bool instaKO, bool extraCandy) {
     if (snowball == nullptr) {
-        std::fprintf(stderr, "floeguard: the hero has no snowball template; nothing thrown\n");
+        log::Warn("the hero has no snowball template; nothing thrown");
         return;
     }
     GameObject& ball = world().Instantiate(*snowball, {});

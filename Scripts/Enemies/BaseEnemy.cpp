@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 #include "Scripts/AudioController.h"
 #include "Scripts/Enemies/InterfaceEvents.h"
@@ -11,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/trace/EventTrace.h"
+#include "platform/util/Log.h"
 #include "platform/util/Numeric.h"
 
 namespace fg {
@@ -50,9 +50,8 @@ BaseEnemy::BaseEnemy() {
 void BaseEnemy::OnCreated() {
     run = GameManager::control;
     if (run == nullptr) {
-        std::fprintf(stderr,
-                     "floeguard: enemy '%s' was created without a run controller; it stays put\n",
-                     gameObject().name().c_str());
+        log::Warn("enemy '{}' was created without a run controller; it stays put",
+                  gameObject().name());
         SetEnabled(false);
         return;
     }
@@ -68,8 +67,7 @@ void BaseEnemy::OnFirstActive() {
 
     skeletonAnimation = gameObject().GetComponent<SkeletonAnimation>();
     if (skeletonAnimation == nullptr) {
-        std::fprintf(stderr, "floeguard: enemy '%s' has no skeletal animation; it shows nothing\n",
-                     gameObject().name().c_str());
+        log::Warn("enemy '{}' has no skeletal animation; it shows nothing", gameObject().name());
     } else {
         PlayAnimation("walk", true);
         skeletonAnimation->sortingOrder =

@@ -1,8 +1,7 @@
 #include "Scripts/Enemies/BaseRangedEnemy.h"
 
-#include <cstdio>
-
 #include "Scripts/GameManager.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -41,8 +40,7 @@ void BaseRangedEnemy::InitiateAttack() {
 
 void BaseRangedEnemy::Throw() {
     if (projectileTemplate == nullptr) {
-        std::fprintf(stderr, "floeguard: thrower '%s' has no projectile template; nothing thrown\n",
-                     gameObject().name().c_str());
+        log::Warn("thrower '{}' has no projectile template; nothing thrown", gameObject().name());
         return;
     }
     GameObject& shot = world().Instantiate(*projectileTemplate, {0, 0, 0});

@@ -1,11 +1,10 @@
 #include "Scripts/Enemies/BigBear.h"
 
-#include <cstdio>
-
 #include "Scripts/GameManager.h"
 #include "Scripts/Misc/Projectile.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/physics/Collider.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -48,9 +47,7 @@ void BigBear::ArmorStruck(Collider& other) {
     shot.SendMessage("Deflect", plate);
     const auto* projectile = shot.GetComponent<Projectile>();
     if (projectile == nullptr) {
-        std::fprintf(stderr,
-                     "floeguard: '%s' struck the bear's armour without a projectile's damage\n",
-                     shot.name().c_str());
+        log::Warn("'{}' struck the bear's armour without a projectile's damage", shot.name());
         return;
     }
     armorHealth -= projectile->damage;

@@ -1,9 +1,8 @@
 #include "Scripts/Guards/BaseRangedGuard.h"
 
-#include <cstdio>
-
 #include "Scripts/GameManager.h"
 #include "platform/core/World.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -14,10 +13,8 @@ void BaseRangedGuard::OnCreated() {
 void BaseRangedGuard::OnFirstActive() {
     BaseGuard::OnFirstActive();
     if (projectileTemplate == nullptr) {
-        std::fprintf(stderr,
-                     "floeguard: the ranged defender \"%s\" has no shot template and "
-                     "will not fire\n",
-                     gameObject().name().c_str());
+        log::Warn("the ranged defender \"{}\" has no shot template and will not fire",
+                  gameObject().name());
     }
     PlayOnceThenIdle("spawn");
 }

@@ -1,9 +1,8 @@
 #include "Scripts/Guards/LightningMage.h"
 
-#include <cstdio>
-
 #include "Scripts/GameManager.h"
 #include "platform/core/World.h"
+#include "platform/util/Log.h"
 #include "platform/util/Numeric.h"
 
 namespace fg {
@@ -21,10 +20,8 @@ void LightningMage::OnCreated() {
 void LightningMage::OnFirstActive() {
     BaseGuard::OnFirstActive();
     if (lightning == nullptr) {
-        std::fprintf(stderr,
-                     "floeguard: the mage \"%s\" has no lightning template and will not "
-                     "strike\n",
-                     gameObject().name().c_str());
+        log::Warn("the mage \"{}\" has no lightning template and will not strike",
+                  gameObject().name());
     }
     PlayOnceThenIdle("spawn");
 }
@@ -48,9 +45,8 @@ void LightningMage::OnFixedStep() {
             blast->SetActive(true);
         } else if (!reportedMissingBlast_) {
             reportedMissingBlast_ = true;
-            std::fprintf(stderr,
-                         "floeguard: the lightning strike has no \"Explosion\" child; "
-                         "the mage's special hurts no one\n");
+            log::Warn(
+                "the lightning strike has no \"Explosion\" child; the mage's special hurts no one");
         }
     } else {
         run->PlayPlayerDamageAudio();

@@ -1,10 +1,10 @@
 #include "Scripts/Perks/PerkCard.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Scripts/Perks/IPerk.h"
 #include "platform/core/GameObject.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -22,8 +22,7 @@ void SetText(Widget* widget, const std::string& text) {
 void PerkCard::SetPerk(GameObject& perk, const std::vector<std::string>& purchasedPerks) {
     IPerk* shown = perk.GetComponent<IPerk>();
     if (shown == nullptr) {
-        std::fprintf(stderr, "floeguard: '%s' has no perk to show on card '%s'\n",
-                     perk.name().c_str(), gameObject().name().c_str());
+        log::Warn("'{}' has no perk to show on card '{}'", perk.name(), gameObject().name());
         return;
     }
     PerkObject = &perk;

@@ -1,7 +1,6 @@
 #include "Scripts/Perks/PerksManager.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Scripts/GameManager.h"
 #include "Scripts/Perks/IPerk.h"
@@ -10,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/trace/EventTrace.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -64,10 +64,8 @@ void PerksManager::OnEnabled() {
 
 void PerksManager::OnFirstActive() {
     if (_GameManager == nullptr) {
-        std::fprintf(stderr,
-                     "floeguard: the perk panel '%s' has no run controller; it deals "
-                     "no cards\n",
-                     gameObject().name().c_str());
+        log::Warn("the perk panel '{}' has no run controller; it deals no cards",
+                  gameObject().name());
         return;
     }
     ReplaceFirstHand();
@@ -158,7 +156,7 @@ void PerksManager::Generate() {
     std::size_t cards = _GameManager->increasedPerkCards ? PerkCards.size() : kBaseCards;
     for (std::size_t i = 0; i < cards; ++i) {
         if (PerkCards[i] == nullptr) {
-            std::fprintf(stderr, "floeguard: the perk panel has no card %zu\n", i + 1);
+            log::Warn("the perk panel has no card {}", i + 1);
             continue;
         }
         selected.push_back(SetPerk(*PerkCards[i], selected));
@@ -202,7 +200,7 @@ void PerksManager::Reroll() {
 
 void PerksManager::ConfirmPerk() {
     if (_GameManager == nullptr || SelectedPerk == nullptr || SelectedPerk->Perk == nullptr) {
-        std::fprintf(stderr, "floeguard: no perk was chosen to confirm\n");
+        log::Warn("no perk was chosen to confirm");
         return;
     }
     IPerk& perk = *SelectedPerk->Perk;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "Scripts/HeroCodes.h"
 #include "Scripts/Online/OnlineLeaderboardController.h"
 #include "Scripts/ProfileKeys.h"
 #include "platform/core/World.h"
@@ -18,7 +19,6 @@ constexpr const char* kSubmittedName = "tuv";
 // The rich-text tag gives every digit the same advance, so the rows line up digit under digit.
 constexpr const char* kDigitSpacing = "<mspace=.7em>";
 constexpr const char* kLoading = "loading...";
-constexpr const char* kBaseHero = "ib";
 constexpr int kScoreDigits = 5;
 
 std::string RowText(int score) {
@@ -152,7 +152,7 @@ void Leaderboard::OnGlobalScoresUpdate(const LeaderboardDataDTO& leaderboardData
             bool noHighlight = true;  // an empty row is no entry to point at
             WriteRow(i, noHighlight);
         }
-        ShowPortrait(i, HiScoreCharacters[i] == kBaseHero ? &IcebudBasePortrait : nullptr);
+        ShowPortrait(i, HiScoreCharacters[i] == HeroCodes::kBase ? &IcebudBasePortrait : nullptr);
     }
     ShowPlayerEntry(&leaderboardData);
 }
@@ -182,11 +182,11 @@ void Leaderboard::ShowPortrait(int i, const std::string* picture) {
 
 const std::string* Leaderboard::PortraitFor(std::string_view characterCode) const {
     const std::pair<std::string_view, const std::string*> portraits[] = {
-        {"ib", &IcebudBasePortrait},          {"ib_cat", &IcebudCatPortrait},
-        {"ib_rabbit", &IcebudRabbitPortrait}, {"ib_frog", &IcebudFrogPortrait},
-        {"ib_ninja", &IcebudNinjaPortrait},   {"ib_trop", &IcebudTropicalPortrait},
-        {"ib_spider", &IcebudSpiderPortrait}, {"ib_cyclops", &IcebudCyclopsPortrait},
-        {"ib_mecha", &IcebudMechaPortrait},   {"ib_ghost", &IcebudGhostPortrait},
+        {HeroCodes::kBase, &IcebudBasePortrait},     {HeroCodes::kCat, &IcebudCatPortrait},
+        {HeroCodes::kRabbit, &IcebudRabbitPortrait}, {HeroCodes::kFrog, &IcebudFrogPortrait},
+        {HeroCodes::kNinja, &IcebudNinjaPortrait},   {HeroCodes::kTrop, &IcebudTropicalPortrait},
+        {HeroCodes::kSpider, &IcebudSpiderPortrait}, {HeroCodes::kCyclops, &IcebudCyclopsPortrait},
+        {HeroCodes::kMecha, &IcebudMechaPortrait},   {HeroCodes::kGhost, &IcebudGhostPortrait},
     };
     for (const auto& [code, picture] : portraits) {
         if (code == characterCode) {

@@ -1,9 +1,8 @@
 #include "platform/core/Component.h"
 
-#include <cstdio>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -56,9 +55,8 @@ namespace detail {
 
 void ReportMessageArgMismatch(std::string_view message, const char* expected,
                               const MessageArg& got) {
-    std::fprintf(stderr, "floeguard: message \"%.*s\" expects %s but got %s; ignored\n",
-                 static_cast<int>(message.size()), message.data(), expected,
-                 got.has_value() ? got.type().name() : "no argument");
+    log::Warn("message \"{}\" expects {} but got {}; ignored", message, expected,
+              got.has_value() ? got.type().name() : "no argument");
 }
 
 }  // namespace detail

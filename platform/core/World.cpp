@@ -1,9 +1,9 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/physics/Physics2D.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -263,8 +263,7 @@ std::string World::activeSceneName() const {
 bool World::LoadScene(std::string_view name) {
     int index = SceneIndex(name);
     if (index < 0) {
-        std::fprintf(stderr, "floeguard: no scene named \"%.*s\" in the build order\n",
-                     static_cast<int>(name.size()), name.data());
+        log::Error("no scene named \"{}\" in the build order", name);
         return false;
     }
     return LoadScene(index);
@@ -272,8 +271,8 @@ bool World::LoadScene(std::string_view name) {
 
 bool World::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        std::fprintf(stderr, "floeguard: no scene with build index %d (the build order has %d)\n",
-                     buildIndex, sceneCount());
+        log::Error("no scene with build index {} (the build order has {})", buildIndex,
+                   sceneCount());
         return false;
     }
     BuildScene(buildIndex);
@@ -283,8 +282,7 @@ bool World::LoadScene(int buildIndex) {
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string_view name) {
     int index = SceneIndex(name);
     if (index < 0) {
-        std::fprintf(stderr, "floeguard: no scene named \"%.*s\" in the build order\n",
-                     static_cast<int>(name.size()), name.data());
+        log::Error("no scene named \"{}\" in the build order", name);
         return nullptr;
     }
     return LoadSceneAsync(index);
@@ -292,8 +290,8 @@ std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string_view name) {
 
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        std::fprintf(stderr, "floeguard: no scene with build index %d (the build order has %d)\n",
-                     buildIndex, sceneCount());
+        log::Error("no scene with build index {} (the build order has {})", buildIndex,
+                   sceneCount());
         return nullptr;
     }
     pendingAsyncScene_ = buildIndex;

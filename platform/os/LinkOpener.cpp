@@ -6,8 +6,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "platform/util/Log.h"
 
 extern char** environ;
 
@@ -52,8 +53,7 @@ bool IsWebAddress(std::string_view url) {
 
 bool OpenLink(const std::string& url) {
     if (!IsWebAddress(url)) {
-        std::fprintf(stderr, "floeguard: not opening '%s': only http and https links are opened\n",
-                     url.c_str());
+        log::Warn("not opening '{}': only http and https links are opened", url);
         return false;
     }
     // The address is one argument of its own, so nothing in it is ever interpreted.
@@ -63,7 +63,7 @@ bool OpenLink(const std::string& url) {
     pid_t child = 0;
     int error = posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
     if (error != 0) {
-        std::fprintf(stderr, "floeguard: cannot start xdg-open: %s\n", std::strerror(error));
+        log::Warn("cannot start xdg-open: {}", std::strerror(error));
         return false;
     }
     // xdg-open hands the address to the browser and exits soon; reap it so no zombie is left.

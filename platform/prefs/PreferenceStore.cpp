@@ -1,13 +1,23 @@
 #include "platform/prefs/PreferenceStore.h"
 
-#include <fmt/core.h>
-
 #include <bit>
 #include <cstdlib>
 #include <limits>
 #include <utility>
 
+#include "platform/prefs/ProfileDatabase.h"
+#include "platform/prefs/Sqlite.h"
+#include "platform/util/Log.h"
+
 namespace fg {
+
+struct PreferenceStore::Connection {
+    ProfileDatabase profile;
+    SqliteStatement select;
+    SqliteStatement selectAnyKind;
+    SqliteStatement upsert;
+    SqliteStatement remove;
+};
 
 namespace {
 
@@ -42,9 +52,9 @@ PreferenceStore PreferenceStore::OpenDefault() {
     std::optional<std::filesystem::path> directory =
         DefaultProfileDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!directory) {
-        fmt::print(stderr,
-                   "floeguard: neither XDG_DATA_HOME nor HOME is set, so there is no place for "
-                   "the profile; settings and progress will not be saved this session\n");
+        log::Warn(
+            "neither XDG_DATA_HOME nor HOME is set, so there is no place for the profile; settings "
+            "and progress will not be saved this session");
         return OpenInMemory();
     }
     return PreferenceStore(*directory);
@@ -54,46 +64,58 @@ PreferenceStore PreferenceStore::OpenInMemory() {
     return PreferenceStore(OpenMemoryProfileDatabase());
 }
 
-PreferenceStore::PreferenceStore(ProfileDatabase profile) : profile_(std::move(profile)) {
-    if (!profile_.db) {
+PreferenceStore::PreferenceStore(ProfileDatabase&& profile)
+    : connection_(std::make_unique<Connection>()) {
+    connection_->profile = std::move(profile);
+    sqlite3* db = connection_->profile.db.get();
+    if (!db) {
         return;
     }
+    Connection& c = *connection_;
     SqliteError error;
-    select_ = Prepare(profile_.db.get(), kSelect, error);
-    selectAnyKind_ = Prepare(profile_.db.get(), kSelectAnyKind, error);
-    upsert_ = Prepare(profile_.db.get(), kUpsert, error);
-    delete_ = Prepare(profile_.db.get(), kDelete, error);
-    if (!select_ || !selectAnyKind_ || !upsert_ || !delete_) {
-        fmt::print(stderr, "floeguard: cannot prepare profile queries: {}\n", error.message);
+    c.select = Prepare(db, kSelect, error);
+    c.selectAnyKind = Prepare(db, kSelectAnyKind, error);
+    c.upsert = Prepare(db, kUpsert, error);
+    c.remove = Prepare(db, kDelete, error);
+    if (!c.select || !c.selectAnyKind || !c.upsert || !c.remove) {
+        log::Error("cannot prepare profile queries: {}", error.message);
     }
 }
 
 PreferenceStore::~PreferenceStore() = default;
 
+const std::filesystem::path& PreferenceStore::File() const {
+    return connection_->profile.file;
+}
+
+const std::optional<std::filesystem::path>& PreferenceStore::MovedAside() const {
+    return connection_->profile.movedAside;
+}
+
 bool PreferenceStore::StepSelect(std::string_view key, const char* kind, int storageClass) const {
-    BindText(select_.get(), 1, key);
-    BindText(select_.get(), 2, kind);
-    int rc = sqlite3_step(select_.get());
+    BindText(connection_->select.get(), 1, key);
+    BindText(connection_->select.get(), 2, kind);
+    int rc = sqlite3_step(connection_->select.get());
     if (rc == SQLITE_ROW) {
-        return sqlite3_column_type(select_.get(), 0) == storageClass;
+        return sqlite3_column_type(connection_->select.get(), 0) == storageClass;
     }
     if (rc != SQLITE_DONE) {
-        fmt::print(stderr, "floeguard: could not read preference '{}': {}; using its default\n",
-                   key, sqlite3_errmsg(profile_.db.get()));
+        log::Warn("could not read preference '{}': {}; using its default", key,
+                  sqlite3_errmsg(connection_->profile.db.get()));
     }
     return false;
 }
 
 std::optional<std::int64_t> PreferenceStore::ReadInteger(std::string_view key,
                                                          const char* kind) const {
-    if (!select_) {
+    if (!connection_->select) {
         return std::nullopt;
     }
-    StatementScope scope(select_.get());
+    StatementScope scope(connection_->select.get());
     if (!StepSelect(key, kind, SQLITE_INTEGER)) {
         return std::nullopt;
     }
-    return sqlite3_column_int64(select_.get(), 0);
+    return sqlite3_column_int64(connection_->select.get(), 0);
 }
 
 int PreferenceStore::GetInt(std::string_view key, int fallback) const {
@@ -114,25 +136,25 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
-    if (!select_) {
+    if (!connection_->select) {
         return std::string(fallback);
     }
-    StatementScope scope(select_.get());
+    StatementScope scope(connection_->select.get());
     if (!StepSelect(key, kString, SQLITE_TEXT)) {
         return std::string(fallback);
     }
-    const unsigned char* text = sqlite3_column_text(select_.get(), 0);
-    int size = sqlite3_column_bytes(select_.get(), 0);
+    const unsigned char* text = sqlite3_column_text(connection_->select.get(), 0);
+    int size = sqlite3_column_bytes(connection_->select.get(), 0);
     return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-    if (!selectAnyKind_) {
+    if (!connection_->selectAnyKind) {
         return false;
     }
-    StatementScope scope(selectAnyKind_.get());
-    BindText(selectAnyKind_.get(), 1, key);
-    return sqlite3_step(selectAnyKind_.get()) == SQLITE_ROW;
+    StatementScope scope(connection_->selectAnyKind.get());
+    BindText(connection_->selectAnyKind.get(), 1, key);
+    return sqlite3_step(connection_->selectAnyKind.get()) == SQLITE_ROW;
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
@@ -148,28 +170,28 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-    if (!CanWrite(key, delete_.get())) {
+    if (!CanWrite(key, connection_->remove.get())) {
         return;
     }
-    StatementScope scope(delete_.get());
-    BindText(delete_.get(), 1, key);
-    Finish(key, delete_.get());
+    StatementScope scope(connection_->remove.get());
+    BindText(connection_->remove.get(), 1, key);
+    Finish(key, connection_->remove.get());
 }
 
 void PreferenceStore::Write(std::string_view key, const char* kind,
                             std::variant<std::int64_t, std::string_view> value) {
-    if (!CanWrite(key, upsert_.get())) {
+    if (!CanWrite(key, connection_->upsert.get())) {
         return;
     }
-    StatementScope scope(upsert_.get());
-    BindText(upsert_.get(), 1, key);
-    BindText(upsert_.get(), 2, kind);
+    StatementScope scope(connection_->upsert.get());
+    BindText(connection_->upsert.get(), 1, key);
+    BindText(connection_->upsert.get(), 2, kind);
     if (const std::int64_t* number = std::get_if<std::int64_t>(&value)) {
-        sqlite3_bind_int64(upsert_.get(), 3, *number);
+        sqlite3_bind_int64(connection_->upsert.get(), 3, *number);
     } else {
-        BindText(upsert_.get(), 3, std::get<std::string_view>(value));
+        BindText(connection_->upsert.get(), 3, std::get<std::string_view>(value));
     }
-    Finish(key, upsert_.get());
+    Finish(key, connection_->upsert.get());
 }
 
 bool PreferenceStore::CanWrite(std::string_view key, sqlite3_stmt* statement) {
@@ -179,7 +201,7 @@ bool PreferenceStore::CanWrite(std::string_view key, sqlite3_stmt* statement) {
     }
     // A failed statement may have rolled back the whole transaction; writing on would commit
     // the rest of the batch piece by piece.
-    if (batchDepth_ > 0 && sqlite3_get_autocommit(profile_.db.get())) {
+    if (batchDepth_ > 0 && sqlite3_get_autocommit(connection_->profile.db.get())) {
         ReportWriteFailure(key, "the batch it belongs to was already rolled back");
         return false;
     }
@@ -188,13 +210,13 @@ bool PreferenceStore::CanWrite(std::string_view key, sqlite3_stmt* statement) {
 
 void PreferenceStore::Finish(std::string_view key, sqlite3_stmt* statement) {
     if (sqlite3_step(statement) != SQLITE_DONE) {
-        ReportWriteFailure(key, sqlite3_errmsg(profile_.db.get()));
+        ReportWriteFailure(key, sqlite3_errmsg(connection_->profile.db.get()));
     }
 }
 
 void PreferenceStore::ReportWriteFailure(std::string_view key, const std::string& why) {
     ++writeFailures_;
-    fmt::print(stderr, "floeguard: could not save preference '{}': {}\n", key, why);
+    log::Error("could not save preference '{}': {}", key, why);
 }
 
 bool PreferenceStore::RunAtomically(const std::function<void()>& writes) {
@@ -205,7 +227,7 @@ bool PreferenceStore::RunAtomically(const std::function<void()>& writes) {
 
 PreferenceStore::Batch::Batch(PreferenceStore& store)
     : store_(store), failuresAtStart_(store.writeFailures_) {
-    sqlite3* db = store_.profile_.db.get();
+    sqlite3* db = store_.connection_->profile.db.get();
     // An outer batch whose transaction SQLite already rolled back: a savepoint now would open a
     // new transaction and commit this batch's writes on their own.
     bool outerLost = store_.batchDepth_ > 0 && db && sqlite3_get_autocommit(db);
@@ -219,7 +241,7 @@ PreferenceStore::Batch::Batch(PreferenceStore& store)
     if (!savepointOpen_) {
         // Counts as a failed write, so an outer batch this one was meant to join discards too.
         ++store_.writeFailures_;
-        fmt::print(stderr, "floeguard: cannot start a batch of preferences: {}\n", error.message);
+        log::Error("cannot start a batch of preferences: {}", error.message);
     }
 }
 
@@ -240,23 +262,21 @@ bool PreferenceStore::Batch::End(bool commit) {
         return false;
     }
     if (commit && store_.writeFailures_ != failuresAtStart_) {
-        fmt::print(stderr, "floeguard: a batch of preferences was discarded: one write failed\n");
+        log::Warn("a batch of preferences was discarded: one write failed");
         commit = false;
     }
-    sqlite3* db = store_.profile_.db.get();
+    sqlite3* db = store_.connection_->profile.db.get();
     SqliteError error;
     if (commit) {
         if (Execute(db, kCommitBatch, error)) {
             return true;
         }
-        fmt::print(stderr, "floeguard: a batch of preferences could not be saved: {}\n",
-                   error.message);
+        log::Error("a batch of preferences could not be saved: {}", error.message);
     }
     // After some errors SQLite has already rolled the whole transaction back by itself.
     if (!sqlite3_get_autocommit(db) &&
         !(Execute(db, kUndoBatch, error) && Execute(db, kCommitBatch, error))) {
-        fmt::print(stderr, "floeguard: could not discard a batch of preferences: {}\n",
-                   error.message);
+        log::Error("could not discard a batch of preferences: {}", error.message);
     }
     return false;
 }

@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "platform/prefs/ProfileDatabase.h"
-#include "platform/prefs/Sqlite.h"
+struct sqlite3_stmt;
 
 namespace fg {
+
+struct ProfileDatabase;
 
 // The player's saved settings and progress: string keys mapped to an int, a float or a string.
 // A write outside a Batch is committed and durable before the call returns; every read sees all
@@ -51,14 +53,17 @@ class PreferenceStore {
     // propagates. Returns whether the writes were stored.
     bool RunAtomically(const std::function<void()>& writes);
 
-    bool IsPersistent() const { return !profile_.file.empty(); }
+    bool IsPersistent() const { return !File().empty(); }
     // The database file; empty for an in-memory store.
-    const std::filesystem::path& File() const { return profile_.file; }
+    const std::filesystem::path& File() const;
     // Where a damaged profile found at start-up was moved, so the game can tell the player.
-    const std::optional<std::filesystem::path>& MovedAside() const { return profile_.movedAside; }
+    const std::optional<std::filesystem::path>& MovedAside() const;
 
   private:
-    explicit PreferenceStore(ProfileDatabase profile);
+    // The open database and its prepared statements, so that SQLite stays out of this header.
+    struct Connection;
+
+    explicit PreferenceStore(ProfileDatabase&& profile);
 
     std::optional<std::int64_t> ReadInteger(std::string_view key, const char* kind) const;
     void Write(std::string_view key, const char* kind,
@@ -72,11 +77,7 @@ class PreferenceStore {
     bool StepSelect(std::string_view key, const char* kind, int storageClass) const;
     void ReportWriteFailure(std::string_view key, const std::string& why);
 
-    ProfileDatabase profile_;
-    SqliteStatement select_;
-    SqliteStatement selectAnyKind_;
-    SqliteStatement upsert_;
-    SqliteStatement delete_;
+    std::unique_ptr<Connection> connection_;
     int batchDepth_ = 0;
     // Counts failed writes and batches that could not start; a batch that saw one rolls back
     // instead of storing a partial set.

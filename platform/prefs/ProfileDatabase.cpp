@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/util/Log.h"
+
 namespace fg {
 namespace fs = std::filesystem;
 
@@ -134,7 +136,7 @@ bool MoveFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec) {
-        fmt::print(stderr, "floeguard: could not move {} to {}: {}\n", from, to, ec.message());
+        log::Error("could not move {} to {}: {}", from, to, ec.message());
         return false;
     }
     return true;
@@ -161,8 +163,7 @@ std::optional<fs::path> MoveAside(const fs::path& file) {
 }
 
 ProfileDatabase InMemoryBecause(const std::string& why) {
-    fmt::print(stderr, "floeguard: {}; settings and progress will not be saved this session\n",
-               why);
+    log::Warn("{}; settings and progress will not be saved this session", why);
     return OpenMemoryProfileDatabase();
 }
 
@@ -222,10 +223,10 @@ ProfileDatabase OpenProfileDatabase(const fs::path& directory) {
                 "profile {} is unusable ({}) and could not be moved aside, so it is left untouched",
                 file, failure.reason));
         }
-        fmt::print(stderr,
-                   "floeguard: profile {} is unusable ({}); moved it to {} and started a fresh "
-                   "profile with default settings\n",
-                   file, failure.reason, *target);
+        log::Warn(
+            "profile {} is unusable ({}); moved it to {} and started a fresh profile with default "
+            "settings",
+            file, failure.reason, *target);
         try {
             return {OpenFile(file), file, target};
         } catch (const OpenFailure& again) {
@@ -243,8 +244,7 @@ ProfileDatabase OpenMemoryProfileDatabase() {
         Run(db.get(), kCreateSchema);
         return {std::move(db), {}, std::nullopt};
     } catch (const OpenFailure& failure) {
-        fmt::print(stderr, "floeguard: cannot start an in-memory profile either: {}\n",
-                   failure.reason);
+        log::Error("cannot start an in-memory profile either: {}", failure.reason);
         return {};
     }
 }

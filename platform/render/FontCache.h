@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "platform/render/Font.h"
+#include "platform/render/FontWeight.h"
 
 namespace fg {
-
-enum class FontWeight { Regular, Medium, Bold };
 
 // Opens the game's Quicksand faces on demand, one Font per (weight, pixel size). The system copy
 // from the fonts-quicksand package is preferred, then one under <assetRoot>/fonts/. A missing

@@ -9,14 +9,14 @@
 
 #include "platform/core/World.h"
 #include "platform/util/Format.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
 std::unique_ptr<EventTrace> EventTrace::Open(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
-        std::fprintf(stderr, "floeguard: cannot write the trace %s: %s\n", path.c_str(),
-                     std::strerror(errno));
+        log::Error("cannot write the trace {}: {}", path, std::strerror(errno));
         return nullptr;
     }
     auto trace = std::make_unique<EventTrace>(file);

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/core/Event.h"
-#include "platform/render/FontCache.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextInputSink.h"
 

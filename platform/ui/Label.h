@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/render/FontCache.h"
+#include "platform/render/FontWeight.h"
 #include "platform/render/RichText.h"
 #include "platform/ui/Widget.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/FontCache.h"
+#include "platform/render/FontWeight.h"
 #include "platform/render/Rect.h"
 #include "platform/render/RichText.h"
 

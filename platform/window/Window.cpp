@@ -1,13 +1,14 @@
 #include "platform/window/Window.h"
 
-#include <cstdio>
 #include <memory>
+
+#include "platform/util/Log.h"
 
 namespace fg {
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "floeguard: cannot open the display: %s\n", SDL_GetError());
+        log::Error("cannot open the display: {}", SDL_GetError());
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches come as touches only
@@ -16,7 +17,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        std::fprintf(stderr, "floeguard: cannot create the window: %s\n", SDL_GetError());
+        log::Error("cannot create the window: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }

@@ -11,6 +11,8 @@
 #include "platform/online/Analytics.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "tests/platform/prefs/ProfileTest.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PlaceholderEnemyKinds.h"
 
 namespace fg {
 namespace {
@@ -120,7 +122,11 @@ TEST_F(GameManagerTest, KillAndDepartureLeaveTheFieldAndCountForTheWave) {
     EXPECT_EQ(gm.currentEnemies.size(), 1u);
 
     // A cause outside the table pays nothing but still lets the wave clear.
+    test::LogCapture messages;
     gm.KillEnemy(a, "championdamage");
+    EXPECT_EQ(
+        messages.Messages(),
+        std::vector<std::string>{"unknown cause of death \"championdamage\" for \"a\"; no score"});
     EXPECT_TRUE(gm.currentEnemies.empty());
     EXPECT_EQ(gm.Score, 10);
     EXPECT_EQ(gm.TotalKills, 2);
@@ -294,9 +300,10 @@ TEST_F(GameManagerTest, AFailedScoreRowDiscardsTheWholeGameOverSave) {
         gm._Leaderboard = &board;
         gm.Score = 800;
         gm.FortHealth = 1;
-        testing::internal::CaptureStderr();
+        test::LogCapture messages;
         gm.TakeDamage(5);
-        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(messages.Contains("could not save preference 'FG_HiScore")) << messages.Text();
+        EXPECT_TRUE(messages.Contains("discarded")) << messages.Text();
         EXPECT_FALSE(prefs.HasKey("FG_StatsTotalGames"));
         EXPECT_EQ(Leaderboard::ReadLocalRows(prefs)[0].score, 0);
         world.services().prefs = nullptr;
@@ -392,7 +399,18 @@ TEST_F(GameManagerTest, PauseAndUnpauseSetFlagAndTimeScale) {
     EXPECT_EQ(world.time().timeScale, 1.0f);
 }
 
+TEST_F(GameManagerTest, StartingWithFewerEnemyKindsThanTheSpawnTableNamesIsReported) {
+    gm.enemyTypes = {{"Only", [](GameObject&) {}}};
+    test::LogCapture messages;
+    world.RunFrames(1);
+    EXPECT_EQ(messages.Messages(),
+              std::vector<std::string>{"the run controller has 1 enemy templates but the spawn "
+                                       "table names 6; later waves will fail to spawn the missing "
+                                       "kinds"});
+}
+
 TEST_F(GameManagerTest, RunClockAdvancesOnlyWhilePlayingAtFullSpeed) {
+    gm.enemyTypes = test::PlaceholderEnemyKinds();
     world.RunFrames(30);
     const float afterPlay = gm.GameTimeSeconds;
     EXPECT_NEAR(afterPlay, 0.5f, 1e-4f);

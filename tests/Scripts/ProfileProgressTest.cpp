@@ -16,9 +16,10 @@
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/trace/EventTrace.h"
 #include "platform/ui/UiImage.h"
 #include "tests/platform/prefs/ProfileTest.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TraceRecorder.h"
 
 namespace fg {
 namespace {
@@ -145,23 +146,24 @@ TEST_F(ProfileAtGameOver, StatisticsAccumulateOverRunsAndCountEachRunOnce) {
 
 TEST_F(ProfileAtGameOver, TotalsWrapAtThirtyTwoBits) {
     Set(prefs, StatsTotalKills, INT_MAX);
-    Set(prefs, StatsTotalDamageDealt, std::to_string(INT_MAX));
+    Set(prefs, StatsTotalDamageDealt, "2147483647");
     FinishRun([](GameManager& r) {
         r.TotalKills = 1;
         r.TotalDamageDealt = 2;
     });
     EXPECT_EQ(Get(prefs, StatsTotalKills), INT_MIN);
-    EXPECT_EQ(Get(prefs, StatsTotalDamageDealt), std::to_string(INT_MIN + 1));
+    EXPECT_EQ(Get(prefs, StatsTotalDamageDealt), "-2147483647");
 }
 
 TEST_F(ProfileAtGameOver, UnreadableDamageTotalIsKeptAndTheRestStillCounts) {
     Set(prefs, StatsTotalDamageDealt, "12x");
-    testing::internal::CaptureStderr();
+    test::LogCapture messages;
     FinishRun([](GameManager& r) {
         r.TotalDamageDealt = 50;
         r.TotalKills = 3;
     });
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("'12x'"), std::string::npos);
+    EXPECT_TRUE(messages.Contains("the stored damage total '12x' under FG_StatsTotalDamageDealt"))
+        << messages.Text();
     EXPECT_EQ(Get(prefs, StatsTotalDamageDealt), "12x");
     EXPECT_EQ(Get(prefs, StatsTotalKills), 3);
     EXPECT_EQ(Get(prefs, StatsTotalGames), 1);
@@ -282,22 +284,9 @@ TEST_F(ProfileAtGameOver, FallingInWave20AtLevel1UnlocksTheFrogBeforeTheGhost) {
 }
 
 TEST_F(ProfileAtGameOver, UnlockIsTraced) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    {
-        EventTrace trace(file);
-        world.services().trace = &trace;
-        FinishRun(PlainRun);
-        world.services().trace = nullptr;
-    }
-    std::rewind(file);
-    char line[512] = {};
-    std::string text;
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        text += line;
-    }
-    std::fclose(file);
-    EXPECT_NE(text.find("\"event\":\"unlock\",\"hero\":\"ib_cat\""), std::string::npos) << text;
+    test::TraceRecorder trace(world);
+    FinishRun(PlainRun);
+    EXPECT_EQ(trace.EventFields("unlock"), (std::vector<nlohmann::json>{{{"hero", "ib_cat"}}}));
 }
 
 TEST_F(ProfileAtGameOver, EveryHeroUnlockedShowsTheTipBanner) {

@@ -10,7 +10,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
-#include "tests/platform/audio/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fg::app {
 namespace {

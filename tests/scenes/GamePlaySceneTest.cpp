@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "Scripts/GameManager.h"
@@ -10,12 +9,12 @@
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/trace/EventTrace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/Widget.h"
 #include "scenes/GamePlayScene.h"
+#include "tests/support/TraceRecorder.h"
 
 namespace fg {
 namespace {
@@ -182,25 +181,14 @@ TEST_F(GamePlayScene, QuitWithNoSceneBeforeTheRunClosesTheGame) {
 }
 
 std::string TraceOfRun(std::uint64_t seed, int frames) {
-    std::FILE* f = std::tmpfile();
-    {
-        SkeletonDataCache skeletons(kAssets);
-        EventTrace trace(f);
-        World world(seed);
-        world.services().skeletons = &skeletons;
-        world.services().trace = &trace;
-        world.RegisterScene("GamePlayScene", BuildGamePlayScene);
-        world.LoadScene("GamePlayScene");
-        world.RunFrames(frames);
-    }
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, f)) {
-        text.append(buffer, n);
-    }
-    std::fclose(f);
-    return text;
+    SkeletonDataCache skeletons(kAssets);
+    World world(seed);
+    test::TraceRecorder trace(world);
+    world.services().skeletons = &skeletons;
+    world.RegisterScene("GamePlayScene", BuildGamePlayScene);
+    world.LoadScene("GamePlayScene");
+    world.RunFrames(frames);
+    return trace.Text();
 }
 
 TEST(GamePlayTrace, TheSameSeedGivesTheSameBytes) {

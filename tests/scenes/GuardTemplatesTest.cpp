@@ -23,6 +23,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SpriteRenderer.h"
 #include "scenes/GuardTemplates.h"
+#include "tests/support/PlaceholderEnemyKinds.h"
 
 namespace fg {
 namespace {
@@ -34,6 +35,7 @@ class GuardTemplatesTest : public ::testing::Test {
     GuardTemplatesTest() {
         world.services().skeletons = &skeletons;
         run = &world.CreateObject("GameManager").AddComponent<GameManager>();
+        run->enemyTypes = test::PlaceholderEnemyKinds();
         BuildGuardTemplates(world, *run);
     }
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "Scripts/Perks/IPerk.h"
-#include "platform/trace/EventTrace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "tests/scenes/PerkPanelScene.h"
+#include "tests/support/TraceRecorder.h"
 
 namespace fg {
 namespace {
@@ -108,40 +108,28 @@ TEST_F(PerkPanelTest, EveryPerkHasItsEntryAndOpeningTheSettingsResetsTheList) {
     EXPECT_FLOAT_EQ(entry.localScale().x, 1.0f);
 }
 
-std::string ReadAll(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) {
-        text.append(buffer, n);
-    }
-    return text;
-}
-
 TEST_F(PerkPanelTest, TracesEveryHandRerollAndConfirm) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    {
-        EventTrace trace(file);
-        scene.world.services().trace = &trace;
-        scene.run.Rerolls = 1;
-        scene.OpenPerks();
-        scene.Frames(1);
-        CardButton(0).PointerClick();
-        perks.RerollButton->PointerClick();
-        const IPerk& taken = *perks.PerkCards[0]->Perk;
-        const char* rarities[] = {"Common", "Rare", "Epic", "Legendary"};
-        std::string confirmed = "\"event\":\"confirm\",\"perk\":\"" + taken.Name() +
-                                "\",\"rarity\":\"" + rarities[static_cast<int>(taken.Rarity())];
-        perks.ConfirmButton->PointerClick();
-        scene.world.services().trace = nullptr;
+    test::TraceRecorder trace(scene.world);
+    scene.run.Rerolls = 1;
+    scene.OpenPerks();
+    scene.Frames(1);
+    CardButton(0).PointerClick();
+    perks.RerollButton->PointerClick();
+    const IPerk& taken = *perks.PerkCards[0]->Perk;
+    const char* rarities[] = {"Common", "Rare", "Epic", "Legendary"};
+    perks.ConfirmButton->PointerClick();
 
-        std::string text = ReadAll(file);
-        EXPECT_NE(text.find("\"event\":\"hand\",\"wave\":1,\"cards\":\""), std::string::npos);
-        EXPECT_NE(text.find("\"event\":\"reroll\",\"rerollsLeft\":0"), std::string::npos);
-        EXPECT_NE(text.find(confirmed), std::string::npos) << text;
+    const std::vector<nlohmann::json> hands = trace.EventFields("hand");
+    ASSERT_FALSE(hands.empty());
+    for (const nlohmann::json& hand : hands) {
+        EXPECT_EQ(hand["wave"], 1) << hand;
+        EXPECT_TRUE(hand["cards"].is_string()) << hand;
     }
-    std::fclose(file);
+    EXPECT_EQ(trace.EventFields("reroll"), (std::vector<nlohmann::json>{{{"rerollsLeft", 0}}}));
+    EXPECT_EQ(
+        trace.EventFields("confirm"),
+        (std::vector<nlohmann::json>{
+            {{"perk", taken.Name()}, {"rarity", rarities[static_cast<int>(taken.Rarity())]}}}));
 }
 
 }  // namespace

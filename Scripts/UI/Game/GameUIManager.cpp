@@ -1,8 +1,8 @@
 #include "Scripts/UI/Game/GameUIManager.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "Scripts/HeroCodes.h"
 #include "Scripts/UI/Game/SocialLinks.h"
 #include "Scripts/UI/Game/Wave.h"
 #include "platform/core/GameObject.h"
@@ -11,6 +11,7 @@
 #include "platform/os/LinkOpener.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiImage.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -174,11 +175,11 @@ void GameUIManager::ShowTipBanner() {
 
 const std::string* GameUIManager::PortraitFor(std::string_view heroCode) const {
     const std::pair<std::string_view, const std::string*> portraits[] = {
-        {"ib_cat", &PortraitIBCat},         {"ib_rabbit", &PortraitIBRabbit},
-        {"ib_frog", &PortraitIBFrog},       {"ib_ninja", &PortraitIBNinja},
-        {"ib_trop", &PortraitIBTrop},       {"ib_spider", &PortraitIBSpider},
-        {"ib_cyclops", &PortraitIBCyclops}, {"ib_mecha", &PortraitIBMecha},
-        {"ib_ghost", &PortraitIBGhost},
+        {HeroCodes::kCat, &PortraitIBCat},         {HeroCodes::kRabbit, &PortraitIBRabbit},
+        {HeroCodes::kFrog, &PortraitIBFrog},       {HeroCodes::kNinja, &PortraitIBNinja},
+        {HeroCodes::kTrop, &PortraitIBTrop},       {HeroCodes::kSpider, &PortraitIBSpider},
+        {HeroCodes::kCyclops, &PortraitIBCyclops}, {HeroCodes::kMecha, &PortraitIBMecha},
+        {HeroCodes::kGhost, &PortraitIBGhost},
     };
     for (const auto& [code, picture] : portraits) {
         if (code == heroCode) {
@@ -196,8 +197,8 @@ void GameUIManager::UnlockCharacter(std::string skater) {
     GameObject* portrait = NewCharacterUnlock->FindChild("Portrait");
     UiImage* image = portrait != nullptr ? portrait->GetComponent<UiImage>() : nullptr;
     if (image == nullptr) {
-        std::fprintf(stderr, "floeguard: the hero-unlocked banner '%s' has no image 'Portrait'\n",
-                     NewCharacterUnlock->name().c_str());
+        log::Warn("the hero-unlocked banner '{}' has no image 'Portrait'",
+                  NewCharacterUnlock->name());
         return;
     }
     // The base hero and unknown codes keep whatever portrait the banner had.

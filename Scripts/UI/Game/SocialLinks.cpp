@@ -1,12 +1,12 @@
 #include "Scripts/UI/Game/SocialLinks.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/os/LinkOpener.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -20,9 +20,8 @@ void ReadLink(const nlohmann::json& settings, const char* key, const std::filesy
         return;
     }
     if (!it->is_string() || !IsWebAddress(it->get_ref<const std::string&>())) {
-        std::fprintf(
-            stderr, "floeguard: settings '%s': \"%s\" must be an http or https address; using %s\n",
-            file.c_str(), key, link.c_str());
+        log::Warn("settings '{}': \"{}\" must be an http or https address; using {}", file.string(),
+                  key, link);
         return;
     }
     link = it->get<std::string>();
@@ -65,23 +64,19 @@ SocialLinks SocialLinks::LoadFrom(const std::filesystem::path& file) {
     }
     std::ifstream in(file);
     if (!in) {
-        std::fprintf(stderr, "floeguard: cannot read settings '%s'; using the default links\n",
-                     file.c_str());
+        log::Warn("cannot read settings '{}'; using the default links", file.string());
         return links;
     }
     nlohmann::json settings;
     try {
         settings = nlohmann::json::parse(in);
     } catch (const nlohmann::json::exception& e) {
-        std::fprintf(stderr,
-                     "floeguard: settings '%s' is not valid JSON (%s); using the default links\n",
-                     file.c_str(), e.what());
+        log::Warn("settings '{}' is not valid JSON ({}); using the default links", file.string(),
+                  e.what());
         return links;
     }
     if (!settings.is_object()) {
-        std::fprintf(stderr,
-                     "floeguard: settings '%s' must hold a JSON object; using the default links\n",
-                     file.c_str());
+        log::Warn("settings '{}' must hold a JSON object; using the default links", file.string());
         return links;
     }
     ReadLink(settings, "discordInvite", file, links.discordInvite);

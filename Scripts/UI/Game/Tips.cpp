@@ -1,8 +1,7 @@
 #include "Scripts/UI/Game/Tips.h"
 
-#include <cstdio>
-
 #include "platform/core/World.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -16,8 +15,7 @@ void Tips::OnEnabled() {
         TipText->text = TipsTexts[i];
     }
     if (i >= TipsImages.size()) {
-        std::fprintf(stderr, "floeguard: tip %zu has a text but no picture (%zu pictures)\n", i,
-                     TipsImages.size());
+        log::Warn("tip {} has a text but no picture ({} pictures)", i, TipsImages.size());
         return;
     }
     if (TipImage != nullptr) {

@@ -1,7 +1,6 @@
 #include "Scripts/UI/Settings/AcquiredPerksManager.h"
 
 #include <charconv>
-#include <cstdio>
 #include <string>
 
 #include "Scripts/Perks/IPerk.h"
@@ -9,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -43,8 +43,8 @@ GameObject* AcquiredPerksManager::DescriptionBox() const {
 GameObject* AcquiredPerksManager::Entry(int index, const char* why) const {
     if (index < 0 || index >= static_cast<int>(PerkObjects.size()) ||
         PerkObjects[static_cast<std::size_t>(index)] == nullptr) {
-        std::fprintf(stderr, "floeguard: the acquired-perks panel has no entry %d (of %zu) %s\n",
-                     index + 1, PerkObjects.size(), why);
+        log::Warn("the acquired-perks panel has no entry {} (of {}) {}", index + 1,
+                  PerkObjects.size(), why);
         return nullptr;
     }
     return PerkObjects[static_cast<std::size_t>(index)];
@@ -70,16 +70,14 @@ void AcquiredPerksManager::IncrementPerk(GameObject& perkObject, int levels) {
     GameObject* quantity = perkObject.FindChild(kQuantityChild);
     Label* label = quantity != nullptr ? quantity->GetComponent<Label>() : nullptr;
     if (label == nullptr) {
-        std::fprintf(stderr, "floeguard: acquired perk entry '%s' has no label '%s'\n",
-                     perkObject.name().c_str(), kQuantityChild);
+        log::Warn("acquired perk entry '{}' has no label '{}'", perkObject.name(), kQuantityChild);
         return;
     }
     int count = 0;
     const std::string& shown = label->text;
     auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), count);
     if (ec != std::errc() || end != shown.data() + shown.size()) {
-        std::fprintf(stderr, "floeguard: acquired perk entry '%s' showed '%s', not a count\n",
-                     perkObject.name().c_str(), shown.c_str());
+        log::Warn("acquired perk entry '{}' showed '{}', not a count", perkObject.name(), shown);
         count = 0;
     }
     label->text = std::to_string(count + levels);

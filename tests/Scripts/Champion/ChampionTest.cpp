@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,11 +13,13 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/CameraComponent.h"
-#include "platform/trace/EventTrace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/TraceRecorder.h"
 
 namespace fg {
 namespace {
@@ -85,9 +86,9 @@ class HeroScene {
     std::vector<Snowball*> Volley(Vec2 pixels = kPointer) {
         Hold(pixels);
         thrown.clear();
-        while (thrown.empty()) {
-            world.Step(kFrame);
-        }
+        // The first volley goes within the slowest rate of fire.
+        EXPECT_TRUE(test::RunUntil(
+            world, kFrame, [this] { return !thrown.empty(); }, 5));
         Release();
         return thrown;
     }
@@ -157,9 +158,7 @@ TEST(Champion, ThrowsOverTheInterfaceButNothingWhilePaused) {
 
 TEST(Champion, AVolleyPlaysTheThrowThenIdlesAndEveryThrowIsTraced) {
     HeroScene scene;
-    std::FILE* file = std::tmpfile();
-    EventTrace trace(file);
-    scene.world.services().trace = &trace;
+    test::TraceRecorder trace(scene.world);
     scene.hero->UnlockScattershot();
     scene.RunUntil(kFrame);
     EXPECT_EQ(scene.Playing(), "idle1");
@@ -171,20 +170,13 @@ TEST(Champion, AVolleyPlaysTheThrowThenIdlesAndEveryThrowIsTraced) {
     EXPECT_EQ(scene.Playing(), "idle1");
     EXPECT_TRUE(scene.skeleton->state().isLooping());
 
-    scene.world.services().trace = nullptr;
-    std::rewind(file);
-    std::vector<std::string> throws;
-    char line[512];
-    while (std::fgets(line, sizeof line, file)) {
-        std::string text = line;
-        if (text.find("\"throw\"") != std::string::npos) {
-            throws.push_back(text.substr(text.find("\"knockout\"")));
-        }
-    }
+    std::vector<nlohmann::json> throws = trace.EventFields("throw");
     ASSERT_EQ(throws.size(), 3u);
-    EXPECT_EQ(throws[0], "\"knockout\":false,\"extra\":false}\n");
-    EXPECT_EQ(throws[1], "\"knockout\":false,\"extra\":true}\n");
-    EXPECT_EQ(throws[2], "\"knockout\":false,\"extra\":true}\n");
+    for (std::size_t i = 0; i < throws.size(); ++i) {
+        // The aimed snowball first, then the two side ones.
+        EXPECT_EQ(throws[i]["knockout"], false) << i;
+        EXPECT_EQ(throws[i]["extra"], i > 0) << i;
+    }
 }
 
 // 200 screen pixels are a different world distance on every screen.
@@ -367,16 +359,20 @@ TEST(Champion, WearsTheStoredHeroAndFallsBackToTheBaseHero) {
     struct Case {
         const char* stored;
         const char* skin;
+        std::vector<std::string> messages;
     };
-    const Case cases[] = {{nullptr, "ib"},
-                          {"ib_ninja", "ib_ninja"},
-                          {"ib_ghost", "ib_ghost"},
-                          {"no_such_hero", "ib"}};
+    const Case cases[] = {
+        {nullptr, "ib", {}},
+        {"ib_ninja", "ib_ninja", {}},
+        {"ib_ghost", "ib_ghost", {}},
+        {"no_such_hero", "ib", {"the chosen hero \"no_such_hero\" has no look; showing \"ib\""}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "nothing stored");
+        test::LogCapture messages;
         HeroScene scene({1920, 1080}, c.stored);
         scene.RunUntil(kFrame);
         EXPECT_EQ(scene.skeleton->skeleton().skinName(), c.skin);
+        EXPECT_EQ(messages.Messages(), c.messages);
     }
 }
 

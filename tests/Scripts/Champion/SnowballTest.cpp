@@ -15,7 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/trace/EventTrace.h"
+#include "tests/support/TraceRecorder.h"
 
 namespace fg {
 namespace {
@@ -241,9 +241,7 @@ TEST(Snowball, StrikesOnlyTheFirstOfTwoEnemiesItEntersAtOnce) {
 
 TEST(Snowball, ArmourTurnsItIntoFreeFlightThatCanStillStrike) {
     SnowballScene scene;
-    std::FILE* file = std::tmpfile();
-    EventTrace trace(file);
-    scene.world.services().trace = &trace;
+    test::TraceRecorder trace(scene.world);
     auto& armor = scene.AddTarget<TestArmor>("Armor", {2, 3.5f, 0}, {2, 2});
     Snowball& ball = scene.Launch({2, 3.5f, 0});
     auto& body = *ball.gameObject().GetComponent<Rigidbody>();
@@ -268,14 +266,8 @@ TEST(Snowball, ArmourTurnsItIntoFreeFlightThatCanStillStrike) {
     ball.gameObject().SendMessage("DoDamage", &enemy);
     EXPECT_EQ(struck.log.size(), 3u);
 
-    scene.world.services().trace = nullptr;
-    std::rewind(file);
-    char line[256] = {};
-    ASSERT_TRUE(std::fgets(line, sizeof line, file));
-    EXPECT_NE(
-        std::string(line).find(fmt::format("\"deflect\",\"target\":{}", armor.gameObject().id())),
-        std::string::npos)
-        << line;
+    EXPECT_EQ(trace.EventFields("deflect"),
+              (std::vector<nlohmann::json>{{{"target", armor.gameObject().id()}}}));
 }
 
 }  // namespace

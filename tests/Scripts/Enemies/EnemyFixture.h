@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +18,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/trace/EventTrace.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/TraceRecorder.h"
 
 namespace fg::testing {
 
@@ -54,25 +54,18 @@ class EnemyFixture : public ::testing::Test {
     static constexpr float kFortX = 5.5f;
 
     SkeletonDataCache skeletons{std::string(FG_SOURCE_DIR) + "/assets"};
-    std::FILE* traceFile = std::tmpfile();
-    std::unique_ptr<EventTrace> trace = std::make_unique<EventTrace>(traceFile);
     World world;
+    test::TraceRecorder trace{world};
     GameManager* run = nullptr;
     Collider* guardWall = nullptr;
 
     EnemyFixture() {
         world.services().skeletons = &skeletons;
-        world.services().trace = trace.get();
         run = &world.CreateObject("GameManager").AddComponent<GameManager>();
         run->SetEnabled(false);  // no waves: each test places its own enemies
         guardWall = &AddTrigger<BoxCollider>("GuardWall", {kWallX, 4}, {0.3f, 4}, "GuardWall");
         run->guardWall = guardWall;
         AddTrigger<BoxCollider>("Fort", {kFortX + 1, 4}, {2, 6}, "fort");
-    }
-    ~EnemyFixture() override {
-        world.services().trace = nullptr;
-        trace.reset();
-        std::fclose(traceFile);
     }
 
     template <class C>
@@ -145,13 +138,7 @@ class EnemyFixture : public ::testing::Test {
     void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
     // Runs frames until `done` holds, at most `limit` seconds; false when it never did.
     bool RunUntil(const std::function<bool()>& done, float limit = 30) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            if (done()) {
-                return true;
-            }
-            world.Step(kStep);
-        }
-        return done();
+        return test::RunUntil(world, kStep, done, limit);
     }
 
     static void Hit(BaseEnemy& enemy, float damage, std::string_view cause = "ChampionDamage") {
@@ -163,20 +150,7 @@ class EnemyFixture : public ::testing::Test {
     }
 
     // The recorded trace lines of one event.
-    std::vector<nlohmann::json> Events(std::string_view name) {
-        std::fflush(traceFile);
-        std::rewind(traceFile);
-        std::vector<nlohmann::json> found;
-        char line[4096];
-        while (std::fgets(line, sizeof line, traceFile) != nullptr) {
-            auto event = nlohmann::json::parse(line);
-            if (event["event"] == name) {
-                found.push_back(event);
-            }
-        }
-        std::fseek(traceFile, 0, SEEK_END);
-        return found;
-    }
+    std::vector<nlohmann::json> Events(std::string_view name) { return trace.Events(name); }
 };
 
 }  // namespace fg::testing

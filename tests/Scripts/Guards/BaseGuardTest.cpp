@@ -259,14 +259,14 @@ TEST_F(AttackTraceTest, OneLinePerAttackForEveryKind) {
         const std::size_t before = Traced("guard_attack").size();
         BaseGuard& guard = c.make();
         RunFor(1.5f);  // one interval of 1 s
-        std::vector<std::string> lines = Traced("guard_attack");
+        std::vector<nlohmann::json> lines = Traced("guard_attack");
         ASSERT_EQ(lines.size(), before + 1);
-        const std::string& line = lines.back();
-        EXPECT_EQ(line.substr(0, line.find(",\"target\":")),
-                  "\"event\":\"guard_attack\",\"by\":" + std::to_string(guard.gameObject().id()));
+        const nlohmann::json& line = lines.back();
+        EXPECT_EQ(line.size(), 2u) << line;
+        EXPECT_EQ(line["by"], guard.gameObject().id()) << line;
         bool aimsAtAnEnemy = false;
         for (TestEnemy* e : enemies) {
-            aimsAtAnEnemy |= line.ends_with(",\"target\":" + std::to_string(e->gameObject().id()));
+            aimsAtAnEnemy |= line["target"] == e->gameObject().id();
             world.DestroyImmediate(e->gameObject());
         }
         EXPECT_TRUE(aimsAtAnEnemy) << line;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +14,10 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/trace/EventTrace.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PlaceholderEnemyKinds.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/TraceRecorder.h"
 
 namespace fg::guardtest {
 
@@ -86,37 +88,25 @@ class GuardWorld : public ::testing::Test {
   protected:
     static constexpr float kStep = 0.02f;
 
+    // Defenders built without a shot or strike template say so; tests read what was said here.
+    test::LogCapture messages;
     World world{7};
     GameManager* gm = nullptr;
-    std::FILE* traceFile = std::tmpfile();
-    EventTrace trace{traceFile};
+    test::TraceRecorder trace{world};
 
     void SetUp() override {
-        world.services().trace = &trace;
         gm = &world.CreateObject("GameManager").AddComponent<GameManager>();
+        gm->enemyTypes = test::PlaceholderEnemyKinds();
         world.Step(kStep);
         gm->StopAllCoroutines();
     }
-    void TearDown() override {
-        world.services().trace = nullptr;
-        std::fclose(traceFile);
-    }
 
-    // The traced lines of one event, without their frame and time.
-    std::vector<std::string> Traced(const std::string& event) {
-        std::fflush(traceFile);
-        std::rewind(traceFile);
-        std::vector<std::string> lines;
-        char buffer[512];
-        const std::string key = "\"event\":\"" + event + "\"";
-        while (std::fgets(buffer, sizeof buffer, traceFile) != nullptr) {
-            std::string line(buffer);
-            if (auto at = line.find(key); at != std::string::npos) {
-                lines.push_back(line.substr(at, line.find_last_not_of("}\n") + 1 - at));
-            }
-        }
-        std::fseek(traceFile, 0, SEEK_END);
-        return lines;
+    // The fields of each traced line of one event.
+    std::vector<nlohmann::json> Traced(std::string_view event) { return trace.EventFields(event); }
+
+    // Steps until `done` holds, at most `seconds`; false when it never did.
+    bool StepUntil(const std::function<bool()>& done, float seconds) {
+        return test::RunUntil(world, kStep, done, seconds);
     }
 
     void Steps(int n) {

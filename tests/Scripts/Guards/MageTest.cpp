@@ -57,10 +57,8 @@ TEST_F(ClericTest, BuffsAGuardAtItsIntervalPassingItsUltimate) {
     EXPECT_EQ(guard.buffLength, 2.0f);
     EXPECT_EQ(Playing(cleric), "attack");
     EXPECT_FLOAT_EQ(cleric.lastBuff, Now());
-    const std::string expected =
-        "\"event\":\"buff\",\"target\":" + std::to_string(guard.gameObject().id()) +
-        ",\"by\":" + std::to_string(cleric.gameObject().id());
-    EXPECT_EQ(Traced("buff"), std::vector<std::string>{expected});
+    EXPECT_EQ(Traced("buff"), (std::vector<nlohmann::json>{{{"target", guard.gameObject().id()},
+                                                            {"by", cleric.gameObject().id()}}}));
 
     // The next buff comes 3 s after this one: the guard's buff has ended by then.
     while (Traced("buff").size() < 2 && Now() < 10) {
@@ -79,14 +77,10 @@ TEST_F(ClericTest, WhileEveryCandidateIsBuffedItDrawsAgainAtEveryStep) {
     EXPECT_TRUE(Traced("buff").empty());
     EXPECT_LT(cleric.lastBuff, 0.1f);
 
-    while (shortBuff.currentlyBuffed) {
-        Steps(1);
-    }
+    // Its one-second buff is over within a second and a half.
+    ASSERT_TRUE(StepUntil([&] { return !shortBuff.currentlyBuffed; }, 1.5f));
     const float freed = Now();
-    while (!shortBuff.currentlyBuffed && Now() - freed < 1) {
-        Steps(1);
-    }
-    ASSERT_TRUE(shortBuff.currentlyBuffed);
+    ASSERT_TRUE(StepUntil([&] { return shortBuff.currentlyBuffed; }, 1));
     // Each draw picks the free guard with even odds, so it is found within a few steps.
     EXPECT_LT(Now() - freed, 0.3f);
     EXPECT_FLOAT_EQ(cleric.lastBuff, Now());

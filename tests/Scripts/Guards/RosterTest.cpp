@@ -179,10 +179,9 @@ TEST_F(RosterTest, GroupsFillTheirSlotsInOrderWithTheirDrawOrders) {
         const auto summons = Traced("summon");
         ASSERT_EQ(summons.size(), traced + c.summons.size());
         const int slot = c.summons.back() == D::Castle ? -1 : static_cast<int>(c.slot);
-        EXPECT_EQ(summons.back(), "\"event\":\"summon\",\"kind\":\"" +
-                                      std::string(DefenderName(c.summons.back())) +
-                                      "\",\"slot\":" + std::to_string(slot) +
-                                      ",\"target\":" + std::to_string(last->id()))
+        EXPECT_EQ(summons.back(), (nlohmann::json{{"kind", DefenderName(c.summons.back())},
+                                                  {"slot", slot},
+                                                  {"target", last->id()}}))
             << what;
     }
 }
@@ -206,6 +205,8 @@ TEST_F(RosterTest, GroupListsInterleaveKindsAndCapsAreTheSlotCounts) {
     GameObject& third = Summon(D::Carpenter);
     EXPECT_EQ(gm->Carpenters.size(), 3u);
     EXPECT_EQ(third.position(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(messages.Messages(),
+              std::vector<std::string>{"\"Carpenter\" has no free slot and stays at the origin"});
 
     GameObject& hero = Summon(D::Champion);
     EXPECT_EQ(hero.position(), (Vec3{0, 0, 0}));
@@ -252,9 +253,8 @@ TEST_F(RosterTest, LevelUpPerksRaiseEveryDefenderOfTheKind) {
                 EXPECT_EQ(Playing(*o->GetComponent<BaseGuard>()), c.animation) << what;
             }
         }
-        EXPECT_EQ(Traced("level_up").back(), "\"event\":\"level_up\",\"kind\":\"" +
-                                                 std::string(DefenderName(c.kind)) +
-                                                 "\",\"level\":3");
+        EXPECT_EQ(Traced("level_up").back(),
+                  (nlohmann::json{{"kind", DefenderName(c.kind)}, {"level", 3}}));
     }
 }
 

@@ -127,8 +127,8 @@ TEST_F(CarpenterTest, RepairsUpToTheMaximumOrRaisesItWithTheUltimate) {
     }
     const auto repairs = Traced("repair");
     ASSERT_EQ(repairs.size(), 3u);
-    EXPECT_EQ(repairs[0], "\"event\":\"repair\",\"amount\":2,\"health\":100");
-    EXPECT_EQ(repairs[2], "\"event\":\"repair\",\"amount\":5,\"health\":105");
+    EXPECT_EQ(repairs[0], (nlohmann::json{{"amount", 2}, {"health", 100}}));
+    EXPECT_EQ(repairs[2], (nlohmann::json{{"amount", 5}, {"health", 105}}));
 }
 
 TEST_F(CarpenterTest, AWholeFortCostsNoTimeSoTheNextDamageIsRepairedAtOnce) {

@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
+#include "tests/support/PlaceholderEnemyKinds.h"
 
 namespace fg {
 
@@ -54,6 +55,7 @@ class PerkPanelFixture : public testing::Test {
     std::vector<std::string> log;
 
     void SetUp() override {
+        run.enemyTypes = test::PlaceholderEnemyKinds();
         panel.SetActive(false);
         perks = &panel.AddComponent<PerksManager>();
         perks->_GameManager = &run;

@@ -9,6 +9,8 @@
 
 #include "platform/trace/EventTrace.h"
 #include "tests/Scripts/Perks/PerkPanelFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RunUntil.h"
 
 namespace fg {
 namespace {
@@ -105,9 +107,9 @@ TEST_F(PerksManagerTest, CardThatNeverHeldAPerkHasNothingToConfirm) {
     Open();
     EXPECT_EQ(Hand(), (std::vector<std::string>{"A", "-", "-"}));
     perks->SelectPerk(*cards[1]);
-    testing::internal::CaptureStderr();
+    test::LogCapture messages;
     perks->ConfirmPerk();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("no perk"), std::string::npos);
+    EXPECT_EQ(messages.Messages(), std::vector<std::string>{"no perk was chosen to confirm"});
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(run.CommonPerks, 0);
 }
@@ -253,9 +255,8 @@ TEST_F(PerksManagerTest, ConfirmAppliesRecordsCountsAndStartsTheNextWave) {
     // Only a legendary draw finds it; keep dealing until one does.
     Open();
     run.Rerolls = 1000;
-    while (cards[0]->Perk == nullptr) {
-        perks->Reroll();
-    }
+    ASSERT_TRUE(test::RepeatUntil([&] { return cards[0]->Perk != nullptr; },
+                                  [&] { perks->Reroll(); }, run.Rerolls));
     perks->SelectPerk(*cards[0]);
     perks->ConfirmPerk();
 

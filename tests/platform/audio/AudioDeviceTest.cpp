@@ -5,16 +5,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
-#include "tests/platform/audio/ScopedEnv.h"
+#include "platform/audio/AudioFormat.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {
@@ -117,6 +120,13 @@ class DiskAudioDevice : public testing::Test {
         return true;
     }
 
+    // What the driver has written to its file so far.
+    std::uintmax_t OutputBytes() const {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(output_, error);
+        return error ? 0 : size;
+    }
+
     std::string output_ =
         std::filesystem::path(testing::TempDir()) /
         (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw");
@@ -137,10 +147,17 @@ TEST_F(DiskAudioDevice, PlaysStopsAndEndsVoices) {
     EXPECT_TRUE(WaitUntil([&] { return !device_.IsPlaying(blip); }));
 }
 
+// Decided by how much the driver has written, not by how long the test slept.
 TEST_F(DiskAudioDevice, LoopedVoicePlaysOnPastItsLength) {
-    const VoiceId blip = device_.Play("blip", 1, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(device_.IsPlaying(blip));
+    const VoiceId looped = device_.Play("blip", 1, true);
+    const VoiceId once = device_.Play("blip", 1, false);
+    const std::uintmax_t start = OutputBytes();
+    // 16-bit stereo; three lengths of the clip leave room for a buffer mixed before Play.
+    const auto clipBytes =
+        static_cast<std::uintmax_t>(SecondsToFrames(*device_.ClipDuration("blip"))) * 4;
+    ASSERT_TRUE(WaitUntil([&] { return OutputBytes() >= start + 3 * clipBytes; }));
+    EXPECT_FALSE(device_.IsPlaying(once));
+    EXPECT_TRUE(device_.IsPlaying(looped));
 }
 
 // Channels are reused; an old id must not reach the sound that took its channel over.

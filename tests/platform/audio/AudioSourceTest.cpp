@@ -7,7 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
-#include "tests/platform/audio/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {

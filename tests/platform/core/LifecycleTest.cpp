@@ -5,6 +5,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -158,8 +159,12 @@ TEST(Scenes, LoadingKeepsPersistentObjectsAndReplacesTheRest) {
     world.LoadScene(world.activeSceneIndex());
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(world.FindAllWithTag("").size(), 2u);  // Audio and the new Field
+    test::LogCapture messages;
     EXPECT_FALSE(world.LoadScene("Nowhere"));
     EXPECT_FALSE(world.LoadScene(5));
+    EXPECT_EQ(messages.Messages(),
+              (std::vector<std::string>{"no scene named \"Nowhere\" in the build order",
+                                        "no scene with build index 5 (the build order has 2)"}));
 }
 
 TEST(Transform, ChildFollowsRotatedAndMirroredParent) {

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/os/LinkOpener.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {
@@ -45,13 +48,17 @@ TEST(LinkOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
                << "'\n";
     }
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
-    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
-
     const std::string url = "https://example.org/a;touch$(x)&b='c'";
-    EXPECT_TRUE(OpenLink(url));
-    EXPECT_FALSE(OpenLink("file:///etc/passwd"));
-    ::setenv("PATH", oldPath.c_str(), 1);
+    {
+        const char* oldPath = std::getenv("PATH");
+        ScopedEnv path("PATH", dir.string() + ":" + (oldPath != nullptr ? oldPath : ""));
+        test::LogCapture messages;
+        EXPECT_TRUE(OpenLink(url));
+        EXPECT_FALSE(OpenLink("file:///etc/passwd"));
+        EXPECT_EQ(messages.Messages(),
+                  std::vector<std::string>{
+                      "not opening 'file:///etc/passwd': only http and https links are opened"});
+    }
 
     std::ifstream in(log);
     std::string line;

@@ -10,6 +10,7 @@
 
 #include "platform/prefs/PreferenceStore.h"
 #include "tests/platform/prefs/ProfileTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -101,15 +102,14 @@ TEST_P(FailingWriteInBatch, DiscardsTheWholeBatch) {
     {
         PreferenceStore store(dir_);
         store.SetInt("total", 1);
-        testing::internal::CaptureStderr();
+        test::LogCapture messages;
         EXPECT_FALSE(store.RunAtomically([&] {
             store.SetInt("total", 2);
             store.SetInt("poison", 1);
             store.SetInt("after poison", 3);
         }));
-        std::string messages = testing::internal::GetCapturedStderr();
-        EXPECT_NE(messages.find("'poison'"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("discarded"), std::string::npos) << messages;
+        EXPECT_TRUE(messages.Contains("could not save preference 'poison'")) << messages.Text();
+        EXPECT_TRUE(messages.Contains("discarded")) << messages.Text();
         EXPECT_EQ(store.GetInt("total", 0), 1);
         EXPECT_FALSE(store.HasKey("after poison"));
         store.SetInt("later", 4);

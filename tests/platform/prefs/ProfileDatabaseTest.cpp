@@ -1,7 +1,6 @@
 #include "platform/prefs/ProfileDatabase.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,8 @@
 
 #include "platform/prefs/PreferenceStore.h"
 #include "tests/platform/prefs/ProfileTest.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {
@@ -53,15 +54,14 @@ TEST_P(DamagedProfile, IsMovedAsideUntouchedAndAFreshProfileStarts) {
     GetParam().apply(File());
     const std::string original = ReadBytes(File());
 
-    testing::internal::CaptureStderr();
+    test::LogCapture messages;
     std::optional<fs::path> movedTo;
     {
         PreferenceStore store(dir_);
-        std::string messages = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(store.MovedAside());
         movedTo = store.MovedAside();
-        EXPECT_NE(messages.find(movedTo->string()), std::string::npos) << messages;
-        EXPECT_NE(messages.find("fresh profile"), std::string::npos) << messages;
+        EXPECT_TRUE(messages.Contains(movedTo->string())) << messages.Text();
+        EXPECT_TRUE(messages.Contains("fresh profile")) << messages.Text();
         EXPECT_TRUE(store.IsPersistent());
         EXPECT_FALSE(store.HasKey("key0"));
         store.SetInt("FG_StatsTotalGames", 1);
@@ -95,10 +95,9 @@ TEST_F(ProfileTest, AnEmptyFileIsAnEmptyProfileNotADamagedOne) {
 
 TEST_F(ProfileTest, AnUnwritableDirectoryFallsBackToMemory) {
     WriteBytes(dir_ / "plain-file", "x");
-    testing::internal::CaptureStderr();
+    test::LogCapture messages;
     PreferenceStore store(dir_ / "plain-file" / "floeguard");
-    std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("will not be saved"), std::string::npos) << messages;
+    EXPECT_TRUE(messages.Contains("will not be saved")) << messages.Text();
     EXPECT_FALSE(store.IsPersistent());
     store.SetInt("FG_StatsMaxWave", 20);
     EXPECT_EQ(store.GetInt("FG_StatsMaxWave", 0), 20);
@@ -111,11 +110,10 @@ TEST_F(ProfileTest, AnUnwritableDirectoryFallsBackToMemory) {
 TEST_F(ProfileTest, ADirectoryWhereTheProfileBelongsIsLeftAsItIs) {
     fs::create_directory(File());
     WriteBytes(File() / "note", "mine");
-    testing::internal::CaptureStderr();
     {
+        test::LogCapture messages;
         PreferenceStore store(dir_);
-        std::string messages = testing::internal::GetCapturedStderr();
-        EXPECT_NE(messages.find("will not be saved"), std::string::npos) << messages;
+        EXPECT_TRUE(messages.Contains("will not be saved")) << messages.Text();
         EXPECT_FALSE(store.IsPersistent());
         EXPECT_FALSE(store.MovedAside());
         store.SetInt("FG_StatsTotalKills", 1);
@@ -124,48 +122,45 @@ TEST_F(ProfileTest, ADirectoryWhereTheProfileBelongsIsLeftAsItIs) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-// Root reads and writes through permission bits, so these two only run as a normal user.
+// Root reads and writes through permission bits, so these two run as an unprivileged user.
 TEST_F(ProfileTest, AProfileInAReadOnlyDirectoryIsLeftAsItIs) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes through directory permissions";
-    }
-    { PreferenceStore(dir_).SetInt("FG_StatsTotalKills", 321); }
-    const std::string original = ReadBytes(File());
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    testing::internal::CaptureStderr();
-    {
-        PreferenceStore store(dir_);
-        std::string messages = testing::internal::GetCapturedStderr();
-        EXPECT_NE(messages.find("will not be saved"), std::string::npos) << messages;
-        EXPECT_FALSE(store.IsPersistent());
-        store.SetInt("FG_StatsTotalKills", 1);
-    }
-    fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(ReadBytes(File()), original);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    RunUnprivileged([&] {
+        { PreferenceStore(dir_).SetInt("FG_StatsTotalKills", 321); }
+        const std::string original = ReadBytes(File());
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+        {
+            test::LogCapture messages;
+            PreferenceStore store(dir_);
+            EXPECT_TRUE(messages.Contains("will not be saved")) << messages.Text();
+            EXPECT_FALSE(store.IsPersistent());
+            store.SetInt("FG_StatsTotalKills", 1);
+        }
+        fs::permissions(dir_, fs::perms::owner_all);
+        EXPECT_EQ(ReadBytes(File()), original);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    });
 }
 
 TEST_F(ProfileTest, AnUnreadableProfileIsMovedAside) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads through file permissions";
-    }
-    { PreferenceStore(dir_).SetInt("FG_StatsTotalKills", 321); }
-    fs::permissions(File(), fs::perms::none);
-    testing::internal::CaptureStderr();
-    std::optional<fs::path> movedTo;
-    {
-        PreferenceStore store(dir_);
-        testing::internal::GetCapturedStderr();
-        movedTo = store.MovedAside();
-        EXPECT_TRUE(store.IsPersistent());
-        EXPECT_EQ(store.GetInt("FG_StatsTotalKills", 0), 0);
-    }
-    ASSERT_TRUE(movedTo);
-    // Nothing is lost: once readable again, the moved file is the old profile.
-    fs::permissions(*movedTo, fs::perms::owner_read);
-    fs::create_directory(dir_ / "restored");
-    fs::copy_file(*movedTo, dir_ / "restored" / "profile.db");
-    EXPECT_EQ(PreferenceStore(dir_ / "restored").GetInt("FG_StatsTotalKills", 0), 321);
+    RunUnprivileged([&] {
+        { PreferenceStore(dir_).SetInt("FG_StatsTotalKills", 321); }
+        fs::permissions(File(), fs::perms::none);
+        std::optional<fs::path> movedTo;
+        {
+            test::LogCapture messages;
+            PreferenceStore store(dir_);
+            EXPECT_TRUE(messages.Contains("moved it to")) << messages.Text();
+            movedTo = store.MovedAside();
+            EXPECT_TRUE(store.IsPersistent());
+            EXPECT_EQ(store.GetInt("FG_StatsTotalKills", 0), 0);
+        }
+        ASSERT_TRUE(movedTo);
+        // Nothing is lost: once readable again, the moved file is the old profile.
+        fs::permissions(*movedTo, fs::perms::owner_read);
+        fs::create_directory(dir_ / "restored");
+        fs::copy_file(*movedTo, dir_ / "restored" / "profile.db");
+        EXPECT_EQ(PreferenceStore(dir_ / "restored").GetInt("FG_StatsTotalKills", 0), 321);
+    });
 }
 
 struct DirectoryCase {
@@ -191,19 +186,12 @@ TEST(DefaultProfileDirectory, FollowsTheXdgRules) {
 }
 
 TEST_F(ProfileTest, TheDefaultProfileIsCreatedUnderXdgDataHome) {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
     const fs::path data = dir_ / "nested" / "data";
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
     {
+        ScopedEnv xdg("XDG_DATA_HOME", data.string());
         PreferenceStore store = PreferenceStore::OpenDefault();
         store.SetInt("FG_OpenedDiscord", 1);
         EXPECT_EQ(store.File(), data / "floeguard" / "profile.db");
-    }
-    if (previous) {
-        setenv("XDG_DATA_HOME", previous->c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
     }
     EXPECT_TRUE(fs::is_regular_file(data / "floeguard" / "profile.db"));
     EXPECT_EQ(PreferenceStore(data / "floeguard").GetInt("FG_OpenedDiscord", 0), 1);

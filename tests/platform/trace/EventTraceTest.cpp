@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/trace/EventTrace.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -40,7 +42,12 @@ TEST(EventTrace, OneLinePerEventWithFrameTimeAndEventFirstInShortestNumbers) {
 }
 
 TEST(EventTrace, UnwritablePathIsReported) {
+    test::LogCapture messages;
     EXPECT_EQ(EventTrace::Open("/nonexistent-dir/trace.jsonl"), nullptr);
+    EXPECT_EQ(
+        messages.Messages(),
+        std::vector<std::string>{
+            "cannot write the trace /nonexistent-dir/trace.jsonl: No such file or directory"});
 }
 
 }  // namespace

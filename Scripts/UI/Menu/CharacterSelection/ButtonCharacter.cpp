@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Scripts/HeroCodes.h"
 #include "Scripts/ProfileKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -22,16 +23,11 @@ void ButtonCharacter::OnEnabled() {
 
 const std::string* ButtonCharacter::PictureFor(std::string_view heroCode) const {
     const std::pair<std::string_view, const std::string*> pictures[] = {
-        {"ib", &Icebud},
-        {"ib_cat", &IcebudCat},
-        {"ib_rabbit", &IcebudRabbit},
-        {"ib_frog", &IcebudFrog},
-        {"ib_ninja", &IcebudNinja},
-        {"ib_trop", &IcebudTropical},
-        {"ib_spider", &IcebudSpider},
-        {"ib_cyclops", &IcebudCyclops},
-        {"ib_mecha", &IcebudMecha},
-        {"ib_ghost", &IcebudGhost},
+        {HeroCodes::kBase, &Icebud},         {HeroCodes::kCat, &IcebudCat},
+        {HeroCodes::kRabbit, &IcebudRabbit}, {HeroCodes::kFrog, &IcebudFrog},
+        {HeroCodes::kNinja, &IcebudNinja},   {HeroCodes::kTrop, &IcebudTropical},
+        {HeroCodes::kSpider, &IcebudSpider}, {HeroCodes::kCyclops, &IcebudCyclops},
+        {HeroCodes::kMecha, &IcebudMecha},   {HeroCodes::kGhost, &IcebudGhost},
     };
     for (const auto& [code, picture] : pictures) {
         if (code == heroCode) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Scripts/HeroCodes.h"
 #include "Scripts/ProfileKeys.h"
 #include "Scripts/UI/Menu/CharacterSelection/Quest.h"
 #include "Scripts/UI/Menu/MainMenu.h"
@@ -47,10 +48,11 @@ void CharacterUIManager::OnEnabled() {
 
 GameObject* CharacterUIManager::HeroButton(std::string_view characterCode) const {
     const std::pair<std::string_view, GameObject*> buttons[] = {
-        {"ib", IcebudBase},          {"ib_cat", IcebudCat},         {"ib_rabbit", IcebudRabbit},
-        {"ib_frog", IcebudFrog},     {"ib_ninja", IcebudNinja},     {"ib_trop", IcebudTropical},
-        {"ib_spider", IcebudSpider}, {"ib_cyclops", IcebudCyclops}, {"ib_mecha", IcebudMecha},
-        {"ib_ghost", IcebudGhost},
+        {HeroCodes::kBase, IcebudBase},     {HeroCodes::kCat, IcebudCat},
+        {HeroCodes::kRabbit, IcebudRabbit}, {HeroCodes::kFrog, IcebudFrog},
+        {HeroCodes::kNinja, IcebudNinja},   {HeroCodes::kTrop, IcebudTropical},
+        {HeroCodes::kSpider, IcebudSpider}, {HeroCodes::kCyclops, IcebudCyclops},
+        {HeroCodes::kMecha, IcebudMecha},   {HeroCodes::kGhost, IcebudGhost},
     };
     for (const auto& [code, button] : buttons) {
         if (code == characterCode) {
@@ -61,7 +63,7 @@ GameObject* CharacterUIManager::HeroButton(std::string_view characterCode) const
 }
 
 bool CharacterUIManager::Locked(std::string_view characterCode) const {
-    if (characterCode == "ib") {
+    if (characterCode == HeroCodes::kBase) {
         return false;
     }
     const PreferenceStore* prefs = world().services().prefs;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Scripts/HeroCodes.h"
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/Component.h"
 #include "platform/online/Analytics.h"
@@ -46,16 +47,16 @@ class CharacterUIManager : public Component {
     SkeletonGraphic* HeroAnimation = nullptr;
 
     void SelectCharacter(const std::string& characterCode);
-    void SelectIcebudBase() { SelectCharacter("ib"); }
-    void SelectIcebudCat() { SelectCharacter("ib_cat"); }
-    void SelectIcebudRabbit() { SelectCharacter("ib_rabbit"); }
-    void SelectIcebudFrog() { SelectCharacter("ib_frog"); }
-    void SelectIcebudNinja() { SelectCharacter("ib_ninja"); }
-    void SelectIcebudTropical() { SelectCharacter("ib_trop"); }
-    void SelectIcebudSpider() { SelectCharacter("ib_spider"); }
-    void SelectIcebudCyclops() { SelectCharacter("ib_cyclops"); }
-    void SelectIcebudMecha() { SelectCharacter("ib_mecha"); }
-    void SelectIcebudGhost() { SelectCharacter("ib_ghost"); }
+    void SelectIcebudBase() { SelectCharacter(std::string(HeroCodes::kBase)); }
+    void SelectIcebudCat() { SelectCharacter(std::string(HeroCodes::kCat)); }
+    void SelectIcebudRabbit() { SelectCharacter(std::string(HeroCodes::kRabbit)); }
+    void SelectIcebudFrog() { SelectCharacter(std::string(HeroCodes::kFrog)); }
+    void SelectIcebudNinja() { SelectCharacter(std::string(HeroCodes::kNinja)); }
+    void SelectIcebudTropical() { SelectCharacter(std::string(HeroCodes::kTrop)); }
+    void SelectIcebudSpider() { SelectCharacter(std::string(HeroCodes::kSpider)); }
+    void SelectIcebudCyclops() { SelectCharacter(std::string(HeroCodes::kCyclops)); }
+    void SelectIcebudMecha() { SelectCharacter(std::string(HeroCodes::kMecha)); }
+    void SelectIcebudGhost() { SelectCharacter(std::string(HeroCodes::kGhost)); }
     void ClickLevelUp();
     void ClickLevelDown();
     void ConfirmSelection();

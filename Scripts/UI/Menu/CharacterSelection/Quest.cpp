@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Scripts/HeroCodes.h"
 #include "Scripts/ProfileKeys.h"
 #include "platform/core/World.h"
 
@@ -17,26 +18,26 @@ std::optional<std::string> QuestText(std::string_view hero, const PreferenceStor
         return std::to_string(prefs != nullptr ? Get(*prefs, key) : key.fallback);
     };
     namespace k = ProfileKeys;
-    if (hero == "ib_cat")
+    if (hero == HeroCodes::kCat)
         return "Play a game.";
-    if (hero == "ib_rabbit")
+    if (hero == HeroCodes::kRabbit)
         return "Visit our Discord and Twitter.";
-    if (hero == "ib_frog")
+    if (hero == HeroCodes::kFrog)
         return "Survive to wave 20. (" + count(k::StatsMaxWave) + "/20)";
-    if (hero == "ib_ninja") {
+    if (hero == HeroCodes::kNinja) {
         return "Summon 100 Epic Perks. (" + count(k::StatsTotalEpicPerks) + "/100)";
     }
-    if (hero == "ib_trop") {
+    if (hero == HeroCodes::kTrop) {
         return "Summon 100 Legendary Perks. (" + count(k::StatsTotalLegendaryPerks) + "/100)";
     }
-    if (hero == "ib_spider")
+    if (hero == HeroCodes::kSpider)
         return "Level your hero up 25 times.";
-    if (hero == "ib_cyclops") {
+    if (hero == HeroCodes::kCyclops) {
         return "Defeat 10000 enemies. (" + count(k::StatsTotalKills) + "/10000)";
     }
-    if (hero == "ib_mecha")
+    if (hero == HeroCodes::kMecha)
         return "Reach wave 15 with a 90%+ accuracy.";
-    if (hero == "ib_ghost")
+    if (hero == HeroCodes::kGhost)
         return "Survive to wave 20 without leveling your Hero.";
     return std::nullopt;
 }

@@ -13,8 +13,9 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiImage.h"
-#include "tests/platform/audio/ScopedEnv.h"
 #include "tests/platform/online/FakeAnalyticsService.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {
@@ -181,9 +182,10 @@ TEST_F(GameUIManagerTest, StartHandsTheVolumeSlidersOverOnceAndTagsTheManager) {
 }
 
 TEST_F(GameUIManagerTest, GameOverShowsTheScoreInDecimal) {
-    for (int score : {0, 1234567, -20}) {
+    const std::pair<int, const char*> cases[] = {{0, "0"}, {1234567, "1234567"}, {-20, "-20"}};
+    for (const auto& [score, shown] : cases) {
         ui.OpenGameOver(score);
-        EXPECT_EQ(gameOverScore.text, std::to_string(score));
+        EXPECT_EQ(gameOverScore.text, shown);
     }
 }
 
@@ -253,10 +255,11 @@ TEST_F(GameUIManagerTest, BannerWithoutPortraitIsStillShownAndReported) {
     GameObject& bare = world.CreateObject("BareBanner", &root);
     bare.SetActive(false);
     ui.NewCharacterUnlock = &bare;
-    testing::internal::CaptureStderr();
+    test::LogCapture messages;
     ui.UnlockCharacter("ib_cat");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("'BareBanner' has no image 'Portrait'"),
-              std::string::npos);
+    EXPECT_EQ(
+        messages.Messages(),
+        std::vector<std::string>{"the hero-unlocked banner 'BareBanner' has no image 'Portrait'"});
     EXPECT_TRUE(bare.activeSelf());
 }
 

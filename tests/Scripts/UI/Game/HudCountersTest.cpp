@@ -70,15 +70,20 @@ TEST_F(HudCountersTest, ScoreAndRerollsInPlainAndTwoDigitForms) {
         int rerolls;
         const char* coins;
         const char* legacy;
+        int score;
+        const char* scoreText;
     };
-    const Case cases[] = {{0, "0", "00"}, {7, "7", "07"}, {10, "10", "10"}, {123, "123", "123"}};
+    const Case cases[] = {{0, "0", "00", 0, "0"},
+                          {7, "7", "07", 7000, "7000"},
+                          {10, "10", "10", -10, "-10"},
+                          {123, "123", "123", 123456789, "123456789"}};
     for (const Case& c : cases) {
         run.Rerolls = c.rerolls;
-        run.Score = c.rerolls * 1000;
+        run.Score = c.score;
         Frame();
         EXPECT_EQ(coinsText.text, c.coins);
         EXPECT_EQ(legacyCoinsText.text, c.legacy);
-        EXPECT_EQ(scoreText.text, std::to_string(c.rerolls * 1000));
+        EXPECT_EQ(scoreText.text, c.scoreText);
     }
 }
 
@@ -112,14 +117,13 @@ TEST_F(HudCountersTest, WaveCountersShowTheEnemiesLeftAndTheMinionCountWaitsForT
     EXPECT_EQ(minionCountText.text, "");
 
     run.WaveNumber = 1;
+    const char* left[] = {"5", "4", "3", "2", "1", "0"};
     for (int removed = 0; removed <= 5; ++removed) {
         run.EnemiesKilledThisWave = removed;
         Frame();
-        std::string left = std::to_string(5 - removed);
-        EXPECT_EQ(waveCountText.text, left);
-        EXPECT_EQ(minionCountText.text, left);
+        EXPECT_EQ(waveCountText.text, left[removed]);
+        EXPECT_EQ(minionCountText.text, left[removed]);
     }
-    EXPECT_EQ(minionCountText.text, "0");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "Scripts/UI/Game/SocialLinks.h"
-#include "tests/platform/audio/ScopedEnv.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {
@@ -41,19 +43,17 @@ TEST_F(SocialLinksTest, SettingsFileFollowsTheConfigDirectory) {
     };
     for (const Case& c : cases) {
         ScopedEnv home("HOME", c.home);
-        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg != nullptr ? c.xdg : "");
-        if (c.xdg == nullptr) {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
+        ScopedEnv xdg("XDG_CONFIG_HOME",
+                      c.xdg != nullptr ? std::optional<std::string>(c.xdg) : std::nullopt);
         EXPECT_EQ(SocialLinks::SettingsFile(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
     }
 }
 
 TEST_F(SocialLinksTest, MissingFileGivesTheDefaultsQuietly) {
     fs::remove(file);
-    testing::internal::CaptureStderr();
+    test::LogCapture messages;
     SocialLinks links = SocialLinks::LoadFrom(file);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(messages.Text(), "");
     EXPECT_EQ(links.discordInvite, "https://discord.gg/floeguard");
     EXPECT_EQ(links.twitterProfile, "https://x.com/floeguardgame");
 }
@@ -83,9 +83,9 @@ TEST_F(SocialLinksTest, FileSetsEachLinkAndBadValuesFallBackWithAMessage) {
     };
     for (const Case& c : cases) {
         Write(c.content);
-        testing::internal::CaptureStderr();
+        test::LogCapture messages;
         SocialLinks links = SocialLinks::LoadFrom(file);
-        std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = messages.Text();
         EXPECT_EQ(links.discordInvite, c.discord) << c.content;
         EXPECT_EQ(links.twitterProfile, c.twitter) << c.content;
         if (*c.message == 0) {

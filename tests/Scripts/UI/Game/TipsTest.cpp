@@ -8,6 +8,7 @@
 #include "Scripts/UI/Game/Tips.h"
 #include "platform/core/World.h"
 #include "platform/util/Random.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -61,12 +62,11 @@ TEST_F(TipsTest, MissingPictureIsReportedAndTheTextStillShown) {
         Reshow();  // draws 0: its picture exists
     }
     std::string before = image.picture;
-    testing::internal::CaptureStderr();
+    test::LogCapture messages;
     Reshow();
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("tip " + std::to_string(i) + " has a text but no picture"),
-              std::string::npos)
-        << err;
+    EXPECT_EQ(messages.Messages(),
+              std::vector<std::string>{"tip " + std::to_string(i) +
+                                       " has a text but no picture (1 pictures)"});
     EXPECT_EQ(text.text, kTipTexts[i]);
     EXPECT_EQ(image.picture, before);
 }

@@ -14,7 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
-#include "tests/platform/audio/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {

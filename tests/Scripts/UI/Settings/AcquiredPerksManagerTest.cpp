@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/Scripts/Perks/PerkPanelFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -47,11 +50,15 @@ TEST_F(AcquiredPerksManagerTest, AddingCountsLevelsAndShowsNumbersFromTwo) {
 }
 
 TEST_F(AcquiredPerksManagerTest, PerkWithoutASlotIsReportedAndChangesNothing) {
-    for (int id : {0, 7}) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "the acquired-perks panel has no entry 0 (of 6) for the perk 'Lost0'"},
+        {7, "the acquired-perks panel has no entry 7 (of 6) for the perk 'Lost7'"},
+    };
+    for (const auto& [id, message] : cases) {
         FakePerk& perk = AddPerk("Lost" + std::to_string(id), {}, id);
-        testing::internal::CaptureStderr();
+        test::LogCapture messages;
         acquired.AddPerk(perk);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("no entry"), std::string::npos);
+        EXPECT_EQ(messages.Messages(), std::vector<std::string>{message});
     }
     for (GameObject* entry : entries) {
         EXPECT_FALSE(entry->activeSelf());
