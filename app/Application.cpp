@@ -84,10 +84,10 @@ bool StartScene(World& world, const Options& options) {
 }
 
 void DrawFrame(World& world, Renderer& renderer) {
-    renderer.BeginFrame(kLetterbox);
-    DrawWorld(renderer, world);
-    DrawCanvas(world, renderer);
-    renderer.EndFrame();
+    renderer.DrawFrame(kLetterbox, [&] {
+        DrawWorld(renderer, world);
+        DrawCanvas(world, renderer);
+    });
 }
 
 bool SaveScreenshot(World& world, const Options& options) {

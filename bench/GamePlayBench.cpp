@@ -111,6 +111,11 @@ void BM_GamePlayDisplayedFrame(benchmark::State& state) {
         frame();
     }
     wave.Count(state);
+    const FrameStats& drawn = renderer->LastFrameStats();
+    Vec2 output = renderer->OutputSize();
+    state.counters["fillsPerPixel"] = drawn.filledPixels / (output.x * output.y);
+    state.counters["drawCalls"] = drawn.drawCalls;
+    state.counters["triangles"] = drawn.triangles;
 }
 // Process CPU time: the rasteriser draws on threads of its own.
 BENCHMARK(BM_GamePlayDisplayedFrame)

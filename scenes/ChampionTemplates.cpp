@@ -15,6 +15,7 @@
 #include "platform/render/FrameAnimator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "scenes/ChampionConfig.h"
+#include "scenes/ContactLayers.h"
 
 namespace fg {
 
@@ -41,22 +42,24 @@ const Template& AddImpactTemplate(World& world) {
 }
 
 const Template& AddSnowballTemplate(World& world, const Template& impact) {
-    return world.AddSceneTemplate({"Snowball", [&impact](GameObject& o) {
-                                       o.SetTag("projectile");
-                                       o.AddComponent<SpriteRenderer>(cfg::kSnowballPicture,
-                                                                      cfg::kSnowballSize,
-                                                                      cfg::kEffectOrder);
-                                       // Before the collider, so the collider moves with it.
-                                       auto& body = o.AddComponent<Rigidbody>();
-                                       body.bodyType = BodyType::Kinematic;
-                                       body.mass = cfg::kSnowballMass;
-                                       body.gravityScale = cfg::kSnowballGravityScale;
-                                       auto& collider = o.AddComponent<CircleCollider>();
-                                       collider.radius = cfg::kSnowballRadius;
-                                       collider.isTrigger = true;
-                                       o.AddComponent<AudioSource>(cfg::kHitSound);
-                                       o.AddComponent<Snowball>().ImpactAnimation = &impact;
-                                   }});
+    return world.AddSceneTemplate(
+        {"Snowball", [&impact](GameObject& o) {
+             o.SetTag("projectile");
+             o.AddComponent<SpriteRenderer>(cfg::kSnowballPicture, cfg::kSnowballSize,
+                                            cfg::kEffectOrder);
+             // Before the collider, so the collider moves with it.
+             auto& body = o.AddComponent<Rigidbody>();
+             body.bodyType = BodyType::Kinematic;
+             body.mass = cfg::kSnowballMass;
+             body.gravityScale = cfg::kSnowballGravityScale;
+             auto& collider = o.AddComponent<CircleCollider>();
+             collider.radius = cfg::kSnowballRadius;
+             collider.isTrigger = true;
+             // What a snowball strikes reacts to it.
+             ContactLayers::Set(collider, ContactLayers::kShot, ContactLayers::kNothing);
+             o.AddComponent<AudioSource>(cfg::kHitSound);
+             o.AddComponent<Snowball>().ImpactAnimation = &impact;
+         }});
 }
 
 }  // namespace

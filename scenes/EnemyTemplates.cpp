@@ -23,11 +23,13 @@
 #include "platform/render/FrameAnimator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/util/Log.h"
+#include "scenes/ContactLayers.h"
 #include "scenes/EnemyConfig.h"
 
 namespace fg {
 
 namespace cfg = EnemyConfig;
+namespace layers = ContactLayers;
 
 namespace {
 
@@ -54,10 +56,12 @@ GameObject& Child(GameObject& parent, const char* name, Vec2 local, bool active 
     return child;
 }
 
-CircleCollider& AddTrigger(GameObject& o, float radius) {
+CircleCollider& AddTrigger(GameObject& o, float radius, std::uint32_t layer,
+                           std::uint32_t reactsTo) {
     auto& trigger = o.AddComponent<CircleCollider>();
     trigger.radius = radius;
     trigger.isTrigger = true;
+    layers::Set(trigger, layer, reactsTo);
     return trigger;
 }
 
@@ -83,7 +87,8 @@ template <class Spread>
 GameObject& AddSpread(GameObject& enemy, const char* name, const char* stem, const char* sound,
                       Vec2 size, Vec2 pivot) {
     GameObject& spread = Child(enemy, name, {0, 0}, false);
-    AddTrigger(spread, cfg::kSpreadRadius);
+    // A spread passes its effect on to the enemies it reaches.
+    AddTrigger(spread, cfg::kSpreadRadius, layers::kEffect, layers::kEnemy);
     auto& logic = spread.AddComponent<Spread>();
     spread.AddComponent<AudioSource>(sound);
     GameObject& picture = Child(spread, "Picture", {0, 0}, false);
@@ -120,6 +125,8 @@ SkeletonAnimation* AddBody(GameObject& enemy, const cfg::Kind& kind) {
     body.size = kind.bodySize;
     body.offset = kind.bodyOffset;
     body.isTrigger = true;
+    // Struck by shots, stopped by the fort; other enemies pass by.
+    layers::Set(body, layers::kEnemy, layers::kShot | layers::kFort);
     SkeletonAnimation* skeleton = nullptr;
     if (SkeletonDataCache* cache = enemy.world().services().skeletons) {
         skeleton = &enemy.AddComponent<SkeletonAnimation>(*cache, kind.skeleton);
@@ -171,6 +178,7 @@ void BuildBigBear(GameObject& bear) {
     auto& plate = armour.AddComponent<BoxCollider>();
     plate.size = cfg::kArmourSize;
     plate.isTrigger = true;
+    layers::Set(plate, layers::kEffect, layers::kShot);  // turns shots away
     armour.AddComponent<ArmorPlate>().bear = &logic;
     logic.armor = armour;
 }
@@ -178,7 +186,7 @@ void BuildBigBear(GameObject& bear) {
 void BuildFrogBomber(GameObject& frog) {
     auto& logic = AddWalker<FrogBomber>(frog, cfg::kKinds[cfg::kFrogBomber]);
     GameObject& blast = Child(frog, "Explosion", cfg::kBombRest, false);
-    AddTrigger(blast, cfg::kBlastRadius);
+    AddTrigger(blast, cfg::kBlastRadius, layers::kEffect, layers::kEnemy | layers::kFort);
     blast.AddComponent<Explosion>();
     blast.AddComponent<SpriteRenderer>("art/effects/blast1.svg",
                                        Vec2{cfg::kBlastSize, cfg::kBlastSize}, cfg::kBlastOrder);
@@ -201,7 +209,7 @@ void BuildRock(GameObject& rock) {
     auto& body = rock.AddComponent<Rigidbody>();
     body.bodyType = BodyType::Dynamic;
     body.mass = cfg::kRockMass;
-    AddTrigger(rock, cfg::kRockRadius);
+    AddTrigger(rock, cfg::kRockRadius, layers::kRock, layers::kFort | layers::kGuardWall);
     auto& logic = rock.AddComponent<EnemyProjectile>();
     logic.speed = cfg::kRockPush;
     logic.postCollisionSprite = {"art/effects/enemy_projectile_smashed.svg", cfg::kRockSmashedSize,
@@ -226,11 +234,13 @@ void MarkFortAndGuardWall(World& world, GameManager& run) {
                        auto& box = o.AddComponent<BoxCollider>();
                        box.size = {cfg::kFortFrontWidth, height};
                        box.isTrigger = true;
+                       layers::Set(box, layers::kFort, layers::kNothing);
                    }};
     world.Instantiate(front, {run.fortLocation + cfg::kFortFrontWidth / 2,
                               cfg::kFortFrontBottom + height / 2, 0});
     if (Collider* wall = run.guardWall.get()) {
         wall->gameObject().SetTag(cfg::kGuardWallTag);
+        layers::Set(*wall, layers::kGuardWall, layers::kNothing);
     } else {
         log::Warn("no guard wall to tag; enemy rocks will pass it");
     }

@@ -5,10 +5,10 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "Scripts/UI/GameOverUIManager.h"
-#include "Scripts/UI/Leaderboard.h"
 #include "scenes/GameOverPanelConfig.h"
 #include "scenes/GamePlayTexts.h"
 #include "scenes/PerkPanelConfig.h"
+#include "scenes/ScoreBoard.h"
 #include "scenes/UiKit.h"
 
 namespace fg {
@@ -29,8 +29,8 @@ void BuildSummary(World& world, GameObject& card, GameUIManager& ui, GameOverUIM
     title.minFontSize = 30;
     title.maxFontSize = 52;
     kit::Caption(world, card, "ScoreCaption", ui::kTopLeft,
-                 {cfg::kColumnLeft, cfg::kScoreCaptionTop}, {cfg::kColumnWidth, 50},
-                 txt::kScoreCaption, 38)
+                 {cfg::kColumnLeft, cfg::kScoreCaptionTop},
+                 {cfg::kColumnWidth, cfg::kScoreCaptionHeight}, txt::kScoreCaption, 38)
         .color = kit::kTextDim;
     RichLabel& score = kit::RichCaption(
         world, card, "GameOverScore", ui::kTopLeft, {cfg::kColumnLeft, cfg::kScoreTop},
@@ -72,6 +72,7 @@ Button& Tab(World& world, GameObject& card, const std::string& name, int i,
     Button& tab =
         ui::PlaceWidget<Button>(world, card, name, ui::kTopLeft, TabOffset(i), cfg::kTabSize);
     tab.picture = cfg::kTabHidden;
+    tab.rectTransform().overlapsOnPurpose = {"Page"};
     kit::Caption(world, tab.gameObject(), "Caption", ui::kTopLeft, {0, 14}, {cfg::kTabSize.x, 64},
                  caption, cfg::kTabFont)
         .color = kit::kTextDim;
@@ -87,82 +88,13 @@ struct TabPage {
 TabPage Page(World& world, GameObject& card, const std::string& name, int tab,
              std::string_view caption) {
     GameObject& page = ui::Place(world, card, name, ui::kTopLeft, {0, 0}, cfg::kCardSize);
-    kit::Picture(world, page, "ShownTab", ui::kTopLeft, TabOffset(tab), cfg::kTabSize,
-                 cfg::kTabShown)
-        .preserveAspect = false;
-    Vec2 captionAt = TabOffset(tab) + Vec2{0, 8};
-    kit::Caption(world, page, "ShownTabCaption", ui::kTopLeft, captionAt, {cfg::kTabSize.x, 64},
+    UiImage& shown = kit::Picture(world, page, "ShownTab", ui::kTopLeft, TabOffset(tab),
+                                  cfg::kTabSize, cfg::kTabShown);
+    shown.preserveAspect = false;
+    kit::Caption(world, shown.gameObject(), "Caption", ui::kTopLeft, {0, 8}, {cfg::kTabSize.x, 64},
                  caption, cfg::kTabFont);
     return {page, ui::Place(world, page, "Content", ui::kTopLeft, {cfg::kPageLeft, cfg::kPageTop},
                             cfg::kPageSize)};
-}
-
-Button& SwitchHalf(World& world, GameObject& content, const std::string& name, float x,
-                   std::string_view caption) {
-    Button& half = ui::PlaceWidget<Button>(world, content, name, ui::kTop, {x, cfg::kSwitchTop},
-                                           cfg::kSwitchSize);
-    kit::Caption(world, half.gameObject(), "Caption", ui::kTopLeft, {0, 0}, cfg::kSwitchSize,
-                 caption, cfg::kSwitchFont);
-    return half;
-}
-
-void BuildBoard(World& world, GameObject& content, GameManager& run) {
-    GameObject& boardObject = ui::Fill(world, content, "Leaderboard");
-    auto& board = boardObject.AddComponent<Leaderboard>();
-    float half = cfg::kSwitchSize.x / 2;
-    board.LocalTab = &SwitchHalf(world, boardObject, "LocalTab", -half, cfg::kLocal);
-    board.GlobalTab = &SwitchHalf(world, boardObject, "GlobalTab", half, cfg::kGlobal);
-    board.LocalTab->onClick.Subscribe(board, [&board] { board.SelectLocal(); });
-    board.GlobalTab->onClick.Subscribe(board, [&board] { board.SelectGlobal(); });
-    board.LocalActive = cfg::kLocalActive;
-    board.LocalInactive = cfg::kLocalInactive;
-    board.GlobalActive = cfg::kGlobalActive;
-    board.GlobalInactive = cfg::kGlobalInactive;
-    // The board opens on the local list, where the run just entered.
-    board.LocalTab->picture = cfg::kLocalActive;
-    board.GlobalTab->picture = cfg::kGlobalInactive;
-
-    board.NormalBackground = cfg::kRowPicture;
-    board.NewScoreBackground = cfg::kNewRowPicture;
-    for (int i = 0; i < Leaderboard::kRows; ++i) {
-        float y = cfg::kRowsTop + static_cast<float>(i) * cfg::kRowPitch;
-        UiImage& row = kit::Picture(world, boardObject, "Row" + std::to_string(i), ui::kTop, {0, y},
-                                    cfg::kRowSize, cfg::kRowPicture);
-        row.preserveAspect = false;
-        GameObject& r = row.gameObject();
-        // A dark badge, so the rank reads on the normal and the highlighted row alike.
-        Panel& badge = ui::PlaceWidget<Panel>(world, r, "Rank", ui::kLeft, {10, 0},
-                                              {cfg::kRankSize, cfg::kRankSize});
-        badge.color = kPage;
-        badge.cornerRadius = cfg::kRankSize / 2;
-        badge.raycastTarget = false;
-        kit::Caption(world, badge.gameObject(), "Number", ui::kTopLeft, {0, 0},
-                     {cfg::kRankSize, cfg::kRankSize}, std::to_string(i + 1), 32)
-            .color = kit::kTextDim;
-        board.HiScoreBackgrounds[i] = &row;
-        board.HiScorePortraits[i] =
-            &kit::Picture(world, r, "Portrait", ui::kLeft, {cfg::kPortraitLeft, 0},
-                          {cfg::kPortraitSize, cfg::kPortraitSize}, "");
-        board.HiScoresText[i] = &kit::RichCaption(
-            world, r, "Score", ui::kRight, {cfg::kRowScoreRight, 0},
-            {cfg::kRowScoreWidth, cfg::kRowSize.y}, "", cfg::kRowFont, TextAlign::Right);
-    }
-    board.PlayerEntryText =
-        &kit::RichCaption(world, boardObject, "PlayerEntry", ui::kTop, {0, cfg::kPlayerEntryTop},
-                          cfg::kPlayerEntrySize, "", cfg::kPlayerEntryFont);
-    board.PlayerEntryText->color = kit::kTextDim;
-
-    board.IcebudBasePortrait = "art/hero/ib/head.svg";
-    board.IcebudCatPortrait = "art/hero/ib_cat/head.svg";
-    board.IcebudRabbitPortrait = "art/hero/ib_rabbit/head.svg";
-    board.IcebudFrogPortrait = "art/hero/ib_frog/head.svg";
-    board.IcebudNinjaPortrait = "art/hero/ib_ninja/head.svg";
-    board.IcebudTropicalPortrait = "art/hero/ib_trop/head.svg";
-    board.IcebudSpiderPortrait = "art/hero/ib_spider/head.svg";
-    board.IcebudCyclopsPortrait = "art/hero/ib_cyclops/head.svg";
-    board.IcebudMechaPortrait = "art/hero/ib_mecha/head.svg";
-    board.IcebudGhostPortrait = "art/hero/ib_ghost/head.svg";
-    run._Leaderboard = &board;
 }
 
 // One statistic: its icon, what it counts, and the number.
@@ -178,10 +110,11 @@ RichLabel& StatCell(World& world, GameObject& content, const std::string& name, 
                  std::string("art/ui/") + icon + ".svg");
     float textLeft = 14 + cfg::kCellIcon + 14;
     float textWidth = cfg::kCellSize.x - textLeft - 14;
+    // The caption above, the number below, in the cell's 100 units.
     kit::Caption(world, c, "Caption", ui::kTopLeft, {textLeft, 8}, {textWidth, 34}, caption,
                  cfg::kCellCaptionFont, TextAlign::Left)
         .color = kit::kTextDim;
-    return kit::RichCaption(world, c, "Value", ui::kTopLeft, {textLeft, 40}, {textWidth, 54}, "",
+    return kit::RichCaption(world, c, "Value", ui::kTopLeft, {textLeft, 42}, {textWidth, 52}, "",
                             cfg::kCellValueFont, TextAlign::Left);
 }
 
@@ -238,7 +171,7 @@ void BuildGameOverCard(World& world, GameObject& gameOverPanel, GameManager& run
     statsTab.onClick.Subscribe(gameOver, [&gameOver] { gameOver.OpenStats(); });
 
     TabPage scoreboard = Page(world, card, "Scoreboard", 0, cfg::kScoresTab);
-    BuildBoard(world, scoreboard.content, run);
+    run._Leaderboard = &BuildScoreBoard(world, scoreboard.content);
     TabPage stats = Page(world, card, "Stats", 1, cfg::kStatsTab);
     BuildStats(world, stats.content, gameOver);
     gameOver.Scoreboard = &scoreboard.page;

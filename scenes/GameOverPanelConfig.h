@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
+#include "scenes/ScoreBoardConfig.h"
 
 // Layout of the game-over card, in reference units of the 1920 x 1080 canvas (y down), and its
 // texts and pictures.
@@ -20,6 +21,8 @@ inline constexpr float kColumnWidth = 460;
 inline constexpr float kTitleTop = 40;
 inline constexpr float kTitleHeight = 84;
 inline constexpr float kScoreCaptionTop = 130;
+// Ends a unit above the score, whose digits fill their own rect.
+inline constexpr float kScoreCaptionHeight = 44;
 inline constexpr float kScoreTop = 175;
 inline constexpr float kScoreHeight = 130;
 // Large enough to be the first thing read; seven digits still fit the column.
@@ -35,28 +38,11 @@ inline constexpr float kPageLeft = 530;
 inline constexpr float kTabsTop = 36;
 inline constexpr Vec2 kTabSize{280, 84};
 inline constexpr float kTabGap = 12;
-// The page starts 8 units above the tabs' foot, so the shown tab's foot covers its rim.
-inline constexpr Vec2 kPageSize{790, 552};
+// The page holds the score board at the board's own size. It starts 8 units above the tabs'
+// foot, so the shown tab's foot covers its rim.
+inline constexpr Vec2 kPageSize = ScoreBoardConfig::kSize;
 inline constexpr float kPageTop = kTabsTop + kTabSize.y - 8;
 inline constexpr float kTabFont = 34;
-
-// Score board page: the local/global switch, five rows, the player's own global entry.
-inline constexpr Vec2 kSwitchSize{240, 64};
-inline constexpr float kSwitchTop = 22;
-inline constexpr float kSwitchFont = 28;
-inline constexpr Vec2 kRowSize{730, 68};
-inline constexpr float kRowsTop = 102;
-inline constexpr float kRowPitch = 76;
-inline constexpr float kRankSize = 52;
-inline constexpr float kPortraitSize = 60;
-inline constexpr float kPortraitLeft = 84;
-// Right-aligned at a fixed advance per digit: units under units, whatever the length.
-inline constexpr float kRowScoreRight = -40;
-inline constexpr float kRowScoreWidth = 420;
-inline constexpr float kRowFont = 44;
-inline constexpr float kPlayerEntryTop = kRowsTop + 5 * kRowPitch + 2;
-inline constexpr Vec2 kPlayerEntrySize{730, 48};
-inline constexpr float kPlayerEntryFont = 32;
 
 // Statistics page: six cells in two columns, then the perks by rarity.
 inline constexpr Vec2 kCellSize{355, 100};
@@ -72,8 +58,6 @@ inline constexpr float kPerkCountFont = 44;
 
 inline constexpr std::string_view kScoresTab = "Scores";
 inline constexpr std::string_view kStatsTab = "This run";
-inline constexpr std::string_view kLocal = "Local";
-inline constexpr std::string_view kGlobal = "Global";
 inline constexpr std::string_view kTime = "Time";
 inline constexpr std::string_view kWaves = "Waves survived";
 inline constexpr std::string_view kFortDamage = "Fort damage";
@@ -82,13 +66,7 @@ inline constexpr std::string_view kEnemies = "Enemies defeated";
 inline constexpr std::string_view kDamage = "Damage dealt";
 inline constexpr std::string_view kPerks = "Perks taken";
 
-inline constexpr const char* kRowPicture = "art/ui/score_row.svg";
-inline constexpr const char* kNewRowPicture = "art/ui/score_row_new.svg";
 inline constexpr const char* kTabShown = "art/ui/tab_active.svg";
 inline constexpr const char* kTabHidden = "art/ui/tab_inactive.svg";
-inline constexpr const char* kLocalActive = "art/ui/seg_left_active.svg";
-inline constexpr const char* kLocalInactive = "art/ui/seg_left_inactive.svg";
-inline constexpr const char* kGlobalActive = "art/ui/seg_right_active.svg";
-inline constexpr const char* kGlobalInactive = "art/ui/seg_right_inactive.svg";
 
 }  // namespace fg::GameOverPanelConfig

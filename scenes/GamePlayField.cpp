@@ -81,6 +81,7 @@ void BuildScenery(World& world, GameObject& camera) {
         o.SetPosition({layer.anchor.x, layer.anchor.y, 0});
         auto& sprite = o.AddComponent<SpriteRenderer>(layer.picture, layer.size, layer.order);
         sprite.SetPivot(layer.pivot);
+        sprite.SetStill(true);  // moves only while the camera pans
         if (layer.parallax != 0) {
             auto& parallax = o.AddComponent<Parallax>();
             parallax.cameraObject = &camera;

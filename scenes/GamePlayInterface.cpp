@@ -32,11 +32,6 @@ namespace txt = GamePlayTexts;
 
 namespace {
 
-// Every hero's head lies in its own art folder.
-std::string HeroPortrait(std::string_view code) {
-    return "art/hero/" + std::string(code) + "/head.svg";
-}
-
 // A panel that dims the game behind it and swallows presses meant for it.
 GameObject& Overlay(World& world, GameObject& canvas, const std::string& name) {
     Panel& shade = ui::FillWidget<Panel>(world, canvas, name);
@@ -120,8 +115,8 @@ void BuildFirstRunHint(World& world, GameObject& hud, GameManager& run) {
     GameObject& h = hint.gameObject();
     kit::Picture(world, h, "Picture", ui::kLeft, {24, 0}, {168, 105},
                  "art/ui/tips/tip_hold_to_throw.svg");
-    RichLabel& text = kit::RichCaption(world, h, "Text", ui::kLeft, {212, 0}, {860, 112},
-                                       txt::kFirstRunHint, 32, TextAlign::Left);
+    RichLabel& text =
+        kit::Prose(world, h, "Text", ui::kLeft, {212, 0}, {860, 112}, txt::kFirstRunHint, 32);
     text.autoSize = true;
     text.minFontSize = 22;
     text.maxFontSize = 34;
@@ -184,8 +179,7 @@ GameObject& BuildHelp(World& world, GameObject& canvas, GameUIManager& ui) {
     // Each point has room for two lines; at this size the short ones keep to one.
     float y = 170;
     for (std::string_view line : txt::kHelpLines) {
-        kit::RichCaption(world, c, "Line", ui::kTopLeft, {70, y}, {1220, 96}, line, 34,
-                         TextAlign::Left);
+        kit::Prose(world, c, "Line", ui::kTopLeft, {70, y}, {1220, 96}, line, 34);
         y += 104;
     }
     Button& close = kit::IconButton(world, c, "Close", ui::kTopRight, {-36, 36}, "btn_close", 104);
@@ -226,15 +220,15 @@ void BuildBanners(World& world, GameObject& gameOver, GameUIManager& ui) {
                  46);
     kit::Caption(world, u, "Hint", ui::kTopLeft, {300, 160}, {495, 70}, txt::kHeroUnlockedHint, 28);
     ui.NewCharacterUnlock = &u;
-    ui.PortraitIBCat = HeroPortrait(HeroCodes::kCat);
-    ui.PortraitIBRabbit = HeroPortrait(HeroCodes::kRabbit);
-    ui.PortraitIBFrog = HeroPortrait(HeroCodes::kFrog);
-    ui.PortraitIBNinja = HeroPortrait(HeroCodes::kNinja);
-    ui.PortraitIBTrop = HeroPortrait(HeroCodes::kTrop);
-    ui.PortraitIBSpider = HeroPortrait(HeroCodes::kSpider);
-    ui.PortraitIBCyclops = HeroPortrait(HeroCodes::kCyclops);
-    ui.PortraitIBMecha = HeroPortrait(HeroCodes::kMecha);
-    ui.PortraitIBGhost = HeroPortrait(HeroCodes::kGhost);
+    ui.PortraitIBCat = kit::HeroPortrait(HeroCodes::kCat);
+    ui.PortraitIBRabbit = kit::HeroPortrait(HeroCodes::kRabbit);
+    ui.PortraitIBFrog = kit::HeroPortrait(HeroCodes::kFrog);
+    ui.PortraitIBNinja = kit::HeroPortrait(HeroCodes::kNinja);
+    ui.PortraitIBTrop = kit::HeroPortrait(HeroCodes::kTrop);
+    ui.PortraitIBSpider = kit::HeroPortrait(HeroCodes::kSpider);
+    ui.PortraitIBCyclops = kit::HeroPortrait(HeroCodes::kCyclops);
+    ui.PortraitIBMecha = kit::HeroPortrait(HeroCodes::kMecha);
+    ui.PortraitIBGhost = kit::HeroPortrait(HeroCodes::kGhost);
 }
 
 GameObject& BuildGameOver(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {

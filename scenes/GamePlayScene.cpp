@@ -31,7 +31,7 @@ void EnsureAudioController(World& world) {
 
 void BuildGamePlayScene(World& world) {
     EnsureAudioController(world);
-    // A run started on its own still needs the leaderboard client for its score board.
+    // Made by the menu; a run started on its own makes them for its score board.
     EnsureOnlineServices(world);
     GameObject& runObject = world.CreateObject("GameManager");
     GameManager& run = runObject.AddComponent<GameManager>();

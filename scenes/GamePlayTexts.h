@@ -42,7 +42,7 @@ inline constexpr std::string_view kEnemiesLeftCaption = "Enemies left this wave"
 inline constexpr std::string_view kRerollsCaption = "Rerolls";
 inline constexpr std::string_view kHeroUnlockedTitle = "New hero unlocked!";
 inline constexpr std::string_view kFirstRunHint =
-    "<b>Hold</b> to throw: snowballs fly in an arc to where you hold.\n"
+    "<b>Hold</b> to throw: snowballs fly in an arc to where you hold. "
     "Aim <b>ahead</b> of the enemies, or at the wall.";
 inline constexpr std::string_view kHeroUnlockedHint = "Keep playing to unlock the next one.";
 

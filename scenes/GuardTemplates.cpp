@@ -21,6 +21,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/FrameAnimator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "scenes/ContactLayers.h"
 #include "scenes/GuardConfig.h"
 
 namespace fg {
@@ -98,19 +99,22 @@ struct ShotLook {
 };
 
 Template& ShotTemplate(World& world, ShotLook look) {
-    return world.AddSceneTemplate({look.name, [look](GameObject& o) {
-                                       o.SetTag("projectile");
-                                       o.AddComponent<SpriteRenderer>(look.picture, look.size,
-                                                                      cfg::kShotOrder)
-                                           .SetPivot(look.pivot);
-                                       o.AddComponent<CircleCollider>().radius = look.radius;
-                                       auto& body = o.AddComponent<Rigidbody>();
-                                       body.bodyType = BodyType::Kinematic;
-                                       body.mass = cfg::kShotMass;
-                                       auto& shot = o.AddComponent<HomingProjectile>();
-                                       shot.shouldTrackEnemy = look.tracksEnemy;
-                                       shot.fieldBottom = cfg::kFieldBottom;
-                                   }});
+    return world.AddSceneTemplate(
+        {look.name, [look](GameObject& o) {
+             o.SetTag("projectile");
+             o.AddComponent<SpriteRenderer>(look.picture, look.size, cfg::kShotOrder)
+                 .SetPivot(look.pivot);
+             auto& collider = o.AddComponent<CircleCollider>();
+             collider.radius = look.radius;
+             // What a shot strikes reacts to it.
+             ContactLayers::Set(collider, ContactLayers::kShot, ContactLayers::kNothing);
+             auto& body = o.AddComponent<Rigidbody>();
+             body.bodyType = BodyType::Kinematic;
+             body.mass = cfg::kShotMass;
+             auto& shot = o.AddComponent<HomingProjectile>();
+             shot.shouldTrackEnemy = look.tracksEnemy;
+             shot.fieldBottom = cfg::kFieldBottom;
+         }});
 }
 
 // The mage turns the strike a quarter turn where it lands; the blast turns back to stand upright.
@@ -133,7 +137,10 @@ Template& LightningTemplate(World& world) {
                                                 cfg::kLightningOrder + 1);
              AddFrames(blast, "Blast", {std::begin(cfg::kBlastFrames), std::end(cfg::kBlastFrames)},
                        cfg::kBlastFramesPerSecond);
-             blast.AddComponent<CircleCollider>().radius = cfg::kBlastRadius;
+             auto& blastCollider = blast.AddComponent<CircleCollider>();
+             blastCollider.radius = cfg::kBlastRadius;
+             ContactLayers::Set(blastCollider, ContactLayers::kEffect,
+                                ContactLayers::kEnemy | ContactLayers::kFort);
              blast.AddComponent<Rigidbody>().bodyType = BodyType::Kinematic;
              // The mage's blast is for enemies only, even when it lands by the fort.
              blast.AddComponent<Explosion>().doDamageToFort = false;

@@ -1,5 +1,7 @@
 #include <array>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Scripts/HeroCodes.h"
 #include "Scripts/UI/Menu/CharacterSelection/CharacterButton.h"
@@ -20,10 +22,13 @@ namespace {
 // Locked heroes show a dark portrait under a lock, so they read as locked at a glance.
 constexpr Color kLockedPortrait = Color::Rgb(0x3a4c66);
 // Buttons are 150 wide on a 190 pitch, so the selected one at 1.25 times still clears its
-// neighbours.
+// neighbours; only its glow, 24 units round it, reaches under their rims.
 constexpr float kHeroButton = 150;
 constexpr float kHeroPitch = 190;
+constexpr float kGlow = 24;
 constexpr int kHeroesPerRow = 5;
+// The raised button's glow reaches 29 units past its cell, clear of the title and the quest.
+constexpr float kGridTop = 170;
 // The preview hero is 1.4 units tall; at 240 px per unit it fills its stage.
 constexpr float kPreviewPixelsPerUnit = 240;
 
@@ -50,8 +55,23 @@ constexpr std::array<HeroEntry, 10> kHeroes{{
     {HeroCodes::kGhost, &CharacterUIManager::IcebudGhost, &CharacterUIManager::SelectIcebudGhost},
 }};
 
+// The selected button is raised over the buttons round it, so it lies over them by design.
+std::vector<std::string> GridNeighbours(std::size_t i) {
+    std::vector<std::string> around;
+    int column = static_cast<int>(i) % kHeroesPerRow;
+    int row = static_cast<int>(i) / kHeroesPerRow;
+    for (std::size_t j = 0; j < kHeroes.size(); ++j) {
+        int dx = static_cast<int>(j) % kHeroesPerRow - column;
+        int dy = static_cast<int>(j) / kHeroesPerRow - row;
+        if (j != i && std::abs(dx) <= 1 && std::abs(dy) <= 1) {
+            around.emplace_back(kHeroes[j].code);
+        }
+    }
+    return around;
+}
+
 void BuildHeroButtons(World& world, GameObject& parent, CharacterUIManager& screen) {
-    GameObject& grid = ui::Place(world, parent, "Heroes", ui::kTopRight, {-40, 150},
+    GameObject& grid = ui::Place(world, parent, "Heroes", ui::kTopRight, {-40, kGridTop},
                                  {kHeroPitch * kHeroesPerRow, kHeroPitch * 2});
     for (std::size_t i = 0; i < kHeroes.size(); ++i) {
         const HeroEntry& hero = kHeroes[i];
@@ -63,8 +83,9 @@ void BuildHeroButtons(World& world, GameObject& parent, CharacterUIManager& scre
         rect.pivot = {0.5f, 0.5f};
         rect.anchoredPosition = {x, y};
         button.color = Color::Clear();
+        rect.overlapsOnPurpose = GridNeighbours(i);
         GameObject& b = button.gameObject();
-        UiImage& glow = ui::FillWidget<UiImage>(world, b, "Glow", -24, -24, -24, -24);
+        UiImage& glow = ui::FillWidget<UiImage>(world, b, "Glow", -kGlow, -kGlow, -kGlow, -kGlow);
         glow.picture = "art/ui/hero_glow.svg";
         glow.gameObject().SetActive(false);
         ui::FillWidget<UiImage>(world, b, "Button").picture = "art/ui/hero_slot_blue.svg";
@@ -74,9 +95,11 @@ void BuildHeroButtons(World& world, GameObject& parent, CharacterUIManager& scre
                                       "art/hero/" + std::string(hero.code) + "/head.svg");
         if (std::string_view(hero.code) != HeroCodes::kBase) {
             lock.Portrait->color = kLockedPortrait;
-            lock.Lock = &kit::Picture(world, b, "Lock", ui::kBottomRight, {6, 6}, {72, 72},
-                                      "art/ui/lock.svg")
-                             .gameObject();
+            UiImage& padlock = kit::Picture(world, b, "Lock", ui::kBottomRight, {6, 6}, {72, 72},
+                                            "art/ui/lock.svg");
+            // The padlock hangs on the portrait's corner.
+            padlock.rectTransform().overlapsOnPurpose = {"Portrait"};
+            lock.Lock = &padlock.gameObject();
         }
         screen.*hero.button = &b;
         auto select = hero.select;
@@ -119,7 +142,7 @@ void BuildPreview(World& world, GameObject& parent, CharacterUIManager& screen) 
 void BuildChoice(World& world, GameObject& parent, CharacterUIManager& screen, MainMenu& menu) {
     constexpr float kWidth = kHeroPitch * kHeroesPerRow;
     Panel& quest =
-        kit::FramedPanel(world, parent, "Quest", ui::kTopRight, {-40, 560}, {kWidth, 150});
+        kit::FramedPanel(world, parent, "Quest", ui::kTopRight, {-40, 580}, {kWidth, 150});
     kit::Caption(world, quest.gameObject(), "Caption", ui::kTopLeft, {40, 18}, {400, 44},
                  txt::kQuestCaption, 32, TextAlign::Left)
         .color = kit::kTextDim;
@@ -133,7 +156,7 @@ void BuildChoice(World& world, GameObject& parent, CharacterUIManager& screen, M
     screen._Quest = &questBox;
 
     GameObject& banner =
-        ui::Place(world, parent, "UnlockBanner", ui::kTopRight, {-40, 730}, {kWidth, 110});
+        ui::Place(world, parent, "UnlockBanner", ui::kTopRight, {-40, 750}, {kWidth, 110});
     kit::Picture(world, banner, "Lock", ui::kLeft, {20, 0}, {92, 92}, "art/ui/lock.svg");
     kit::Caption(world, banner, "Title", ui::kLeft, {130, -22}, {kWidth - 150, 56},
                  txt::kLockedTitle, 46, TextAlign::Left)
@@ -143,7 +166,7 @@ void BuildChoice(World& world, GameObject& parent, CharacterUIManager& screen, M
     screen.UnlockBanner = &banner;
 
     Button& confirm =
-        GrowingButton(world, parent, "Confirm", ui::kTopRight, {-40 - (kWidth - 560) / 2, 600},
+        GrowingButton(world, parent, "Confirm", ui::kTopRight, {-40 - (kWidth - 560) / 2, 620},
                       txt::kConfirm, "gold", {560, 160});
     confirm.onClick.Subscribe(screen, [&screen] { screen.ConfirmSelection(); });
     screen.ButtonCharacterSelect = &confirm;

@@ -6,6 +6,8 @@
 #include "platform/anim/SkeletonGraphic.h"
 #include "scenes/MainMenuTexts.h"
 #include "scenes/MenuPanels.h"
+#include "scenes/ScoreBoard.h"
+#include "scenes/ScoreBoardConfig.h"
 #include "scenes/UiKit.h"
 
 namespace fg {
@@ -20,6 +22,8 @@ constexpr float kTabCaption = 40;
 constexpr float kPreviewPixelsPerUnit = 240;
 // Where the best hero's feet meet the floe, from the top of its stage.
 constexpr float kFeetFromTop = 500;
+// The board fills the 990 units beside the 330-unit stage with a margin: 948 x 662.
+constexpr float kBoardScale = 1.2f;
 
 // A tab button; its child "Title" is the selected look, shown while its tab is open.
 Button& Tab(World& world, GameObject& parent, std::string name, float x, std::string_view caption,
@@ -53,8 +57,11 @@ GameObject& BuildScoreboard(World& world, GameObject& card, LeaderboardUIManager
         kit::kTextDim;
     kit::Picture(world, stage, "Floe", ui::kTop, {0, kFeetFromTop - 8}, {300, 90},
                  "art/ui/hero_pedestal.svg");
-    // The five-row score board with its local and global tabs goes here.
-    ui::Place(world, scores, "Board", ui::kTopRight, {0, 0}, {950, 750});
+    // The five-row board as the game-over card has it, scaled to the room right of the stage.
+    GameObject& board =
+        ui::Place(world, scores, "Board", ui::kRight, {0, 0}, ScoreBoardConfig::kSize);
+    board.SetLocalScale({kBoardScale, kBoardScale, 1});
+    BuildScoreBoard(world, board);
     return scores;
 }
 

@@ -28,6 +28,8 @@ constexpr int kNameCharacters = 16;
 // Ten digits hold every score a 32-bit row can keep.
 constexpr int kScoreCharacters = 10;
 constexpr Vec2 kFieldSize{480, 96};
+// Sixteen of the widest letter at the field's font, with its padding.
+constexpr Vec2 kNameFieldSize{760, 96};
 constexpr Vec2 kButtonSize{480, 120};
 
 constexpr const char* kTitle = "High scores";
@@ -42,9 +44,8 @@ constexpr const char* kNamePlaceholder = "Your name";
 constexpr const char* kSave = "Save";
 
 InputField& Field(World& world, GameObject& parent, const std::string& name, float top,
-                  const char* placeholder, int limit) {
-    InputField& field =
-        ui::PlaceWidget<InputField>(world, parent, name, ui::kTop, {0, top}, kFieldSize);
+                  const char* placeholder, int limit, Vec2 size) {
+    InputField& field = ui::PlaceWidget<InputField>(world, parent, name, ui::kTop, {0, top}, size);
     field.placeholder = placeholder;
     field.characterLimit = limit;
     field.cornerRadius = 20;
@@ -70,7 +71,7 @@ void BuildTable(World& world, GameObject& table, LeaderboardOld& board) {
         kit::Caption(world, r, "Rank", ui::kLeft, {24, 0}, {60, kRowSize.y}, std::to_string(i + 1),
                      44)
             .color = kit::kTextDim;
-        *names[i] = &kit::RichCaption(world, r, "Player", ui::kLeft, {100, 0}, {360, kRowSize.y},
+        *names[i] = &kit::RichCaption(world, r, "Player", ui::kLeft, {100, 0}, {330, kRowSize.y},
                                       "", 44, TextAlign::Left);
         *scores[i] = &kit::RichCaption(world, r, "Score", ui::kRight, {-36, 0}, {200, kRowSize.y},
                                        "", 48, TextAlign::Right);
@@ -81,7 +82,8 @@ void BuildNameEntry(World& world, GameObject& overlay, LeaderboardOld& board, La
     Panel& card = kit::Card(world, overlay, "Card", ui::kCenter, {0, 0}, {900, 560});
     GameObject& c = card.gameObject();
     kit::Caption(world, c, "Title", ui::kTop, {0, 50}, {800, 100}, kNewTitle, 68);
-    board.nameInput = &Field(world, c, "Name", 200, kNamePlaceholder, kNameCharacters);
+    board.nameInput =
+        &Field(world, c, "Name", 200, kNamePlaceholder, kNameCharacters, kNameFieldSize);
     Button& save =
         kit::TextButton(world, c, "Save", ui::kBottom, {0, -60}, kSave, "primary", kButtonSize);
     save.onClick.Subscribe(board, [&board, &message] {
@@ -116,7 +118,8 @@ void BuildLegacyHighscoresScene(World& world) {
     Panel& tryCard = kit::Card(world, root, "Try", ui::kCenter, {tryX, 0}, kTrySize);
     GameObject& t = tryCard.gameObject();
     kit::Caption(world, t, "Title", ui::kTop, {0, 40}, {480, 100}, kTryTitle, 60);
-    InputField& score = Field(world, t, "Score", 190, kScorePlaceholder, kScoreCharacters);
+    InputField& score =
+        Field(world, t, "Score", 190, kScorePlaceholder, kScoreCharacters, kFieldSize);
     Button& tryButton =
         kit::TextButton(world, t, "TryScore", ui::kTop, {0, 320}, kTry, "primary", kButtonSize);
     Label& message = kit::Caption(world, t, "Message", ui::kTop, {0, 460}, {500, 80}, "", 36);

@@ -1,7 +1,6 @@
 #include "scenes/MainMenuScene.h"
 
 #include "Scripts/AudioController.h"
-#include "Scripts/Online/OnlineLeaderboardController.h"
 #include "Scripts/UI/Menu/CharacterSelection/ButtonCharacter.h"
 #include "Scripts/UI/Menu/MainMenu.h"
 #include "Scripts/UI/Menu/MenuButton.h"
@@ -15,6 +14,7 @@
 #include "scenes/GamePlayConfig.h"
 #include "scenes/MainMenuTexts.h"
 #include "scenes/MenuPanels.h"
+#include "scenes/OnlineServicesObject.h"
 #include "scenes/UiKit.h"
 
 namespace fg {
@@ -158,8 +158,8 @@ GameObject& BuildHelp(World& world, GameObject& canvas, MainMenu& menu) {
     for (const txt::HelpEntry& entry : txt::kHelpEntries) {
         GameObject& row = ui::Place(world, c, "Line", ui::kTopLeft, {70, y}, {1220, 140});
         kit::Picture(world, row, "Picture", ui::kLeft, {0, 0}, {210, 132}, entry.picture);
-        RichLabel& text = kit::RichCaption(world, row, "Text", ui::kLeft, {240, 0}, {980, 132},
-                                           entry.text, 34, TextAlign::Left);
+        RichLabel& text =
+            kit::Prose(world, row, "Text", ui::kLeft, {240, 0}, {980, 132}, entry.text, 34);
         text.autoSize = true;
         text.minFontSize = 24;
         text.maxFontSize = 36;
@@ -188,7 +188,7 @@ void BuildMainMenuScene(World& world) {
     audio.SetTag("AudioController");
     audio.AddComponent<AudioSource>("theme", 1.0f, true);
     audio.AddComponent<AudioController>();
-    world.CreateObject("OnlineLeaderboardController").AddComponent<OnlineLeaderboardController>();
+    EnsureOnlineServices(world);
 
     BuildLandscape(world);
     world.CreateObject("EventSystem").AddComponent<UiEventSystem>();

@@ -29,21 +29,21 @@ struct HelpEntry {
     std::string_view text;
 };
 
-// The help panel teaches the game in five pictures, one line each.
+// The help panel teaches the game in five pictures, a sentence or two each; the lines wrap.
 inline constexpr std::array<HelpEntry, 5> kHelpEntries{{
     {"art/ui/tips/tip_hold_to_throw.svg",
-     "<b>Hold</b> on the field: snowballs fly in an arc to where you hold.\n"
+     "<b>Hold</b> on the field: snowballs fly in an arc to where you hold. "
      "Aim ahead of the enemies, or at the wall they walk to."},
     {"art/ui/icon_wave_flag.svg",
-     "Enemies come in <b>waves</b> from the left. Every wave is bigger,\n"
+     "Enemies come in <b>waves</b> from the left. Every wave is bigger, "
      "and from wave 5 on they grow tougher."},
     {"art/perks/card_legendary.svg",
-     "After each wave pick one <b>perk card</b>.\nCoins buy a fresh hand."},
+     "After each wave pick one <b>perk card</b>. Coins buy a fresh hand."},
     {"art/ui/tips/tip_guard_wall.svg",
-     "Perks summon <b>defenders</b>: guards hold the wall,\n"
+     "Perks summon <b>defenders</b>: guards hold the wall, "
      "gunners and mages shoot, carpenters repair."},
     {"art/ui/tips/tip_metal_fort.svg",
-     "Keep the <b>fort</b> standing:\nthe run ends when its health reaches zero."},
+     "Keep the <b>fort</b> standing: the run ends when its health reaches zero."},
 }};
 
 struct StatRow {

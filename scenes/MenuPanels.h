@@ -18,8 +18,8 @@ Button& GrowingButton(World& world, GameObject& parent, std::string name, Vec2 a
 // The hero-selection panel; the menu's `CharacterUI`.
 GameObject& BuildHeroPanel(World& world, GameObject& canvas, MainMenu& menu);
 
-// The leaderboard and statistics panel; the menu's `LeaderboardUI`. The score board is attached
-// to its child "Card/Scoreboard/Board".
+// The leaderboard and statistics panel; the menu's `LeaderboardUI`. The score board stands in
+// its child "Card/Scoreboard/Board", on the local list, with no row highlighted.
 GameObject& BuildLeaderboardPanel(World& world, GameObject& canvas, MainMenu& menu);
 
 }  // namespace fg

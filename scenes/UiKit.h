@@ -59,6 +59,20 @@ inline RichLabel& RichCaption(World& world, GameObject& parent, std::string name
     return label;
 }
 
+// Running text with words in <b>: drawn in the medium face, so the bold ones stand out.
+inline RichLabel& Prose(World& world, GameObject& parent, std::string name, Vec2 anchor,
+                        Vec2 offset, Vec2 size, std::string_view text, float fontSize) {
+    RichLabel& label = RichCaption(world, parent, std::move(name), anchor, offset, size, text,
+                                   fontSize, TextAlign::Left);
+    label.weight = FontWeight::Medium;
+    return label;
+}
+
+// Every hero's head lies in its own art folder.
+inline std::string HeroPortrait(std::string_view code) {
+    return "art/hero/" + std::string(code) + "/head.svg";
+}
+
 inline UiImage& Picture(World& world, GameObject& parent, std::string name, Vec2 anchor,
                         Vec2 offset, Vec2 size, std::string_view picture) {
     UiImage& image = ui::PlaceWidget<UiImage>(world, parent, std::move(name), anchor, offset, size);

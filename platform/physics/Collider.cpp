@@ -25,7 +25,7 @@ int Collider::Overlap(std::vector<Collider*>& results, int max) const {
     return world().physics().Overlap(*this, results, max);
 }
 
-bool Collider::IsTouching(const Collider& other) const {
+bool Collider::IsTouching(Collider& other) {
     return world().physics().IsTouching(*this, other);
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <optional>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -17,10 +17,6 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
-Collider* ColliderOf(b2Fixture* f) {
-    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
-}
-
 Vec2 SignedScale(const GameObject& o) {
     Vec2 s = o.lossyScale();
     return {std::fabs(s.x) * (o.worldMirrored() ? -1.0f : 1.0f), std::fabs(s.y)};
@@ -30,24 +26,100 @@ b2Transform TransformOf(b2Body* body) {
     return body->GetTransform();
 }
 
-class AabbCollector : public b2QueryCallback {
-  public:
-    std::vector<b2Fixture*> found;
-    bool ReportFixture(b2Fixture* fixture) override {
-        found.push_back(fixture);
-        return true;
+// Far enough from touching that rounding cannot change the answer: on a field some tens of
+// metres across the gaps below are off by about 1e-5, and Box2D counts shapes closer than
+// about 1e-6 as touching. Nearer than this, Box2D's own test decides.
+constexpr float kClearGap = 1e-3f;
+
+const b2PolygonShape* AsBox(const b2Shape& shape) {
+    if (shape.GetType() != b2Shape::e_polygon) {
+        return nullptr;
     }
-};
+    const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+    const b2Vec2* v = polygon.m_vertices;
+    bool box = polygon.m_count == 4 && v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y &&
+               v[3].x == v[0].x;
+    return box ? &polygon : nullptr;
+}
+
+// Gap between a circle and a circle or a box (negative when they overlap), if it is one of those.
+std::optional<float> Gap(const b2CircleShape& circle, const b2Transform& circleAt,
+                         const b2Shape& other, const b2Transform& otherAt) {
+    b2Vec2 centre = b2Mul(circleAt, circle.m_p);
+    if (other.GetType() == b2Shape::e_circle) {
+        const auto& second = static_cast<const b2CircleShape&>(other);
+        return b2Distance(centre, b2Mul(otherAt, second.m_p)) - circle.m_radius - second.m_radius;
+    }
+    const b2PolygonShape* box = AsBox(other);
+    if (box == nullptr) {
+        return std::nullopt;
+    }
+    b2Vec2 local = b2MulT(otherAt, centre);
+    b2Vec2 lower = b2Min(box->m_vertices[0], box->m_vertices[2]);
+    b2Vec2 upper = b2Max(box->m_vertices[0], box->m_vertices[2]);
+    float dx = std::max({lower.x - local.x, local.x - upper.x, 0.0f});
+    float dy = std::max({lower.y - local.y, local.y - upper.y, 0.0f});
+    return std::sqrt(dx * dx + dy * dy) - circle.m_radius - box->m_radius;
+}
 
 bool ShapesOverlap(b2Fixture* a, b2Fixture* b) {
-    return b2TestOverlap(a->GetShape(), 0, b->GetShape(), 0, TransformOf(a->GetBody()),
-                         TransformOf(b->GetBody()));
+    const b2Shape& shapeA = *a->GetShape();
+    const b2Shape& shapeB = *b->GetShape();
+    b2Transform atA = TransformOf(a->GetBody());
+    b2Transform atB = TransformOf(b->GetBody());
+    // Circles meeting circles or boxes are most pairs in a crowd; the exact distance test is
+    // left for those close to touching and for other shapes.
+    std::optional<float> gap;
+    if (shapeA.GetType() == b2Shape::e_circle) {
+        gap = Gap(static_cast<const b2CircleShape&>(shapeA), atA, shapeB, atB);
+    } else if (shapeB.GetType() == b2Shape::e_circle) {
+        gap = Gap(static_cast<const b2CircleShape&>(shapeB), atB, shapeA, atA);
+    }
+    if (gap && std::fabs(*gap) > kClearGap) {
+        return *gap < 0;
+    }
+    return b2TestOverlap(&shapeA, 0, &shapeB, 0, atA, atB);
 }
+
+// Shapes count as overlapping a hair apart; the margin keeps such pairs among the candidates.
+constexpr float kBoxMargin = b2_linearSlop;
 
 b2AABB AabbOf(b2Fixture* f) {
     b2AABB box;
     f->GetShape()->ComputeAABB(&box, TransformOf(f->GetBody()), 0);
+    box.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
+    box.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
     return box;
+}
+
+// Box2D has work for a body that it simulates, that moves on its own or that pushes others.
+bool Box2dHasWorkFor(const b2Body& body) {
+    if (body.GetType() == b2_dynamicBody || !(body.GetLinearVelocity() == b2Vec2_zero) ||
+        body.GetAngularVelocity() != 0) {
+        return true;
+    }
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        if (!f->IsSensor()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the contact sweep reads of a collider, side by side for the inner loop.
+struct Candidate {
+    b2AABB box;
+    std::uint32_t order;  // rank in creation (id) order
+    std::uint32_t layer;
+    std::uint32_t reactsTo;
+    bool live;
+    bool trigger;
+    bool moves;
+};
+
+// Neither side reacts to the other's layer.
+bool Filtered(const Candidate& a, const Candidate& b) {
+    return (a.reactsTo & b.layer) == 0 && (b.reactsTo & a.layer) == 0;
 }
 
 }  // namespace
@@ -82,11 +154,13 @@ b2Body* Physics2D::BodyFor(Rigidbody& rb) {
     def.position.Set(p.x, p.y);
     def.angle = o.rotationZ() * kDegreesToRadians;
     def.gravityScale = rb.gravityScale;
-    def.enabled = o.activeInHierarchy() && rb.enabled();
+    def.enabled = false;
     rb.body_ = b2world_->CreateBody(&def);
+    rb.live_ = o.activeInHierarchy() && rb.enabled();
     rb.lastWritten_ = p;
     rigidbodies_.push_back(&rb);
     rb.ApplyMass();
+    PlaceInBox2d(*rb.body_, rb.live_);
     return rb.body_;
 }
 
@@ -100,6 +174,7 @@ void Physics2D::RemoveRigidbody(Rigidbody& rb) {
         if (c->body_ == rb.body_) {
             c->body_ = nullptr;
             c->fixture_ = nullptr;
+            c->rigidbody_ = nullptr;
         }
     }
     b2world_->DestroyBody(rb.body_);
@@ -119,6 +194,7 @@ void Physics2D::AddCollider(Collider& c) {
     }
     if (auto* rb = o.GetComponent<Rigidbody>()) {
         c.body_ = BodyFor(*rb);
+        c.rigidbody_ = rb;
         c.ownsBody_ = false;
     } else {
         b2BodyDef def;
@@ -126,14 +202,26 @@ void Physics2D::AddCollider(Collider& c) {
         Vec3 p = o.position();
         def.position.Set(p.x, p.y);
         def.angle = o.rotationZ() * kDegreesToRadians;
+        def.enabled = false;
         c.body_ = b2world_->CreateBody(&def);
+        c.rigidbody_ = nullptr;
         c.ownsBody_ = true;
+        c.ownBodyLive_ = c.isActiveAndEnabled();
     }
     if (c.isActiveAndEnabled()) {
         BuildFixture(c);
-    } else if (c.ownsBody_) {
-        c.body_->SetEnabled(false);
     }
+}
+
+void Physics2D::PlaceInBox2d(b2Body& body, bool live) {
+    bool wanted = live && Box2dHasWorkFor(body);
+    if (body.IsEnabled() != wanted) {
+        body.SetEnabled(wanted);
+    }
+}
+
+bool Physics2D::Live(const Collider& c) {
+    return c.ownsBody_ ? c.ownBodyLive_ : c.rigidbody_ != nullptr && c.rigidbody_->live_;
 }
 
 void Physics2D::RemoveCollider(Collider& c) {
@@ -158,7 +246,8 @@ void Physics2D::SetColliderEnabled(Collider& c, bool enabled) {
     }
     if (enabled) {
         if (c.ownsBody_) {
-            c.body_->SetEnabled(true);
+            c.ownBodyLive_ = true;
+            PlaceInBox2d(*c.body_, true);
         }
         SyncCollider(c);
         if (!c.fixture_) {
@@ -175,7 +264,8 @@ void Physics2D::SetColliderEnabled(Collider& c, bool enabled) {
         c.fixture_ = nullptr;
     }
     if (c.ownsBody_) {
-        c.body_->SetEnabled(false);
+        c.ownBodyLive_ = false;
+        PlaceInBox2d(*c.body_, false);
     }
 }
 
@@ -211,6 +301,7 @@ void Physics2D::BuildFixture(Collider& c) {
             rb->ApplyMass();
         }
     }
+    PlaceInBox2d(*c.body_, Live(c));
 }
 
 void Physics2D::SyncCollider(Collider& c) {
@@ -243,32 +334,7 @@ void Physics2D::SyncMovedTransforms() {
 void Physics2D::SyncTransforms() {
     syncedClock_ = world_.transformClock();
     for (Rigidbody* rb : rigidbodies_) {
-        if (!rb->body_ || !rb->body_->IsEnabled()) {
-            continue;
-        }
-        rb->ApplySettings();
-        GameObject& o = rb->gameObject();
-        std::uint64_t stamp = o.transformStamp();
-        bool dynamic = rb->body_->GetType() == b2_dynamicBody;
-        // Unmoved since the last look: a dynamic body is where Box2D put it, any other one
-        // where it was set, unless it has a velocity of its own.
-        if (stamp <= rb->syncedStamp_ &&
-            (dynamic || (rb->body_->GetLinearVelocity() == b2Vec2_zero &&
-                         rb->body_->GetAngularVelocity() == 0))) {
-            continue;
-        }
-        rb->syncedStamp_ = stamp;
-        Vec3 p = o.position();
-        // A dynamic body is teleported only when game code moved its object.
-        if (dynamic && p == rb->lastWritten_) {
-            continue;
-        }
-        float angle = o.rotationZ() * kDegreesToRadians;
-        b2Vec2 bp = rb->body_->GetPosition();
-        if (bp.x != p.x || bp.y != p.y || rb->body_->GetAngle() != angle) {
-            rb->body_->SetTransform({p.x, p.y}, angle);
-        }
-        rb->lastWritten_ = p;
+        SyncRigidbody(*rb);
     }
     for (Collider* c : colliders_) {
         if (c->fixture_ && c->gameObject().transformStamp() > c->syncedStamp_) {
@@ -277,19 +343,61 @@ void Physics2D::SyncTransforms() {
     }
 }
 
+void Physics2D::SyncRigidbody(Rigidbody& rb) {
+    if (!rb.body_ || !rb.live_) {
+        return;
+    }
+    if (rb.ApplySettings()) {
+        PlaceInBox2d(*rb.body_, true);
+    }
+    GameObject& o = rb.gameObject();
+    std::uint64_t stamp = o.transformStamp();
+    bool dynamic = rb.body_->GetType() == b2_dynamicBody;
+    // Unmoved since the last look: a dynamic body is where Box2D put it, any other one
+    // where it was set, unless it has a velocity of its own.
+    if (stamp <= rb.syncedStamp_ && (dynamic || (rb.body_->GetLinearVelocity() == b2Vec2_zero &&
+                                                 rb.body_->GetAngularVelocity() == 0))) {
+        return;
+    }
+    rb.syncedStamp_ = stamp;
+    Vec3 p = o.position();
+    // A dynamic body is teleported only when game code moved its object.
+    if (dynamic && p == rb.lastWritten_) {
+        return;
+    }
+    float angle = o.rotationZ() * kDegreesToRadians;
+    b2Vec2 bp = rb.body_->GetPosition();
+    if (bp.x != p.x || bp.y != p.y || rb.body_->GetAngle() != angle) {
+        rb.body_->SetTransform({p.x, p.y}, angle);
+    }
+    rb.lastWritten_ = p;
+}
+
+void Physics2D::SyncOne(Collider& c) {
+    if (world_.transformClock() == syncedClock_) {
+        return;
+    }
+    if (c.rigidbody_ != nullptr) {
+        SyncRigidbody(*c.rigidbody_);
+    }
+    if (c.fixture_ && c.gameObject().transformStamp() > c.syncedStamp_) {
+        SyncCollider(c);
+    }
+}
+
 void Physics2D::Step(float dt) {
     SyncTransforms();
     // Box2D only simulates dynamic bodies (contacts are found below); without one its step has
     // nothing to do but read its profiling clock.
     bool anyDynamic = std::any_of(rigidbodies_.begin(), rigidbodies_.end(), [](Rigidbody* rb) {
-        return rb->body_ && rb->body_->IsEnabled() && rb->body_->GetType() == b2_dynamicBody;
+        return rb->body_ && rb->live_ && rb->body_->GetType() == b2_dynamicBody;
     });
     if (anyDynamic) {
         b2world_->Step(dt, 8, 3);
         syncedClock_ = kNeverSynced;  // Box2D moved bodies behind the clock's back
     }
     for (Rigidbody* rb : rigidbodies_) {
-        if (!rb->body_ || !rb->body_->IsEnabled() || rb->body_->GetType() != b2_dynamicBody) {
+        if (!rb->body_ || !rb->live_ || rb->body_->GetType() != b2_dynamicBody) {
             continue;
         }
         GameObject& o = rb->gameObject();
@@ -303,41 +411,84 @@ void Physics2D::Step(float dt) {
 }
 
 void Physics2D::FindContacts() {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> current;
-    std::unordered_map<std::uint64_t, Collider*> byId;
-    AabbCollector query;
+    // Sweep over the boxes sorted by their left edge; a pair is kept when the lower id would
+    // have found the higher one among the live colliders.
+    std::vector<Collider*> ranked;  // creation order is id order
+    std::vector<Candidate> candidates;
+    ranked.reserve(colliders_.size());
+    candidates.reserve(colliders_.size());
     for (Collider* c : colliders_) {
-        if (!c->fixture_ || !c->isActiveAndEnabled()) {
-            continue;
+        if (c->fixture_ && c->isActiveAndEnabled()) {
+            candidates.push_back({AabbOf(c->fixture_), static_cast<std::uint32_t>(ranked.size()),
+                                  c->layer, c->reactsTo, Live(*c), c->isTrigger, c->moves_});
+            ranked.push_back(c);
         }
-        byId[c->colliderId_] = c;
-        query.found.clear();
-        b2world_->QueryAABB(&query, AabbOf(c->fixture_));
-        for (b2Fixture* f : query.found) {
-            Collider* other = ColliderOf(f);
-            if (other->colliderId_ <= c->colliderId_ || !other->isActiveAndEnabled()) {
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+        return x.box.lowerBound.x < y.box.lowerBound.x;
+    });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // ranks, lower first
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& first = candidates[i];
+        for (std::size_t j = i + 1; j < candidates.size(); ++j) {
+            const Candidate& second = candidates[j];
+            if (second.box.lowerBound.x > first.box.upperBound.x) {
+                break;
+            }
+            const Candidate& higher = first.order < second.order ? second : first;
+            if (!higher.live || Filtered(first, second) || !(first.trigger || second.trigger) ||
+                !(first.moves || second.moves) ||
+                first.box.lowerBound.y > second.box.upperBound.y ||
+                second.box.lowerBound.y > first.box.upperBound.y) {
                 continue;
             }
-            if (!(c->isTrigger || other->isTrigger) || !(c->moves_ || other->moves_)) {
-                continue;
-            }
-            if (ShapesOverlap(c->fixture_, f)) {
-                current.emplace_back(c->colliderId_, other->colliderId_);
+            const Candidate& lower = first.order < second.order ? first : second;
+            if (ShapesOverlap(ranked[lower.order]->fixture_, ranked[higher.order]->fixture_)) {
+                found.emplace_back(lower.order, higher.order);
             }
         }
     }
-    std::sort(current.begin(), current.end());
-    current.erase(std::unique(current.begin(), current.end()), current.end());
+    // In id order: grouped by the lower side, then the higher one within each small group.
+    std::vector<std::uint32_t> groupEnd(ranked.size() + 1, 0);
+    for (auto [lower, higher] : found) {
+        ++groupEnd[lower + 1];
+    }
+    for (std::size_t r = 1; r < groupEnd.size(); ++r) {
+        groupEnd[r] += groupEnd[r - 1];
+    }
+    std::vector<std::uint32_t> partners(found.size());
+    std::vector<std::uint32_t> fill(groupEnd.begin(), groupEnd.end() - 1);
+    for (auto [lower, higher] : found) {
+        partners[fill[lower]++] = higher;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> current;
+    current.reserve(found.size());
+    for (std::size_t r = 0; r < ranked.size(); ++r) {
+        auto begin = partners.begin() + groupEnd[r];
+        auto end = partners.begin() + groupEnd[r + 1];
+        std::sort(begin, end);
+        for (auto it = begin; it != end; ++it) {
+            current.emplace_back(ranked[r]->colliderId_, ranked[*it]->colliderId_);
+        }
+    }
     std::vector<std::pair<std::uint64_t, std::uint64_t>> entered;
     std::set_difference(current.begin(), current.end(), touching_.begin(), touching_.end(),
                         std::back_inserter(entered));
     touching_ = std::move(current);
+    auto byId = [this](std::uint64_t id) {
+        // Creation order is id order.
+        return *std::lower_bound(
+            colliders_.begin(), colliders_.end(), id,
+            [](const Collider* c, std::uint64_t wanted) { return c->colliderId_ < wanted; });
+    };
     for (auto [idA, idB] : entered) {
-        Collider* a = byId[idA];
-        Collider* b = byId[idB];
-        // An earlier contact's handler may have switched either side off.
-        if (!std::binary_search(touching_.begin(), touching_.end(), std::pair{idA, idB}) ||
-            a->gameObject().destroyed() || b->gameObject().destroyed()) {
+        // An earlier contact's handler may have switched either side off or removed it.
+        if (!std::binary_search(touching_.begin(), touching_.end(), std::pair{idA, idB})) {
+            continue;
+        }
+        Collider* a = byId(idA);
+        Collider* b = byId(idB);
+        if (a->gameObject().destroyed() || b->gameObject().destroyed()) {
             continue;
         }
         world_.DeliverTriggerEnter(a->gameObject(), *b);
@@ -353,29 +504,30 @@ int Physics2D::Overlap(const Collider& collider, std::vector<Collider*>& results
         return 0;
     }
     SyncMovedTransforms();
-    AabbCollector query;
-    b2world_->QueryAABB(&query, AabbOf(collider.fixture_));
-    for (b2Fixture* f : query.found) {
-        Collider* other = ColliderOf(f);
-        if (other != &collider && other->isActiveAndEnabled() &&
-            ShapesOverlap(collider.fixture_, f)) {
+    b2AABB box = AabbOf(collider.fixture_);
+    // Creation order, the order the results are given in.
+    for (Collider* other : colliders_) {
+        if (static_cast<int>(results.size()) >= max) {
+            break;
+        }
+        if (other == &collider || !other->fixture_ || !Live(*other) ||
+            !b2TestOverlap(box, AabbOf(other->fixture_)) || !other->isActiveAndEnabled()) {
+            continue;
+        }
+        if (ShapesOverlap(collider.fixture_, other->fixture_)) {
             results.push_back(other);
         }
-    }
-    std::sort(results.begin(), results.end(),
-              [](Collider* x, Collider* y) { return x->colliderId_ < y->colliderId_; });
-    if (static_cast<int>(results.size()) > max) {
-        results.resize(static_cast<std::size_t>(max));
     }
     return static_cast<int>(results.size());
 }
 
-bool Physics2D::IsTouching(const Collider& a, const Collider& b) {
+bool Physics2D::IsTouching(Collider& a, Collider& b) {
     if (&a == &b || !a.fixture_ || !b.fixture_ || !a.isActiveAndEnabled() ||
         !b.isActiveAndEnabled()) {
         return false;
     }
-    SyncMovedTransforms();
+    SyncOne(a);
+    SyncOne(b);
     return ShapesOverlap(a.fixture_, b.fixture_);
 }
 

@@ -17,7 +17,10 @@ class Collider;
 class Rigidbody;
 
 // Adapter over Box2D. Box2D simulates dynamic bodies; trigger contacts between any kinds of
-// bodies are found here, because Box2D makes none between two non-dynamic bodies.
+// bodies are found here, because Box2D makes none between two non-dynamic bodies. Bodies Box2D
+// has nothing to do with (not dynamic, not moving on their own, only triggers) are kept switched
+// off in Box2D, so that moving them costs no tree updates; contacts and queries test all live
+// colliders by their boxes here instead.
 class Physics2D {
   public:
     explicit Physics2D(World& world);
@@ -30,7 +33,7 @@ class Physics2D {
     void Step(float dt);
 
     int Overlap(const Collider& collider, std::vector<Collider*>& results, int max);
-    bool IsTouching(const Collider& a, const Collider& b);
+    bool IsTouching(Collider& a, Collider& b);
     std::size_t colliderCount() const { return colliders_.size(); }
 
   private:
@@ -43,9 +46,15 @@ class Physics2D {
     b2Body* BodyFor(Rigidbody& rb);
     void RemoveRigidbody(Rigidbody& rb);
     void BuildFixture(Collider& c);
+    // Switches a body on in Box2D only while it is live and Box2D has work for it.
+    void PlaceInBox2d(b2Body& body, bool live);
+    static bool Live(const Collider& c);
     void SyncTransforms();
     void SyncMovedTransforms();
+    void SyncRigidbody(Rigidbody& rb);
     void SyncCollider(Collider& c);
+    // Brings one collider's body in line with its object, as SyncTransforms would.
+    void SyncOne(Collider& c);
     void FindContacts();
 
     World& world_;

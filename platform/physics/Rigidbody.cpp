@@ -15,14 +15,16 @@ void Rigidbody::OnEnabled() {
     if (body_) {
         Vec3 p = gameObject().position();
         body_->SetTransform({p.x, p.y}, body_->GetAngle());
-        body_->SetEnabled(true);
+        live_ = true;
+        world().physics().PlaceInBox2d(*body_, live_);
         lastWritten_ = p;
     }
 }
 
 void Rigidbody::OnDisabled() {
     if (body_) {
-        body_->SetEnabled(false);
+        live_ = false;
+        world().physics().PlaceInBox2d(*body_, live_);
     }
 }
 
@@ -43,20 +45,26 @@ b2BodyType ToBox2d(BodyType type) {
 void Rigidbody::SetBodyType(BodyType type) {
     bodyType = type;
     ApplySettings();
+    if (body_) {
+        world().physics().PlaceInBox2d(*body_, live_);
+    }
 }
 
-void Rigidbody::ApplySettings() {
+bool Rigidbody::ApplySettings() {
     if (!body_) {
-        return;
+        return false;
     }
     if (body_->GetType() != ToBox2d(bodyType)) {
         body_->SetType(ToBox2d(bodyType));
         ApplyMass();
         lastWritten_ = gameObject().position();
-    } else if (body_->GetType() == b2_dynamicBody &&
-               (body_->GetGravityScale() != gravityScale || body_->GetMass() != mass)) {
+        return true;
+    }
+    if (body_->GetType() == b2_dynamicBody &&
+        (body_->GetGravityScale() != gravityScale || body_->GetMass() != mass)) {
         ApplyMass();
     }
+    return false;
 }
 
 void Rigidbody::ApplyMass() {
@@ -89,6 +97,7 @@ Vec2 Rigidbody::velocity() const {
 void Rigidbody::SetVelocity(Vec2 v) {
     if (body_) {
         body_->SetLinearVelocity({v.x, v.y});
+        world().physics().PlaceInBox2d(*body_, live_);
     }
 }
 

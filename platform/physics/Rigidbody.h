@@ -32,9 +32,11 @@ class Rigidbody : public Component {
   private:
     friend class Physics2D;
     void ApplyMass();
-    // Brings the body in line with the public fields, which game code may set at any time.
-    void ApplySettings();
+    // Brings the body in line with the public fields, which game code may set at any time;
+    // true when that changed the body's type.
+    bool ApplySettings();
     b2Body* body_ = nullptr;
+    bool live_ = false;  // active and enabled: its colliders take part in contacts and queries
     Vec3 lastWritten_{};
     std::uint64_t syncedStamp_ = 0;  // the object's transform stamp when last synchronised
 };

@@ -18,6 +18,8 @@ struct DrawCommand {
     int sortingOrder = 0;    // larger draws later
     float depth = 0;         // tie-break inside one order: creation sequence of the drawer
     float fillAmount = 1;    // horizontal fill for bars, 0..1
+    bool still = false;      // rarely moves or changes: neighbours in drawing order that are
+                             // still too may be drawn from one cached picture
 };
 
 }  // namespace fg

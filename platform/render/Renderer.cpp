@@ -97,6 +97,11 @@ Renderer::Renderer(SurfacePtr target, RendererPtr renderer, std::string assetRoo
       textures_(renderer_.get(), assetRoot),
       fonts_(renderer_.get(), assetRoot),
       batch_(renderer_.get()) {
+    // SDL's software blitter rounds later blends differently once a target texture has been
+    // drawn into, and it only ever draws single frames here (screenshots, tests).
+    SDL_RendererInfo info{};
+    cacheStill_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+                  (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     // Untextured geometry (rectangles, placeholders) blends with the renderer's draw mode.
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
 }
@@ -138,7 +143,7 @@ void Renderer::Draw(const DrawCommand& command, const Camera& camera) {
     Affine2 toScreen = camera.WorldToScreenMatrix() * command.transform;
     Fill fill = FillFor(command, toScreen);
     worldQuads_.push_back({fill.texture, QuadCorners(command, toScreen, true, ToSdl(fill.color)),
-                           command.sortingOrder, command.depth});
+                           command.sortingOrder, command.depth, command.still});
 }
 
 void Renderer::DrawScreen(const DrawCommand& command, bool localYUp) {
@@ -243,8 +248,43 @@ void Renderer::DrawWorldText(std::string_view text, const WorldText& style, cons
     Rect box{centre.x - widthPx * 0.5f, centre.y, widthPx, 0};
     for (const GlyphQuad& quad :
          LayoutGlyphs(text, sizePx, box, style.align, style.color, style.rich, style.weight)) {
-        worldQuads_.push_back(
-            {quad.texture, RectCorners(quad.rect, quad.color), style.sortingOrder, style.depth});
+        worldQuads_.push_back({quad.texture, RectCorners(quad.rect, quad.color), style.sortingOrder,
+                               style.depth, false});
+    }
+}
+
+std::vector<Renderer::StillRun> Renderer::PrepareStillRuns() {
+    std::vector<StillRun> runs;
+    std::vector<StillLayer::Quad> quads;
+    for (std::size_t i = 0; i < worldQuads_.size();) {
+        if (!worldQuads_[i].still) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        quads.clear();
+        while (end < worldQuads_.size() && worldQuads_[end].still) {
+            quads.push_back({worldQuads_[end].texture, worldQuads_[end].corners});
+            ++end;
+        }
+        // A single quad is no cheaper from a picture of it.
+        if (end - i >= 2) {
+            if (stillLayers_.size() <= runs.size()) {
+                stillLayers_.resize(runs.size() + 1);
+            }
+            StillLayer& layer = stillLayers_[runs.size()];
+            runs.push_back(
+                {i, end, &layer, cacheStill_ && layer.Prepare(renderer_.get(), quads, batch_)});
+        }
+        i = end;
+    }
+    stillLayers_.resize(runs.size());
+    return runs;
+}
+
+void Renderer::DrawWorldQuads(std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+        batch_.Add(worldQuads_[i].texture, worldQuads_[i].corners, kQuadIndices);
     }
 }
 
@@ -256,19 +296,59 @@ void Renderer::EndFrame() {
                          }
                          return a.depth < b.depth;
                      });
-    for (const WorldQuad& quad : worldQuads_) {
-        batch_.Add(quad.texture, quad.corners, kQuadIndices);
+    Vec2 output = OutputSize();
+    Rect screen{0, 0, output.x, output.y};
+    batch_.SetBounds(screen);
+    // Pictures are made before anything of this frame is queued: making one switches targets.
+    std::vector<StillRun> runs = PrepareStillRuns();
+    batch_.TakeStats();  // the pictures' own making is counted once, not as frame work
+    std::size_t next = 0;
+    for (const StillRun& run : runs) {
+        if (run.cached && next == 0 && run.begin > 0) {
+            // What lies beneath the picture's opaque rows would be covered anyway: leave it out.
+            int visibleRows = run.layer->OpaqueTop();
+            if (visibleRows > 0) {
+                SDL_Rect clip{0, 0, run.layer->Width(), visibleRows};
+                SDL_RenderSetClipRect(renderer_.get(), &clip);
+                batch_.SetBounds({0, 0, static_cast<float>(clip.w), static_cast<float>(clip.h)});
+                DrawWorldQuads(0, run.begin);
+                batch_.Flush();
+                SDL_RenderSetClipRect(renderer_.get(), nullptr);
+                batch_.SetBounds(screen);
+            }
+            next = run.begin;
+        }
+        DrawWorldQuads(next, run.begin);
+        if (run.cached) {
+            run.layer->Draw(batch_);
+        } else {
+            DrawWorldQuads(run.begin, run.end);
+        }
+        next = run.end;
     }
+    DrawWorldQuads(next, worldQuads_.size());
     for (const ScreenShape& shape : screenShapes_) {
         batch_.Add(shape.texture,
                    std::span(screenVertices_).subspan(shape.firstVertex, shape.vertexCount),
                    std::span(screenIndices_).subspan(shape.firstIndex, shape.indexCount));
     }
     batch_.Flush();
+    lastStats_ = batch_.TakeStats();
     worldQuads_.clear();
     screenShapes_.clear();
     screenVertices_.clear();
     screenIndices_.clear();
+}
+
+void Renderer::DrawFrame(Color clear, const std::function<void()>& queue) {
+    textures_.BeginGathering();
+    BeginFrame(clear);
+    queue();
+    if (textures_.RasteriseGathered() > 0) {
+        BeginFrame(clear);
+        queue();
+    }
+    EndFrame();
 }
 
 void Renderer::Present() {

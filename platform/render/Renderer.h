@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/render/Rect.h"
 #include "platform/render/RichText.h"
 #include "platform/render/SdlHandles.h"
+#include "platform/render/StillLayer.h"
 #include "platform/render/TextureCache.h"
 
 namespace fg {
@@ -71,6 +73,10 @@ class Renderer {
     void DrawWorldText(std::string_view text, const WorldText& style, const Camera& camera);
     void EndFrame();
     void Present();
+    // BeginFrame, `queue` (the Draw* calls), EndFrame. A frame that needs pictures not
+    // rasterised yet is queued once to learn which, they are rasterised together on worker
+    // threads, and it is queued again: it waits for the slowest picture, not for all in turn.
+    void DrawFrame(Color clear, const std::function<void()>& queue);
 
     // Size of text drawn at `sizePx`, wrapped at `wrapWidthPx` when above 0; {0,0} without a
     // font.
@@ -80,6 +86,9 @@ class Renderer {
     // with `wrap`).
     int FitFontSize(std::string_view text, Vec2 box, int minPx, int maxPx, bool rich = true,
                     FontWeight weight = FontWeight::Bold, bool wrap = false);
+
+    // What the last EndFrame drew.
+    const FrameStats& LastFrameStats() const { return lastStats_; }
 
     // Copy of what has been drawn so far (ARGB8888); null after a message on failure.
     SurfacePtr CaptureFrame();
@@ -92,6 +101,7 @@ class Renderer {
         std::array<SDL_Vertex, 4> corners;
         int sortingOrder;
         float depth;
+        bool still;
     };
     struct ScreenShape {
         SDL_Texture* texture;
@@ -115,7 +125,17 @@ class Renderer {
         SDL_Color color;
     };
 
+    // Consecutive still world quads, drawn from `layer` when it has their picture.
+    struct StillRun {
+        std::size_t begin;
+        std::size_t end;
+        StillLayer* layer;
+        bool cached;
+    };
+
     Renderer(SurfacePtr target, RendererPtr renderer, std::string assetRoot);
+    std::vector<StillRun> PrepareStillRuns();
+    void DrawWorldQuads(std::size_t begin, std::size_t end);
     Fill FillFor(const DrawCommand& command, const Affine2& toScreen);
     TextFonts FontsFor(FontWeight weight, float sizePx);
     void QueueScreen(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
@@ -133,6 +153,9 @@ class Renderer {
     std::vector<ScreenShape> screenShapes_;
     std::vector<SDL_Vertex> screenVertices_;
     std::vector<int> screenIndices_;
+    bool cacheStill_ = false;              // still runs drawn from pictures (see the constructor)
+    std::vector<StillLayer> stillLayers_;  // by the still run's place in the frame
+    FrameStats lastStats_;
 };
 
 }  // namespace fg

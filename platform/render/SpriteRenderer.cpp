@@ -18,6 +18,7 @@ void SpriteRenderer::AppendDrawCommands(std::vector<DrawCommand>& out) const {
     command.pivot = pivot_;
     command.color = color_;
     command.sortingOrder = sortingOrder_;
+    command.still = still_;
     // Later objects draw in front of earlier ones within one sorting order.
     command.depth = static_cast<float>(gameObject().id());
 }

@@ -32,6 +32,9 @@ class SpriteRenderer : public Component, public IDrawable {
     // Mirrors the picture about the pivot without touching the transform.
     bool flipX() const { return flipX_; }
     void SetFlipX(bool flip) { flipX_ = flip; }
+    // Scenery that rarely moves or changes (see DrawCommand::still).
+    bool still() const { return still_; }
+    void SetStill(bool still) { still_ = still; }
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -43,6 +46,7 @@ class SpriteRenderer : public Component, public IDrawable {
     Vec2 size_{1, 1};
     Vec2 pivot_{0.5f, 0.5f};
     bool flipX_ = false;
+    bool still_ = false;
     int sortingOrder_ = 0;
 };
 

@@ -4,15 +4,25 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace fg {
 namespace {
+
+// Rasterising is memory-bound beyond a few threads.
+constexpr unsigned kMaxWorkers = 8;
 
 bool HasSvgExtension(const std::string& path) {
     if (path.size() < 4) {
@@ -49,6 +59,48 @@ bool HasSizedSvgRoot(std::string_view text) {
         return root.find(attribute) != std::string_view::npos;
     };
     return has("viewBox") || (has("width") && has("height"));
+}
+
+// The root tag's plain width and height (numbers, optionally in px), rounded up as the
+// rasteriser rounds them; nothing for any other form, which the rasteriser then measures.
+std::optional<Vec2> SvgRootSize(std::string_view text) {
+    std::size_t open = text.find("<svg");
+    std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view root = text.substr(open, close - open);
+    auto attribute = [&](std::string_view name) -> std::optional<float> {
+        for (std::size_t at = root.find(name); at != std::string_view::npos;
+             at = root.find(name, at + 1)) {
+            if (!std::isspace(static_cast<unsigned char>(root[at - 1]))) {
+                continue;  // stroke-width and the like
+            }
+            std::size_t value = at + name.size();
+            std::size_t end = root.find('"', value);
+            if (end == std::string_view::npos) {
+                return std::nullopt;
+            }
+            std::string_view number = root.substr(value, end - value);
+            if (number.ends_with("px")) {
+                number.remove_suffix(2);
+            }
+            float parsed = 0;
+            auto [rest, error] =
+                std::from_chars(number.data(), number.data() + number.size(), parsed);
+            if (error != std::errc{} || rest != number.data() + number.size() || !(parsed > 0)) {
+                return std::nullopt;
+            }
+            return parsed;
+        }
+        return std::nullopt;
+    };
+    std::optional<float> width = attribute("width=\"");
+    std::optional<float> height = attribute("height=\"");
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return Vec2{std::ceil(*width), std::ceil(*height)};
 }
 
 SurfacePtr DecodeSvg(const std::string& text, int width, int height) {
@@ -112,6 +164,13 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
     }
     SurfacePtr surface;
     if (picture.svg) {
+        // Rasterising at the natural size only to learn it costs as much as drawing it.
+        if (std::optional<Vec2> size = SvgRootSize(*data)) {
+            picture.naturalSize = *size;
+            picture.svgText = std::move(*data);
+            picture.valid = true;
+            return picture;
+        }
         surface = DecodeSvg(*data, 0, 0);
     } else {
         SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
@@ -137,7 +196,11 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
 
 SDL_Texture* TextureCache::Rasterise(const std::string& path, Picture& picture, int bucket) {
     // The SVG is fitted into a bucket-sized square, so its longest edge becomes `bucket`.
-    SurfacePtr surface = DecodeSvg(picture.svgText, bucket, bucket);
+    return Keep(path, picture, bucket, DecodeSvg(picture.svgText, bucket, bucket));
+}
+
+SDL_Texture* TextureCache::Keep(const std::string& path, Picture& picture, int bucket,
+                                SurfacePtr surface) {
     TexturePtr texture = surface ? MakeTexture(path, surface.get()) : nullptr;
     if (!texture) {
         if (!surface) {
@@ -148,6 +211,62 @@ SDL_Texture* TextureCache::Rasterise(const std::string& path, Picture& picture, 
         return nullptr;
     }
     return (picture.rasterised[bucket] = std::move(texture)).get();
+}
+
+int TextureCache::RasteriseGathered() {
+    gathering_ = false;
+    struct Job {
+        const std::string* path;
+        Picture* picture;
+        int bucket;
+        SurfacePtr surface;
+        std::string error;  // SDL's errors are per thread
+    };
+    std::vector<Job> jobs;
+    for (const auto& [path, bucket] : gathered_) {
+        jobs.push_back({&path, &pictures_.at(path), bucket, nullptr, {}});
+    }
+    // Largest first, so the slowest do not start last.
+    std::ranges::sort(jobs, std::greater{}, &Job::bucket);
+    // Workers rasterise; this thread turns each finished surface into a texture and frees it at
+    // once, so the surfaces are not all held together.
+    std::atomic<std::size_t> next = 0;
+    std::mutex mutex;
+    std::condition_variable finishedOne;
+    std::vector<std::size_t> finished;
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            jobs[i].surface = DecodeSvg(jobs[i].picture->svgText, jobs[i].bucket, jobs[i].bucket);
+            if (!jobs[i].surface) {
+                jobs[i].error = SDL_GetError();
+            }
+            std::lock_guard lock(mutex);
+            finished.push_back(i);
+            finishedOne.notify_one();
+        }
+    };
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    workers = std::min(workers, static_cast<unsigned>(jobs.size()));
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < workers; ++i) {
+        threads.emplace_back(work);
+    }
+    for (std::size_t kept = 0; kept < jobs.size(); ++kept) {
+        std::unique_lock lock(mutex);
+        finishedOne.wait(lock, [&] { return !finished.empty(); });
+        Job& job = jobs[finished.back()];
+        finished.pop_back();
+        lock.unlock();
+        if (job.picture->valid) {
+            if (!job.surface) {
+                SDL_SetError("%s", job.error.c_str());
+            }
+            Keep(*job.path, *job.picture, job.bucket, std::move(job.surface));
+        }
+        job.surface.reset();
+    }
+    gathered_.clear();
+    return static_cast<int>(jobs.size());
 }
 
 SDL_Texture* TextureCache::Get(const std::string& path, Vec2 drawnSizePx) {
@@ -166,6 +285,10 @@ SDL_Texture* TextureCache::Get(const std::string& path, Vec2 drawnSizePx) {
     auto found = picture.rasterised.find(bucket);
     if (found != picture.rasterised.end()) {
         return found->second.get();
+    }
+    if (gathering_) {
+        gathered_.emplace(path, bucket);
+        return nullptr;
     }
     return Rasterise(path, picture, bucket);
 }

@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/Math.h"
 #include "platform/render/SdlHandles.h"
@@ -29,6 +31,13 @@ class TextureCache {
     // Width over height; 1 for a missing picture, matching the square placeholder.
     float AspectRatio(const std::string& path);
 
+    // While gathering, Get answers null for an SVG size not rasterised yet and notes it, so that
+    // a frame can learn every picture it needs before any is made.
+    void BeginGathering() { gathering_ = true; }
+    // Stops gathering and rasterises what was noted, on worker threads (textures are then made
+    // on this thread, as SDL needs); the number of pictures made.
+    int RasteriseGathered();
+
     const std::string& AssetRoot() const { return assetRoot_; }
 
     // Longest-edge pixel size a rasterisation needing `px` is rounded up to: 16, 24, 32, 48, 64...
@@ -48,11 +57,14 @@ class TextureCache {
 
     Picture& Load(const std::string& path);
     SDL_Texture* Rasterise(const std::string& path, Picture& picture, int bucket);
+    SDL_Texture* Keep(const std::string& path, Picture& picture, int bucket, SurfacePtr surface);
     TexturePtr MakeTexture(const std::string& path, SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
     std::string assetRoot_;
     std::unordered_map<std::string, Picture> pictures_;
+    bool gathering_ = false;
+    std::set<std::pair<std::string, int>> gathered_;  // path and bucket
 };
 
 }  // namespace fg

@@ -106,8 +106,19 @@ class Checker {
         return stretched && !DrawsText(child);
     }
 
+    static bool Marks(const GameObject& object, const GameObject& sibling) {
+        const RectTransform* rect = object.GetComponent<RectTransform>();
+        return rect && std::find(rect->overlapsOnPurpose.begin(), rect->overlapsOnPurpose.end(),
+                                 sibling.name()) != rect->overlapsOnPurpose.end();
+    }
+
+    static bool OverlapOnPurpose(const GameObject& a, const GameObject& b) {
+        return Marks(a, b) || Marks(b, a);
+    }
+
     void CheckChildren(const GameObject& parent, Rect parentRect, const std::string& path) {
         struct Neighbour {
+            const GameObject* object;
             std::string path;
             Rect bounds;
         };
@@ -129,13 +140,14 @@ class Checker {
             std::optional<Rect> bounds = Bounds(*child);
             if (bounds && !IsLayerOfParent(*child, own, parentRect)) {
                 for (const Neighbour& other : neighbours) {
-                    if (Overlap(other.bounds, *bounds)) {
+                    if (Overlap(other.bounds, *bounds) &&
+                        !OverlapOnPurpose(*child, *other.object)) {
                         faults_.push_back(fmt::format("{} {} overlaps {} {}", childPath,
                                                       Describe(*bounds), other.path,
                                                       Describe(other.bounds)));
                     }
                 }
-                neighbours.push_back({childPath, *bounds});
+                neighbours.push_back({child.get(), childPath, *bounds});
             }
             CheckChildren(*child, own, childPath);
         }
@@ -148,6 +160,11 @@ class Checker {
             const auto* text = std::get_if<UiText>(&item);
             if (text == nullptr) {
                 continue;
+            }
+            if (text->rich && text->weight == FontWeight::Bold &&
+                text->text.find("<b>") != std::string::npos) {
+                faults_.push_back(
+                    fmt::format("{} \"{}\" marks words bold in a bold face", path, text->text));
             }
             FittedText fitted = FitUiText(*text, renderer_);
             if (!fitted.fits) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/Rect.h"
@@ -26,6 +29,9 @@ class RectTransform : public Component {
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};
     Vec2 sizeDelta{100, 100};
+    // Names of siblings this rect is laid over by design (a folder tab's foot on its page's
+    // rim); the layout check lets exactly those pairs overlap.
+    std::vector<std::string> overlapsOnPurpose;
 
     // Fills the parent rect less the given insets (reference units).
     void Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Scripts/GameManager.h"
@@ -9,6 +10,7 @@
 #include "Scripts/Perks/Perks/BasePerk.h"
 #include "Scripts/Perks/PerksManager.h"
 #include "Scripts/UI/Game/GameUIManager.h"
+#include "Scripts/UI/GameOverUIManager.h"
 #include "Scripts/UI/Settings/AcquiredPerksManager.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
@@ -17,20 +19,14 @@
 #include "scenes/GamePlayScene.h"
 #include "scenes/GamePlayTexts.h"
 #include "scenes/PerkPanelConfig.h"
+#include "tests/support/LayoutScreens.h"
 
 namespace fg {
 namespace {
 
 const std::string kAssets = std::string(FG_SOURCE_DIR) + "/assets";
 
-struct Screen {
-    const char* name;
-    int width;
-    int height;
-};
-
-// From the squarest screen the game supports to the longest phone.
-const Screen kScreens[] = {{"4x3", 1024, 768}, {"16x9", 1280, 720}, {"19x9", 2340, 1080}};
+using test::Screen;
 
 // Every panel of the run, with every text it can show, laid out on each screen shape.
 class GamePlayInterfaceLayout : public ::testing::TestWithParam<Screen> {
@@ -144,9 +140,24 @@ TEST_P(GamePlayInterfaceLayout, GameOverWithEveryTipAndTheUnlockBanner) {
     ui->UnlockCharacter("ib_ninja");
     world.RunFrames(1);
     ExpectClean("unlock");
+    auto& gameOver = *world.FindComponent<GameOverUIManager>();
+    gameOver.OpenStats();
+    world.RunFrames(1);
+    const std::pair<RichLabel*, const char*> longest[] = {
+        {gameOver.TextStatsTime, "23:59:59"},    {gameOver.TextStatsWave, "999"},
+        {gameOver.TextStatsEnemies, "999999"},   {gameOver.TextStatsDamage, "99999999"},
+        {gameOver.TextStatsAccuracy, "100.00%"}, {gameOver.TextStatsCastleDamage, "999999"},
+        {gameOver.TextStatsPerksCommon, "999"},  {gameOver.TextStatsPerksRare, "999"},
+        {gameOver.TextStatsPerksEpic, "999"},    {gameOver.TextStatsPerksLegendary, "999"},
+    };
+    for (const auto& [label, text] : longest) {
+        label->text = text;
+    }
+    ExpectClean("the run's statistics");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, GamePlayInterfaceLayout, ::testing::ValuesIn(kScreens),
+INSTANTIATE_TEST_SUITE_P(Screens, GamePlayInterfaceLayout,
+                         ::testing::ValuesIn(test::kLayoutScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <tuple>
 
 #include "Scripts/AudioController.h"
 #include "Scripts/Champion/Champion.h"
@@ -12,7 +15,9 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RichLabel.h"
 #include "platform/ui/UiImage.h"
+#include "tests/support/FakeBackend.h"
 
 namespace fg {
 namespace {
@@ -122,6 +127,67 @@ TEST_F(MainMenuScene, PanelsOpenFromTheirButtonsAndBackReturns) {
     EXPECT_TRUE(Find("HelpUI").activeSelf());
     Tap("HelpUI/Card/Back");
     EXPECT_TRUE(Find("MainUI").activeSelf());
+}
+
+TEST_F(MainMenuScene, TheBoardShowsTheLocalRowsAndItsGlobalTabAsksTheServerForThePage) {
+    auto backend = std::make_shared<test::FakeBackend>();
+    world.services().backend = backend;
+    prefs.SetInt("FG_HiScore0", 900);
+    prefs.SetString("FG_HiScoreCharacter0", "ib_cat");
+    prefs.SetInt("FG_HiScore1", 500);
+    prefs.SetString("FG_HiScoreCharacter1", "ib");
+    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    world.RunFrames(2);
+    Tap("MainUI/Leaderboard");
+    const std::string board = "LeaderboardUI/Card/Scoreboard/Board/Leaderboard/";
+    auto row = [&](int i) {
+        GameObject& r = Find(board + "Row" + std::to_string(i));
+        GameObject& portrait = *r.FindChild("Portrait");
+        return std::tuple(r.FindChild("Score")->GetComponent<RichLabel>()->text,
+                          r.GetComponent<UiImage>()->picture,
+                          portrait.activeSelf() ? portrait.GetComponent<UiImage>()->picture : "");
+    };
+    // The menu has no run of its own: no row is highlighted.
+    const std::string normal = "art/ui/score_row.svg";
+    EXPECT_EQ(row(0), std::tuple("<mspace=.7em>00900", normal, "art/hero/ib_cat/head.svg"));
+    EXPECT_EQ(row(1), std::tuple("<mspace=.7em>00500", normal, "art/hero/ib/head.svg"));
+    EXPECT_EQ(row(4), std::tuple("<mspace=.7em>00000", normal, ""));
+
+    Tap(board + "GlobalTab");
+    EXPECT_EQ(backend->calls.back(), "ReadGlobalPage 0..4");
+    EXPECT_EQ(std::get<0>(row(0)), "loading...");
+    backend->answerPage(R"({"data":{"leaderboard":[{"score":7777,"rank":1,
+        "data":{"name":"tuv","characterCode":"ib"}}]}})");
+    world.RunFrames(1);
+    EXPECT_EQ(row(0), std::tuple("<mspace=.7em>07777", normal, "art/hero/ib/head.svg"));
+    EXPECT_EQ(row(1), std::tuple("<mspace=.7em>00000", normal, ""));
+
+    Tap(board + "LocalTab");
+    EXPECT_EQ(std::get<0>(row(0)), "<mspace=.7em>00900");
+}
+
+TEST_F(MainMenuScene, MenuAndRunShareOneOnlineClientThatSignsInOnce) {
+    auto backend = std::make_shared<test::FakeBackend>();
+    world.services().backend = backend;
+    auto onlineObjects = [this] {
+        return std::count_if(world.roots().begin(), world.roots().end(),
+                             [](const auto& root) { return root->name() == "OnlineServices"; });
+    };
+    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    world.RunFrames(2);
+    GameObject* online = world.FindByName("OnlineServices");
+    ASSERT_NE(online, nullptr);
+    Tap("MainUI/Play");
+    world.RunFrames(2);
+    ASSERT_EQ(world.activeSceneName(), "GamePlayScene");
+    EXPECT_EQ(world.FindByName("OnlineServices"), online);
+    Tap("MainUI/Pause");
+    Tap("SettingsUI/Card/Quit");
+    world.RunFrames(2);
+    ASSERT_EQ(world.activeSceneName(), "MainMenu");
+    EXPECT_EQ(world.FindByName("OnlineServices"), online);
+    EXPECT_EQ(onlineObjects(), 1);
+    EXPECT_EQ(std::count(backend->calls.begin(), backend->calls.end(), "SignInAnonymously"), 1);
 }
 
 TEST_F(MainMenuScene, ANewcomersFirstWaveShowsTheThrowingHintUntilTheFirstKill) {

@@ -1,4 +1,7 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -184,6 +187,110 @@ TEST(Physics, EveryKindOfMoveReachesTheBodies) {
         EXPECT_TRUE(probeCollider.IsTouching(*target.collider));
         EXPECT_EQ(target.log->met, std::vector<std::string>{"Probe"});
     }
+}
+
+TEST(Physics, ContactFilterKeepsPairsOneSideReactsToAndQueriesIgnoreIt) {
+    struct Case {
+        const char* what;
+        std::uint32_t layerA, reactsA, layerB, reactsB;
+        bool meet;
+    };
+    constexpr std::uint32_t kShot = 2, kEnemy = 4, kFort = 8;
+    const Case cases[] = {
+        {"defaults meet everything", Collider::kDefaultLayer, Collider::kAllLayers, kShot, 0, true},
+        {"one side reacts", kEnemy, kShot | kFort, kShot, 0, true},
+        {"the other side reacts", kShot, 0, kEnemy, kShot, true},
+        {"neither reacts to the other", kEnemy, kShot | kFort, kEnemy, kShot | kFort, false},
+        {"neither reacts at all", kShot, 0, kFort, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        Body a = AddBody(world, "A", {0, 0, 0}, true);
+        Body b = AddBody(world, "B", {0.5f, 0, 0}, true);
+        a.collider->layer = c.layerA;
+        a.collider->reactsTo = c.reactsA;
+        b.collider->layer = c.layerB;
+        b.collider->reactsTo = c.reactsB;
+        world.Step(kFixed);
+        // Both sides hear of a kept pair, whichever reacts.
+        EXPECT_EQ(a.log->met, c.meet ? std::vector<std::string>{"B"} : std::vector<std::string>{});
+        EXPECT_EQ(b.log->met, c.meet ? std::vector<std::string>{"A"} : std::vector<std::string>{});
+        std::vector<Collider*> found;
+        EXPECT_EQ(a.collider->Overlap(found), 1);
+        EXPECT_TRUE(a.collider->IsTouching(*b.collider));
+    }
+}
+
+// Circles against circles and boxes take a shortcut away from touching; at every gap, on
+// either side of touching and turned, the answer must be Box2D's own.
+TEST(Physics, TouchingAgreesWithBox2dAtEveryGap) {
+    const float gaps[] = {-0.4f, -3e-3f, -1e-3f, -2e-4f, 0, 2e-4f, 1e-3f, 3e-3f, 0.4f};
+    const float turns[] = {0, 30, 90};
+    for (bool box : {false, true}) {
+        for (float turn : turns) {
+            for (float gap : gaps) {
+                SCOPED_TRACE(std::string(box ? "box" : "circle") + " turned " +
+                             std::to_string(turn) + " gap " + std::to_string(gap));
+                World world;
+                // Sizes are read when the collider is built: set them in the template.
+                Template shape{"Target", [box, turn](GameObject& o) {
+                                   o.SetRotationZ(turn);
+                                   if (box) {
+                                       o.AddComponent<BoxCollider>().size = {2, 1};
+                                   } else {
+                                       o.AddComponent<CircleCollider>().radius = 0.75f;
+                                   }
+                               }};
+                GameObject& target = world.Instantiate(shape, {1, 2, 0});
+                Collider* targetCollider = target.GetComponent<Collider>();
+                // The probe's centre sits on the target's local x axis, `gap` beyond its edge.
+                float reach = box ? 1 + b2_polygonRadius : 0.75f;
+                float distance = reach + 0.5f + gap;
+                float radians = turn * 3.14159265358979f / 180;
+                Body probe = AddBody(
+                    world, "Probe",
+                    {1 + distance * std::cos(radians), 2 + distance * std::sin(radians), 0}, true);
+
+                b2CircleShape probeShape;
+                probeShape.m_radius = 0.5f;
+                b2Transform probeAt({probe.object->position().x, probe.object->position().y},
+                                    b2Rot(0));
+                b2Transform targetAt({1, 2}, b2Rot(radians));
+                b2PolygonShape boxShape;
+                boxShape.SetAsBox(1, 0.5f);
+                b2CircleShape circleShape;
+                circleShape.m_radius = 0.75f;
+                const b2Shape* targetShape =
+                    box ? static_cast<const b2Shape*>(&boxShape) : &circleShape;
+                bool expected = b2TestOverlap(&probeShape, 0, targetShape, 0, probeAt, targetAt);
+                EXPECT_EQ(probe.collider->IsTouching(*targetCollider), expected);
+                if (std::fabs(gap) > 2e-3f) {
+                    EXPECT_EQ(expected, gap < 0);  // the cases are where they mean to be
+                }
+            }
+        }
+    }
+}
+
+// Bodies with only triggers are left out of Box2D's simulation; a solid one must stay in it.
+TEST(Physics, SolidStaticColliderStillStopsAFallingBody) {
+    World world;
+    Template solidFloor{"Floor", [](GameObject& o) {
+                            auto& box = o.AddComponent<BoxCollider>();
+                            box.size = {10, 1};
+                            box.isTrigger = false;
+                        }};
+    world.Instantiate(solidFloor, {0, 0, 0});
+    Template solidBall{"Ball", [](GameObject& o) {
+                           o.AddComponent<Rigidbody>().bodyType = BodyType::Dynamic;
+                           o.AddComponent<CircleCollider>().isTrigger = false;
+                       }};
+    GameObject& ball = world.Instantiate(solidBall, {0, 3, 0});
+    for (int i = 0; i < 100; ++i) {
+        world.Step(kFixed);
+    }
+    EXPECT_NEAR(ball.position().y, 1.0f, 0.05f);  // resting on the floor's top at 0.5
 }
 
 }  // namespace

@@ -111,5 +111,26 @@ TEST_F(TextureCacheTest, UnreadablePicturesAreReportedOnceAndYieldNull) {
     }
 }
 
+// The natural size is read from the root tag rather than by rasterising: it must be exactly what
+// the rasteriser makes of the file, or layouts built on aspect ratios would shift.
+TEST_F(TextureCacheTest, NaturalSizeOfEveryGameSvgIsTheRasterisersOwn) {
+    const std::filesystem::path assets = FG_SOURCE_DIR "/assets";
+    TextureCache cache(renderer_.get(), assets.string());
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
+        if (entry.path().extension() != ".svg") {
+            continue;
+        }
+        SurfacePtr decoded(IMG_Load(entry.path().c_str()));
+        ASSERT_NE(decoded, nullptr) << entry.path();
+        std::string path = std::filesystem::relative(entry.path(), assets).string();
+        EXPECT_EQ(cache.NaturalSize(path),
+                  (Vec2{static_cast<float>(decoded->w), static_cast<float>(decoded->h)}))
+            << path;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 }  // namespace
 }  // namespace fg

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/RichLabel.h"
 #include "platform/ui/UiImage.h"
 #include "tests/platform/ui/UiTestScene.h"
 
@@ -58,6 +59,40 @@ TEST_F(LayoutCheck, NamesTextThatDoesNotFitOverlapsAndWidgetsOffTheScreen) {
     EXPECT_NE(faults[0].find("Panel/Long \"Unbreakablewordthatcannotfit\""), std::string::npos);
     EXPECT_NE(faults[1].find("Panel/Icon (300,130 80x80) overlaps Panel/Long"), std::string::npos);
     EXPECT_NE(faults[2].find("Offside (1800,0 200x100) leaves the screen"), std::string::npos);
+}
+
+// A folder of two tabs over one page: each tab's foot lies on the page's rim by design, and its
+// caption lies on the tab. A third tab that makes no such claim still overlaps.
+TEST_F(LayoutCheck, LetsATabCoverThePageItNamesAndItsCaptionLieOnIt) {
+    ASSERT_NE(renderer, nullptr);
+    Panel& folder = scene.Add<Panel>("Folder", {100, 100, 1000, 600});
+    GameObject& f = folder.gameObject();
+    scene.Add<Panel>("Page", {0, 80, 1000, 520}, &f);
+    for (const char* name : {"Scores", "Stats"}) {
+        float x = name[1] == 'c' ? 0 : 300;
+        UiImage& tab = scene.Add<UiImage>(name, {x, 0, 280, 90}, &f);
+        tab.rectTransform().overlapsOnPurpose = {"Page"};
+        Text("Caption", {0, 10, 280, 70}, name, &tab.gameObject());
+    }
+    EXPECT_EQ(Faults(), std::vector<std::string>{});
+
+    UiImage& stray = scene.Add<UiImage>("Stray", {600, 0, 280, 90}, &f);
+    stray.rectTransform().overlapsOnPurpose = {"Scores"};
+    std::vector<std::string> faults = Faults();
+    ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
+    EXPECT_NE(faults[0].find("Folder/Stray (700,100 280x90) overlaps Folder/Page"),
+              std::string::npos);
+}
+
+TEST_F(LayoutCheck, NamesBoldWordsInATextAlreadyDrawnBold) {
+    ASSERT_NE(renderer, nullptr);
+    RichLabel& bold = scene.Add<RichLabel>("Bold", {0, 0, 600, 100});
+    bold.text = "<b>Hold</b> to throw";
+    RichLabel& medium = scene.Add<RichLabel>("Medium", {0, 200, 600, 100});
+    medium.text = bold.text;
+    medium.weight = FontWeight::Medium;
+    EXPECT_EQ(Faults(), std::vector<std::string>{
+                            "Bold \"<b>Hold</b> to throw\" marks words bold in a bold face"});
 }
 
 TEST(FitUiText, WrapsFirstThenShrinksNoFurtherThanTheFloor) {
