@@ -39,7 +39,7 @@ void CallIfSet(const Fn& fn, Args&&... args) {
 
 }  // namespace
 
-GameManager* GameManager::control = nullptr;
+thread_local GameManager* GameManager::control = nullptr;
 
 GameManager::GameManager() {
     HandleMessage("DealDamage", &GameManager::DealDamage);

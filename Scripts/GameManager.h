@@ -29,8 +29,9 @@ class Leaderboard;
 class GameManager : public Component {
   public:
     // The run controller of the loaded gameplay scene, for every component to reach; null when
-    // none exists.
-    static GameManager* control;
+    // none exists. One per thread: a server plays several runs side by side, each world on a
+    // thread of its own.
+    static thread_local GameManager* control;
 
     GameManager();
 

@@ -165,7 +165,12 @@ int RunHeadless(const Options& options, World& world) {
     // With --report, how long each frame's work took on this machine (the game's own clock
     // stays fixed, so the run is the same).
     std::vector<float> stepSeconds;
-    FrameDriver driver(world, options.record.empty() ? nullptr : &recording);
+    // A run that goes online is recorded too: its post carries the replay the server verifies.
+    const bool recorded = !options.record.empty() || !options.backendUrl.empty();
+    FrameDriver driver(world, recorded ? &recording : nullptr);
+    if (recorded) {
+        world.services().recording = &recording;
+    }
     for (long i = 0; i < frames && !RunIsOver(options) && !world.quitRequested(); ++i) {
         auto start = std::chrono::steady_clock::now();
         driver.WorldFrame(frame, {});
@@ -185,6 +190,7 @@ int RunHeadless(const Options& options, World& world) {
     }
     PrintReport(options, world);
     world.services().trace = nullptr;
+    world.services().recording = nullptr;
     if (!options.record.empty() && !WriteReplayFile(options.record, recording)) {
         return 1;
     }
@@ -270,6 +276,9 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
     }
 
     FrameDriver driver(world, replay ? nullptr : &recording);
+    if (!replay) {
+        world.services().recording = &recording;
+    }
     Input viewer;  // a replay's viewer only speeds it up; the world sees the recorded input
     int viewerSpeed = 1;
     std::size_t nextReplayFrame = 0;
@@ -318,6 +327,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
         PrintReport(options, world);
     }
     world.services().trace = nullptr;
+    world.services().recording = nullptr;
     if (!replay && !SaveWindowedRun(options, recording)) {
         return 1;
     }

@@ -1,8 +1,12 @@
 #include "app/OnlineSetup.h"
 
+#include "Scripts/GameManager.h"
 #include "Scripts/UI/Game/SocialLinks.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/replay/ReplayCompression.h"
+#include "platform/replay/ReplayFile.h"
+#include "platform/util/Log.h"
 
 namespace fg::app {
 
@@ -11,6 +15,22 @@ namespace {
 constexpr const char* kIdentityFileName = "online-identity.json";
 
 }  // namespace
+
+std::optional<online::HttpBackendClient::RunEvidence> RunEvidence(World& world) {
+    const Replay* recording = world.services().recording;
+    const GameManager* run = GameManager::control;
+    if (recording == nullptr || run == nullptr) {
+        return std::nullopt;
+    }
+    // Summoned defenders are a tester's tool: such a run is posted, but never verified.
+    for (const auto& setting : recording->header.settings) {
+        if (setting.first == "summon") {
+            return std::nullopt;
+        }
+    }
+    return online::HttpBackendClient::RunEvidence{run->WaveNumber,
+                                                  CompressReplayBytes(EncodeReplay(*recording))};
+}
 
 std::optional<std::string> ChooseBackendUrl(const Options& options,
                                             const OnlineSettings& settings) {
@@ -33,6 +53,7 @@ OnlineServices::OnlineServices(World& world, const std::string& backendUrl, bool
     }
     backend_ = std::make_shared<online::HttpBackendClient>(std::move(config), world.mainThread());
     world.services().backend = backend_;
+    backend_->AttachRunEvidence([&world] { return RunEvidence(world); });
     if (analytics) {
         uploader_ = std::make_shared<analytics::AnalyticsUploader>(backend_);
         installed_.emplace(*uploader_);

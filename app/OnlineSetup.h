@@ -40,6 +40,10 @@ class OnlineServices {
     std::optional<analytics::ScopedService> installed_;
 };
 
+// The recording so far of the run on screen and its wave, for the score post at game over;
+// nothing while no run is recorded or when the run summoned defenders.
+std::optional<online::HttpBackendClient::RunEvidence> RunEvidence(World& world);
+
 // What Run sets up from the options and the settings file: nothing when offline.
 std::unique_ptr<OnlineServices> StartOnlineServices(World& world, const Options& options,
                                                     const PreferenceStore& profile);

@@ -116,7 +116,8 @@ ReplayHeader RecordingHeader(const Options& options, const World& world,
     ReplayHeader header;
     header.gameVersion = kVersion;
     header.seed = options.seed;
-    std::string scene = options.scene;
+    // The scene the run really starts in: a bot's run goes straight to the gameplay scene.
+    std::string scene = StartingScene(options);
     if (scene.empty() && world.sceneCount() > 0) {
         scene = world.sceneName(0);
     }

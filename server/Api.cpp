@@ -2,6 +2,7 @@
 
 #include "platform/util/Log.h"
 #include "server/Credentials.h"
+#include "wire/Base64.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,9 @@ std::optional<std::string> EnvironmentName(std::string_view header) {
     }
     return std::string(header);
 }
+
+// The game sends at most 256 KiB of compressed replay; the body limit bounds it as well.
+constexpr std::size_t kMaxReplayBytes = 256 * 1024;
 
 std::int64_t NowMilliseconds() {
     using namespace std::chrono;
@@ -109,10 +113,30 @@ std::optional<std::int32_t> QueryNumber(std::string_view query, std::string_view
 Api::Api(Store& store, const ServerOptions& options)
     : store_(store),
       cache_(store, options.cacheTime),
+      showUnverified_(options.showUnverified),
       leaderboards_(options.leaderboards.begin(), options.leaderboards.end()),
       signUpsPerAddress_(options.signUpsPerAddress),
       postsPerPlayer_(options.postsPerPlayer),
       postsPerAddress_(options.postsPerAddress) {}
+
+void Api::VerifyWith(VerificationQueue& queue) {
+    verification_ = &queue;
+}
+
+std::string Api::HealthJson() {
+    json health = {{"status", "ok"}, {"serverTime", NowMilliseconds()}};
+    if (verification_) {
+        VerificationStats stats = verification_->Stats();
+        health["verification"] = {{"queued", stats.queued},
+                                  {"playing", stats.playing},
+                                  {"capacity", stats.capacity},
+                                  {"backlog", stats.backlog},
+                                  {"verified", stats.verified},
+                                  {"rejected", stats.rejected},
+                                  {"meanSecondsToVerdict", stats.meanSecondsToVerdict}};
+    }
+    return health.dump();
+}
 
 ApiResponse Api::Handle(const ApiRequest& request) {
     try {
@@ -142,7 +166,7 @@ ApiResponse Api::Route(const ApiRequest& request) {
     if (path == wire::kHealthPath) {
         if (auto refused = onlyVia(get, "GET"))
             return *refused;
-        return {200, json{{"status", "ok"}, {"serverTime", NowMilliseconds()}}.dump()};
+        return {200, HealthJson()};
     }
     if (path == wire::kSignUpPath) {
         if (auto refused = onlyVia(post, "POST"))
@@ -229,12 +253,45 @@ ApiResponse Api::PostScore(const ApiRequest& request, const std::string& board) 
         post->extraData = "{}";
     if (!ExtraDataAllowed(post->extraData))
         return Error(400, "the extra data must be a small JSON object of short texts");
+    if (verification_) {
+        if (!post->replay.empty())
+            return SubmitForVerification(caller, board, *post);
+        if (!showUnverified_)
+            return {202, json{{"state", "unverified"}}.dump()};
+    }
     SubmitResult result =
         store_.SubmitScore(board, caller.playerId, static_cast<std::int32_t>(post->score),
                            post->extraData, NowMilliseconds());
     if (result.improved)
         cache_.Invalidate(board);
-    return {200, json{{"score", result.entry.score}, {"rank", result.entry.rank}}.dump()};
+    json answer = {{"score", result.entry.score}, {"rank", result.entry.rank}};
+    if (verification_)
+        answer["state"] = "unverified";
+    return {200, answer.dump()};
+}
+
+ApiResponse Api::SubmitForVerification(const Caller& caller, const std::string& board,
+                                       const wire::ScorePostDTO& post) {
+    SubmissionStore* submissions = store_.submissions();
+    auto replay = wire::DecodeBase64(post.replay);
+    if (!replay || replay->size() > kMaxReplayBytes)
+        return Error(400, "the replay must be base64 of at most 262144 bytes");
+    if (!submissions)
+        return Error(503, "this store keeps no replays");
+    Submission submission;
+    submission.board = board;
+    submission.playerId = caller.playerId;
+    submission.score = static_cast<std::int32_t>(post.score);
+    submission.extraData = post.extraData;
+    submission.wave = post.wave;
+    submission.hero = wire::ParseExtraData(post.extraData)
+                          .value_or(wire::LeaderboardExtraDataDTO{})
+                          .characterCode;
+    submission.replay = std::move(*replay);
+    submission.postedAt = NowMilliseconds();
+    std::int64_t id = submissions->AddSubmission(submission);
+    verification_->Enqueue(id);
+    return {202, json{{"state", "pending"}, {"submission", id}}.dump()};
 }
 
 ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board,

@@ -4,6 +4,7 @@
 #include "server/ServerOptions.h"
 #include "server/Store.h"
 #include "server/TopPageCache.h"
+#include "server/VerificationQueue.h"
 
 #include <mutex>
 #include <optional>
@@ -42,6 +43,11 @@ class Api {
 
     ApiResponse Handle(const ApiRequest& request);
 
+    // Turns verification on: posts with a replay wait in `queue` until played again.
+    void VerifyWith(VerificationQueue& queue);
+    // Drops a board's cached top once a verified run changed it.
+    void BoardChanged(const std::string& board) { cache_.Invalidate(board); }
+
   private:
     struct Caller {
         std::string playerId;
@@ -52,11 +58,16 @@ class Api {
     ApiResponse ReadEntries(const ApiRequest& request, const std::string& board,
                             std::string_view query);
     ApiResponse PostEvents(const ApiRequest& request);
+    ApiResponse SubmitForVerification(const Caller& caller, const std::string& board,
+                                      const wire::ScorePostDTO& post);
+    std::string HealthJson();
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
 
     Store& store_;
     TopPageCache cache_;
+    VerificationQueue* verification_ = nullptr;
+    bool showUnverified_ = false;
     std::set<std::string, std::less<>> leaderboards_;
     RateLimiter signUpsPerAddress_;
     RateLimiter postsPerPlayer_;

@@ -21,6 +21,13 @@ constexpr std::array kMigrations = {
     "CREATE TABLE events (id BIGSERIAL PRIMARY KEY, player_id TEXT NOT NULL, name TEXT NOT NULL,"
     "  client_time BIGINT NOT NULL, received_at BIGINT NOT NULL, parameters TEXT NOT NULL);",
     "ALTER TABLE events ADD COLUMN environment TEXT NOT NULL DEFAULT 'production';",
+    // Entries from before verification were never verified.
+    "ALTER TABLE scores ADD COLUMN verified BOOLEAN NOT NULL DEFAULT FALSE;"
+    "CREATE TABLE submissions (id BIGSERIAL PRIMARY KEY, board TEXT NOT NULL,"
+    "  player_id TEXT NOT NULL, score INTEGER NOT NULL, extra_data TEXT NOT NULL,"
+    "  wave INTEGER NOT NULL, hero TEXT NOT NULL, replay BYTEA, state SMALLINT NOT NULL,"
+    "  posted_at BIGINT NOT NULL, decided_at BIGINT);"
+    "CREATE INDEX submissions_by_state ON submissions (state, id);",
 };
 constexpr long kMigrationLock = 7700;
 constexpr int kEventsPerRead = 10000;
@@ -32,13 +39,15 @@ void PrepareStatements(pqxx::connection& connection) {
     // Only a better score replaces the entry; the sequence keeps ties in the order reached.
     connection.prepare(
         "upsert_score",
-        "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at)"
-        " VALUES ($1, $2, $3, $4, nextval('score_order'), $5)"
+        "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
+        "  verified)"
+        " VALUES ($1, $2, $3, $4, nextval('score_order'), $5, $6)"
         " ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score,"
         "  extra_data = EXCLUDED.extra_data, achieved_order = EXCLUDED.achieved_order,"
-        "  achieved_at = EXCLUDED.achieved_at WHERE EXCLUDED.score > scores.score");
+        "  achieved_at = EXCLUDED.achieved_at, verified = EXCLUDED.verified"
+        "  WHERE EXCLUDED.score > scores.score");
     connection.prepare("read_page",
-                       "SELECT player_id, score, extra_data FROM scores WHERE board = $1"
+                       "SELECT player_id, score, extra_data, verified FROM scores WHERE board = $1"
                        " ORDER BY score DESC, achieved_order LIMIT $2 OFFSET $3");
     // The rank counts the entries before this one: higher scores, then equal ones reached earlier.
     connection.prepare(
@@ -46,8 +55,29 @@ void PrepareStatements(pqxx::connection& connection) {
         "SELECT s.score, s.extra_data,"
         " 1 + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score)"
         "   + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score = s.score"
-        "      AND o.achieved_order < s.achieved_order)"
+        "      AND o.achieved_order < s.achieved_order), s.verified"
         " FROM scores s WHERE s.board = $1 AND s.player_id = $2");
+    connection.prepare("add_submission",
+                       "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
+                       " replay, state, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8)"
+                       " RETURNING id");
+    connection.prepare("find_submission",
+                       "SELECT id, board, player_id, score, extra_data, wave, hero, replay, state,"
+                       " posted_at FROM submissions WHERE id = $1");
+    connection.prepare("lock_submission", "SELECT state FROM submissions WHERE id = $1 FOR UPDATE");
+    connection.prepare(
+        "pending_submissions",
+        "SELECT id FROM submissions WHERE state = 0 AND id > $1 ORDER BY id LIMIT $2");
+    connection.prepare("decide_submission",
+                       "UPDATE submissions SET state = $2, decided_at = $3 WHERE id = $1");
+    connection.prepare("forget_replays",
+                       "UPDATE submissions SET replay = NULL WHERE state <> 0 AND decided_at < $1"
+                       " AND replay IS NOT NULL");
+    connection.prepare(
+        "count_submissions",
+        "SELECT COUNT(*) FILTER (WHERE state = 0), COUNT(*) FILTER (WHERE state = 1),"
+        " COUNT(*) FILTER (WHERE state = 2), COALESCE(SUM(LENGTH(replay)), 0)"
+        " FROM submissions");
     connection.prepare("add_event",
                        "INSERT INTO events (player_id, name, client_time, received_at, parameters,"
                        " environment) VALUES ($1, $2, $3, $4, $5, $6)");
@@ -75,7 +105,7 @@ void Migrate(pqxx::connection& connection) {
 
 StoredEntry EntryFromRow(const std::string& playerId, const pqxx::row& row) {
     return {playerId, row[0].as<std::int32_t>(), row[1].as<std::string>(),
-            row[2].as<std::int32_t>()};
+            row[2].as<std::int32_t>(), row[3].as<bool>()};
 }
 
 }  // namespace
@@ -168,8 +198,9 @@ SubmitResult PostgresStore::SubmitScore(const std::string& board, const std::str
     return Lease(*this).Run([&](pqxx::connection& connection) {
         pqxx::nontransaction work(connection);
         SubmitResult result;
-        result.improved = work.exec_prepared("upsert_score", board, playerId, score, extraData, now)
-                              .affected_rows() > 0;
+        result.improved =
+            work.exec_prepared("upsert_score", board, playerId, score, extraData, now, false)
+                .affected_rows() > 0;
         pqxx::result rows = work.exec_prepared("find_entry", board, playerId);
         if (rows.empty())
             throw StoreError("postgresql: a saved score is missing");
@@ -185,7 +216,8 @@ std::vector<StoredEntry> PostgresStore::ReadPage(const std::string& board, std::
         std::vector<StoredEntry> page;
         for (const pqxx::row& row : work.exec_prepared("read_page", board, count, first)) {
             page.push_back({row[0].as<std::string>(), row[1].as<std::int32_t>(),
-                            row[2].as<std::string>(), first + static_cast<int>(page.size()) + 1});
+                            row[2].as<std::string>(), first + static_cast<int>(page.size()) + 1,
+                            row[3].as<bool>()});
         }
         return page;
     });
@@ -229,6 +261,94 @@ void PostgresStore::ForEachEvent(const std::function<void(const StoredEvent&)>& 
             if (rows.size() < static_cast<std::size_t>(kEventsPerRead))
                 return;
         }
+    });
+}
+
+std::int64_t PostgresStore::AddSubmission(const Submission& submission) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        pqxx::binarystring replay(submission.replay.data(), submission.replay.size());
+        return work
+            .exec_prepared1("add_submission", submission.board, submission.playerId,
+                            submission.score, submission.extraData, submission.wave,
+                            submission.hero, replay, submission.postedAt)[0]
+            .as<std::int64_t>();
+    });
+}
+
+std::optional<Submission> PostgresStore::FindSubmission(std::int64_t id) {
+    return Lease(*this).Run([&](pqxx::connection& connection) -> std::optional<Submission> {
+        pqxx::nontransaction work(connection);
+        pqxx::result rows = work.exec_prepared("find_submission", id);
+        if (rows.empty())
+            return std::nullopt;
+        const pqxx::row& row = rows[0];
+        Submission found;
+        found.id = row[0].as<std::int64_t>();
+        found.board = row[1].as<std::string>();
+        found.playerId = row[2].as<std::string>();
+        found.score = row[3].as<std::int32_t>();
+        found.extraData = row[4].as<std::string>();
+        found.wave = row[5].as<std::int32_t>();
+        found.hero = row[6].as<std::string>();
+        if (!row[7].is_null()) {
+            pqxx::binarystring replay(row[7]);
+            found.replay.assign(replay.data(), replay.data() + replay.size());
+        }
+        found.state = static_cast<Submission::State>(row[8].as<int>());
+        found.postedAt = row[9].as<std::int64_t>();
+        return found;
+    });
+}
+
+std::vector<std::int64_t> PostgresStore::PendingSubmissions(std::int64_t afterId,
+                                                            std::size_t limit) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        std::vector<std::int64_t> ids;
+        for (const pqxx::row& row :
+             work.exec_prepared("pending_submissions", afterId, static_cast<std::int64_t>(limit)))
+            ids.push_back(row[0].as<std::int64_t>());
+        return ids;
+    });
+}
+
+void PostgresStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
+    auto submission = FindSubmission(id);
+    if (!submission)
+        return;
+    Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::work work(connection);
+        // Locked, so two servers deciding the same submission enter it once.
+        pqxx::result state = work.exec_prepared("lock_submission", id);
+        if (state.empty() || state[0][0].as<int>() != static_cast<int>(Submission::State::Pending))
+            return;
+        if (verified) {
+            work.exec_prepared("upsert_score", submission->board, submission->playerId,
+                               submission->score, submission->extraData, now, true);
+        }
+        work.exec_prepared(
+            "decide_submission", id,
+            static_cast<int>(verified ? Submission::State::Verified : Submission::State::Rejected),
+            now);
+        work.commit();
+    });
+}
+
+std::int64_t PostgresStore::ForgetReplays(std::int64_t before) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        return static_cast<std::int64_t>(
+            work.exec_prepared("forget_replays", before).affected_rows());
+    });
+}
+
+SubmissionCounts PostgresStore::CountSubmissions() {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        pqxx::row row = work.exec_prepared1("count_submissions");
+        return SubmissionCounts{row[0].as<std::int64_t>(), row[1].as<std::int64_t>(),
+                                row[2].as<std::int64_t>(), row[3].as<std::int64_t>()};
     });
 }
 

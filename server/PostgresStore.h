@@ -11,7 +11,7 @@ namespace fg::server {
 
 // A small pool of connections, one per server thread, each with the statements prepared. Any
 // number of server processes may share the database.
-class PostgresStore final : public Store {
+class PostgresStore final : public Store, public SubmissionStore {
   public:
     PostgresStore(const std::string& url, std::size_t connections);
     ~PostgresStore() override;
@@ -30,6 +30,14 @@ class PostgresStore final : public Store {
                    std::int64_t receivedAt,
                    const std::vector<wire::AnalyticsEventDTO>& events) override;
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override;
+    SubmissionStore* submissions() override { return this; }
+
+    std::int64_t AddSubmission(const Submission& submission) override;
+    std::optional<Submission> FindSubmission(std::int64_t id) override;
+    std::vector<std::int64_t> PendingSubmissions(std::int64_t afterId, std::size_t limit) override;
+    void Decide(std::int64_t id, bool verified, std::int64_t now) override;
+    std::int64_t ForgetReplays(std::int64_t before) override;
+    SubmissionCounts CountSubmissions() override;
 
   private:
     class Lease;

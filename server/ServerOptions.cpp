@@ -20,7 +20,7 @@ const char* const kUsage =
   --port N              port to listen on (default 7700; 0 picks a free one)
   --threads N           threads serving connections (default 4)
   --leaderboards A,B    the leaderboards that accept scores (default floeguard_leaderboard)
-  --max-body BYTES      largest request body accepted (default 16384)
+  --max-body BYTES      largest request body accepted (default 524288: a post carries its replay)
   --timeout SECONDS     close a connection idle or stalled this long (default 10)
   --cache-ms MS         longest time the top of a board is served from memory when other
                         processes share the database (default 500)
@@ -29,9 +29,21 @@ const char* const kUsage =
   --address-limit N/S   score and analytics posts per client address (default 300/60)
   --trusted-proxy ADDR  a load balancer whose X-Forwarded-For names the client (repeatable)
   --environment NAME    stats: the events of builds in this environment (default production)
+  --verify on|off       play each posted replay again before its score ranks (default on)
+  --verify-workers N    threads playing replays (default 2)
+  --verify-queue N      replays waiting in memory; more wait in the database (default 256)
+  --show-unverified on|off  rank posts without a replay too, marked unverified (default off)
+  --keep-replays DAYS   how long a decided replay is kept; 0 keeps them for good (default 30)
 )";
 
 namespace {
+
+bool ReadSwitch(const std::string& text, bool& out) {
+    if (text != "on" && text != "off")
+        return false;
+    out = text == "on";
+    return true;
+}
 
 template <typename Int>
 bool ReadNumber(const std::string& text, Int low, Int high, Int& out) {
@@ -108,6 +120,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         {"--player-limit", limit(options.postsPerPlayer)},
         {"--address-limit", limit(options.postsPerAddress)},
         {"--environment", [&](const std::string& v) { return !(options.environment = v).empty(); }},
+        {"--verify", [&](const std::string& v) { return ReadSwitch(v, options.verify); }},
+        {"--verify-workers",
+         [&](const std::string& v) { return ReadNumber(v, 1, 256, options.verifyWorkers); }},
+        {"--verify-queue",
+         [&](const std::string& v) {
+             return ReadNumber<std::size_t>(v, 1, 1 << 20, options.verifyQueue);
+         }},
+        {"--show-unverified",
+         [&](const std::string& v) { return ReadSwitch(v, options.showUnverified); }},
+        {"--keep-replays",
+         [&](const std::string& v) {
+             int days = 0;
+             bool ok = ReadNumber(v, 0, 36500, days);
+             options.keepReplays = std::chrono::hours(24 * days);
+             return ok;
+         }},
         {"--trusted-proxy",
          [&](const std::string& v) {
              options.trustedProxies.push_back(v);

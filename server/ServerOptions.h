@@ -17,7 +17,8 @@ struct ServerOptions {
     std::string database = "sqlite:floeguard-server.db";
     int threads = 4;
     std::vector<std::string> leaderboards = {"floeguard_leaderboard"};
-    std::size_t maxBodyBytes = 16 * 1024;
+    // A score post carries its run's compressed replay, base64 in the JSON.
+    std::size_t maxBodyBytes = 512 * 1024;
     // A connection that sends nothing (or a request that does not finish) for this long is closed.
     std::chrono::seconds timeout{10};
     // How long the top of a leaderboard may be served from memory when another process may
@@ -26,6 +27,13 @@ struct ServerOptions {
     RateLimit signUpsPerAddress{10, 60};
     RateLimit postsPerPlayer{30, 60};
     RateLimit postsPerAddress{300, 60};
+    // Score posts that carry a replay are played again before they count.
+    bool verify = true;
+    int verifyWorkers = 2;
+    std::size_t verifyQueue = 256;
+    // Posts without a replay rank too (marked unverified); off, only verified runs rank.
+    bool showUnverified = false;
+    std::chrono::hours keepReplays{24 * 30};
     // Peers (a load balancer) whose X-Forwarded-For names the real client.
     std::vector<std::string> trustedProxies;
     // stats: whose events to summarise, as the game's Floeguard-Environment header names them.

@@ -19,6 +19,13 @@ constexpr std::array kMigrations = {
     "CREATE TABLE events (id INTEGER PRIMARY KEY, player_id TEXT NOT NULL, name TEXT NOT NULL,"
     "  client_time INTEGER NOT NULL, received_at INTEGER NOT NULL, parameters TEXT NOT NULL);",
     "ALTER TABLE events ADD COLUMN environment TEXT NOT NULL DEFAULT 'production';",
+    // Entries from before verification were never verified.
+    "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE submissions (id INTEGER PRIMARY KEY, board TEXT NOT NULL,"
+    "  player_id TEXT NOT NULL, score INTEGER NOT NULL, extra_data TEXT NOT NULL,"
+    "  wave INTEGER NOT NULL, hero TEXT NOT NULL, replay BLOB, state INTEGER NOT NULL,"
+    "  posted_at INTEGER NOT NULL, decided_at INTEGER);"
+    "CREATE INDEX submissions_by_state ON submissions (state, id);",
 };
 
 // The rank counts the entries before this one: higher scores, then equal scores reached earlier.
@@ -26,17 +33,22 @@ constexpr const char* kFindEntrySql =
     "SELECT s.score, s.extra_data,"
     " 1 + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score)"
     "   + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score = s.score"
-    "      AND o.achieved_order < s.achieved_order)"
+    "      AND o.achieved_order < s.achieved_order), s.verified"
     " FROM scores s WHERE s.board = ?1 AND s.player_id = ?2";
 
 // Only a better score replaces the entry; achieved_order is global so that ties keep the order
 // in which they were reached. SQLite holds the write lock here, so MAX + 1 cannot race.
 constexpr const char* kUpsertScoreSql =
-    "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at)"
-    " VALUES (?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(achieved_order), 0) + 1 FROM scores), ?5)"
+    "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
+    "  verified)"
+    " VALUES (?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(achieved_order), 0) + 1 FROM scores), ?5, ?6)"
     " ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score,"
     "  extra_data = excluded.extra_data, achieved_order = excluded.achieved_order,"
-    "  achieved_at = excluded.achieved_at WHERE excluded.score > scores.score";
+    "  achieved_at = excluded.achieved_at, verified = excluded.verified"
+    "  WHERE excluded.score > scores.score";
+
+constexpr const char* kSubmissionColumns =
+    "id, board, player_id, score, extra_data, wave, hero, replay, state, posted_at";
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
@@ -139,6 +151,22 @@ std::optional<std::string> SqliteStore::FindSecretHash(const std::string& player
     return std::nullopt;
 }
 
+bool SqliteStore::UpsertScoreLocked(const std::string& board, const std::string& playerId,
+                                    std::int32_t score, const std::string& extraData,
+                                    std::int64_t now, bool verified) {
+    sqlite3_stmt* statement = Statement(upsertScore_, kUpsertScoreSql);
+    StatementScope scope(statement);
+    BindText(statement, 1, board);
+    BindText(statement, 2, playerId);
+    sqlite3_bind_int(statement, 3, score);
+    BindText(statement, 4, extraData);
+    sqlite3_bind_int64(statement, 5, now);
+    sqlite3_bind_int(statement, 6, verified ? 1 : 0);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail("saving a score");
+    return sqlite3_changes(db_.get()) > 0;
+}
+
 SubmitResult SqliteStore::SubmitScore(const std::string& board, const std::string& playerId,
                                       std::int32_t score, const std::string& extraData,
                                       std::int64_t now) {
@@ -146,18 +174,7 @@ SubmitResult SqliteStore::SubmitScore(const std::string& board, const std::strin
     Run("BEGIN IMMEDIATE");
     try {
         SubmitResult result;
-        {
-            sqlite3_stmt* statement = Statement(upsertScore_, kUpsertScoreSql);
-            StatementScope scope(statement);
-            BindText(statement, 1, board);
-            BindText(statement, 2, playerId);
-            sqlite3_bind_int(statement, 3, score);
-            BindText(statement, 4, extraData);
-            sqlite3_bind_int64(statement, 5, now);
-            if (sqlite3_step(statement) != SQLITE_DONE)
-                Fail("saving a score");
-            result.improved = sqlite3_changes(db_.get()) > 0;
-        }
+        result.improved = UpsertScoreLocked(board, playerId, score, extraData, now, false);
         auto entry = FindEntryLocked(board, playerId);
         if (!entry)
             Fail("reading back a score");
@@ -176,7 +193,7 @@ std::vector<StoredEntry> SqliteStore::ReadPage(const std::string& board, std::in
     std::lock_guard lock(mutex_);
     sqlite3_stmt* statement =
         Statement(readPage_,
-                  "SELECT player_id, score, extra_data FROM scores WHERE board = ?1"
+                  "SELECT player_id, score, extra_data, verified FROM scores WHERE board = ?1"
                   " ORDER BY score DESC, achieved_order LIMIT ?2 OFFSET ?3");
     StatementScope scope(statement);
     BindText(statement, 1, board);
@@ -186,7 +203,8 @@ std::vector<StoredEntry> SqliteStore::ReadPage(const std::string& board, std::in
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         page.push_back({ColumnText(statement, 0), sqlite3_column_int(statement, 1),
-                        ColumnText(statement, 2), first + static_cast<int>(page.size()) + 1});
+                        ColumnText(statement, 2), first + static_cast<int>(page.size()) + 1,
+                        sqlite3_column_int(statement, 3) != 0});
     }
     if (rc != SQLITE_DONE)
         Fail("reading a page");
@@ -208,7 +226,7 @@ std::optional<StoredEntry> SqliteStore::FindEntryLocked(const std::string& board
     int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW) {
         return StoredEntry{playerId, sqlite3_column_int(statement, 0), ColumnText(statement, 1),
-                           sqlite3_column_int(statement, 2)};
+                           sqlite3_column_int(statement, 2), sqlite3_column_int(statement, 3) != 0};
     }
     if (rc != SQLITE_DONE)
         Fail("reading an entry");
@@ -256,6 +274,131 @@ void SqliteStore::ForEachEvent(const std::function<void(const StoredEvent&)>& vi
     }
     if (rc != SQLITE_DONE)
         Fail("reading events");
+}
+
+std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement =
+        Statement(insertSubmission_,
+                  "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
+                  " replay, state, posted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8)");
+    StatementScope scope(statement);
+    BindText(statement, 1, submission.board);
+    BindText(statement, 2, submission.playerId);
+    sqlite3_bind_int(statement, 3, submission.score);
+    BindText(statement, 4, submission.extraData);
+    sqlite3_bind_int(statement, 5, submission.wave);
+    BindText(statement, 6, submission.hero);
+    sqlite3_bind_blob(statement, 7, submission.replay.data(),
+                      static_cast<int>(submission.replay.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 8, submission.postedAt);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail("saving a submission");
+    return sqlite3_last_insert_rowid(db_.get());
+}
+
+std::optional<Submission> SqliteStore::FindSubmissionLocked(std::int64_t id) {
+    sqlite3_stmt* statement = Statement(
+        findSubmission_,
+        fmt::format("SELECT {} FROM submissions WHERE id = ?1", kSubmissionColumns).c_str());
+    StatementScope scope(statement);
+    sqlite3_bind_int64(statement, 1, id);
+    int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE)
+        return std::nullopt;
+    if (rc != SQLITE_ROW)
+        Fail("reading a submission");
+    Submission found;
+    found.id = sqlite3_column_int64(statement, 0);
+    found.board = ColumnText(statement, 1);
+    found.playerId = ColumnText(statement, 2);
+    found.score = sqlite3_column_int(statement, 3);
+    found.extraData = ColumnText(statement, 4);
+    found.wave = sqlite3_column_int(statement, 5);
+    found.hero = ColumnText(statement, 6);
+    const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, 7));
+    found.replay.assign(blob, blob + sqlite3_column_bytes(statement, 7));
+    found.state = static_cast<Submission::State>(sqlite3_column_int(statement, 8));
+    found.postedAt = sqlite3_column_int64(statement, 9);
+    return found;
+}
+
+std::optional<Submission> SqliteStore::FindSubmission(std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    return FindSubmissionLocked(id);
+}
+
+std::vector<std::int64_t> SqliteStore::PendingSubmissions(std::int64_t afterId, std::size_t limit) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement =
+        Statement(pendingSubmissions_,
+                  "SELECT id FROM submissions WHERE state = 0 AND id > ?1 ORDER BY id LIMIT ?2");
+    StatementScope scope(statement);
+    sqlite3_bind_int64(statement, 1, afterId);
+    sqlite3_bind_int64(statement, 2, static_cast<std::int64_t>(limit));
+    std::vector<std::int64_t> ids;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(statement, 0));
+    if (rc != SQLITE_DONE)
+        Fail("reading pending submissions");
+    return ids;
+}
+
+void SqliteStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    Run("BEGIN IMMEDIATE");
+    try {
+        auto submission = FindSubmissionLocked(id);
+        if (submission && submission->state == Submission::State::Pending) {
+            if (verified) {
+                UpsertScoreLocked(submission->board, submission->playerId, submission->score,
+                                  submission->extraData, now, true);
+            }
+            sqlite3_stmt* statement =
+                Statement(decideSubmission_,
+                          "UPDATE submissions SET state = ?2, decided_at = ?3 WHERE id = ?1");
+            StatementScope scope(statement);
+            sqlite3_bind_int64(statement, 1, id);
+            sqlite3_bind_int(statement, 2,
+                             static_cast<int>(verified ? Submission::State::Verified
+                                                       : Submission::State::Rejected));
+            sqlite3_bind_int64(statement, 3, now);
+            if (sqlite3_step(statement) != SQLITE_DONE)
+                Fail("saving a verdict");
+        }
+        Run("COMMIT");
+    } catch (...) {
+        SqliteError ignored;
+        Execute(db_.get(), "ROLLBACK", ignored);
+        throw;
+    }
+}
+
+std::int64_t SqliteStore::ForgetReplays(std::int64_t before) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement =
+        Statement(forgetReplays_,
+                  "UPDATE submissions SET replay = NULL WHERE state <> 0 AND decided_at < ?1"
+                  " AND replay IS NOT NULL");
+    StatementScope scope(statement);
+    sqlite3_bind_int64(statement, 1, before);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail("forgetting replays");
+    return sqlite3_changes(db_.get());
+}
+
+SubmissionCounts SqliteStore::CountSubmissions() {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement = Statement(
+        countSubmissions_,
+        "SELECT COALESCE(SUM(state = 0), 0), COALESCE(SUM(state = 1), 0),"
+        " COALESCE(SUM(state = 2), 0), COALESCE(SUM(LENGTH(replay)), 0) FROM submissions");
+    StatementScope scope(statement);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        Fail("counting submissions");
+    return {sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
+            sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3)};
 }
 
 }  // namespace fg::server

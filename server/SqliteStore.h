@@ -9,7 +9,7 @@ namespace fg::server {
 
 // One connection in WAL mode behind a lock: SQLite serialises writers anyway, and the server's
 // hottest read (the top page) is cached above the store.
-class SqliteStore final : public Store {
+class SqliteStore final : public Store, public SubmissionStore {
   public:
     explicit SqliteStore(const std::string& path);
 
@@ -27,8 +27,20 @@ class SqliteStore final : public Store {
                    std::int64_t receivedAt,
                    const std::vector<wire::AnalyticsEventDTO>& events) override;
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override;
+    SubmissionStore* submissions() override { return this; }
+
+    std::int64_t AddSubmission(const Submission& submission) override;
+    std::optional<Submission> FindSubmission(std::int64_t id) override;
+    std::vector<std::int64_t> PendingSubmissions(std::int64_t afterId, std::size_t limit) override;
+    void Decide(std::int64_t id, bool verified, std::int64_t now) override;
+    std::int64_t ForgetReplays(std::int64_t before) override;
+    SubmissionCounts CountSubmissions() override;
 
   private:
+    bool UpsertScoreLocked(const std::string& board, const std::string& playerId,
+                           std::int32_t score, const std::string& extraData, std::int64_t now,
+                           bool verified);
+    std::optional<Submission> FindSubmissionLocked(std::int64_t id);
     void Migrate();
     void Run(const char* sql);
     sqlite3_stmt* Statement(SqliteStatement& slot, const char* sql);
@@ -39,7 +51,8 @@ class SqliteStore final : public Store {
     std::mutex mutex_;
     SqliteConnection db_;
     SqliteStatement insertPlayer_, findSecret_, upsertScore_, readPage_, findEntry_, insertEvent_,
-        readEvents_;
+        readEvents_, insertSubmission_, findSubmission_, pendingSubmissions_, decideSubmission_,
+        forgetReplays_, countSubmissions_;
 };
 
 }  // namespace fg::server

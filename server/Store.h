@@ -3,6 +3,7 @@
 // Where the server keeps players, leaderboards and analytics events. Two engines implement it:
 // SQLite for one machine and PostgreSQL for several server processes sharing one database.
 
+#include "server/SubmissionStore.h"
 #include "wire/LeaderboardRecords.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@ struct StoredEntry {
     std::int32_t score = 0;
     std::string extraData;  // the JSON text posted with the score
     std::int32_t rank = 0;  // from 1
+    bool verified = false;  // reached by a run the server played again
 };
 
 struct SubmitResult {
@@ -66,6 +68,9 @@ class Store {
                            const std::vector<wire::AnalyticsEventDTO>& events) = 0;
     // Oldest first.
     virtual void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) = 0;
+
+    // The replays waiting for or past verification; null for a store that keeps none.
+    virtual SubmissionStore* submissions() { return nullptr; }
 };
 
 // An event's parameters as the JSON object text both engines store.

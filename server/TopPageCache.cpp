@@ -17,7 +17,7 @@ wire::LeaderboardDTO EntryRecord(const StoredEntry& entry) {
     // The stored text passed ParseExtraData on the way in.
     return {entry.playerId, entry.score,
             wire::ParseExtraData(entry.extraData).value_or(wire::LeaderboardExtraDataDTO{}),
-            entry.rank};
+            entry.rank, entry.verified ? "verified" : "unverified"};
 }
 
 TopPageCache::Entries TopPageCache::Load(const std::string& board, bool& cached) {

@@ -6,6 +6,8 @@
 #include "server/HttpServer.h"
 #include "server/ServerOptions.h"
 #include "server/Store.h"
+#include "server/VerificationQueue.h"
+#include "server/verify/RunVerifier.h"
 
 #include <sys/resource.h>
 
@@ -27,6 +29,16 @@ int Serve(const fg::server::ServerOptions& options) {
     RaiseOpenFileLimit();
     auto store = fg::server::OpenStore(options.database, static_cast<std::size_t>(options.threads));
     fg::server::Api api(*store, options);
+    std::unique_ptr<fg::server::VerificationQueue> verification;
+    if (options.verify && store->submissions()) {
+        verification = std::make_unique<fg::server::VerificationQueue>(
+            *store->submissions(), fg::server::PlaySubmission,
+            fg::server::VerificationQueue::Config{
+                static_cast<std::size_t>(options.verifyWorkers), options.verifyQueue,
+                std::chrono::duration_cast<std::chrono::seconds>(options.keepReplays)},
+            [&api](const std::string& board) { api.BoardChanged(board); });
+        api.VerifyWith(*verification);
+    }
     fg::server::HttpServer server(api, options);
     server.StopOnSignals();
     server.Start();
@@ -45,6 +57,13 @@ int Stats(const fg::server::ServerOptions& options) {
             summary.Add(event);
     });
     std::fputs(summary.Report().c_str(), stdout);
+    if (auto* submissions = store->submissions()) {
+        fg::server::SubmissionCounts counts = submissions->CountSubmissions();
+        std::printf(
+            "runs: %lld pending, %lld verified, %lld rejected; %lld bytes of replays kept\n",
+            static_cast<long long>(counts.pending), static_cast<long long>(counts.verified),
+            static_cast<long long>(counts.rejected), static_cast<long long>(counts.replayBytes));
+    }
     return 0;
 }
 

@@ -63,10 +63,14 @@ bool ReadEntry(const json& object, LeaderboardDTO& out) {
 }
 
 json EntryJson(const LeaderboardDTO& entry) {
-    return {{"playerId", entry.playerId},
-            {"score", entry.score},
-            {"data", {{"name", entry.data.name}, {"characterCode", entry.data.characterCode}}},
-            {"rank", entry.rank}};
+    json object = {
+        {"playerId", entry.playerId},
+        {"score", entry.score},
+        {"data", {{"name", entry.data.name}, {"characterCode", entry.data.characterCode}}},
+        {"rank", entry.rank}};
+    if (!entry.verification.empty())
+        object["verification"] = entry.verification;
+    return object;
 }
 
 }  // namespace
@@ -149,14 +153,20 @@ std::optional<ScorePostDTO> ParseScorePost(std::string_view body) {
     json root = Parse(body);
     ScorePostDTO post;
     if (!root.is_object() || !root.contains("score") || !ReadInt(root, "score", post.score) ||
-        !ReadText(root, "extraData", post.extraData)) {
+        !ReadText(root, "extraData", post.extraData) || !ReadInt(root, "wave", post.wave) ||
+        !ReadText(root, "replay", post.replay)) {
         return std::nullopt;
     }
     return post;
 }
 
 std::string ToJson(const ScorePostDTO& post) {
-    return json{{"score", post.score}, {"extraData", post.extraData}}.dump();
+    json root = {{"score", post.score}, {"extraData", post.extraData}};
+    if (!post.replay.empty()) {
+        root["wave"] = post.wave;
+        root["replay"] = post.replay;
+    }
+    return root.dump();
 }
 
 std::optional<std::vector<AnalyticsEventDTO>> ParseAnalyticsBatch(std::string_view body) {

@@ -23,6 +23,8 @@ struct LeaderboardDTO {
     std::int32_t score = 0;
     LeaderboardExtraDataDTO data;
     std::int32_t rank = 0;
+    // "verified" or "unverified"; servers that verify runs send it, the game reads past it.
+    std::string verification{};
 };
 
 struct LeaderboardDataDTO {
@@ -57,9 +59,13 @@ std::string ToJson(const PlayerCredentialsDTO& credentials);
 
 // POST /v1/leaderboards/{id}/scores body: the score and the extra data as the JSON text the
 // game built (the server checks that it is a small object of short strings).
+// A post may carry the run's replay (base64 of the compressed replay) and the wave the run
+// ended on, so that the server can play it again; without them the post is unverified.
 struct ScorePostDTO {
     std::int64_t score = 0;
     std::string extraData;
+    std::int32_t wave = 0;
+    std::string replay{};
 };
 std::optional<ScorePostDTO> ParseScorePost(std::string_view body);
 std::string ToJson(const ScorePostDTO& post);

@@ -58,7 +58,7 @@ void OnlineLeaderboardController::GetLeaderboardScores(int startIndex, int endIn
 }
 
 Event<const LeaderboardDataDTO&>& OnlineLeaderboardController::GlobalScoresUpdatedEvent() {
-    static Event<const LeaderboardDataDTO&> event;
+    static thread_local Event<const LeaderboardDataDTO&> event;
     return event;
 }
 

@@ -18,8 +18,8 @@ class OnlineLeaderboardController : public Component {
   public:
     // The world's backend client, taken when a controller is created. It outlives the
     // controller's scene without keeping the client alive: once the client is gone, or when
-    // the run is offline, both operations do nothing.
-    static inline std::weak_ptr<online::BackendClient> Backend;
+    // the run is offline, both operations do nothing. Per thread, like the world that sets it.
+    static inline thread_local std::weak_ptr<online::BackendClient> Backend;
 
     static void SubmitScoreToLeaderboard(std::int64_t score, const std::string& name,
                                          const std::string& characterCode);

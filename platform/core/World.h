@@ -23,6 +23,7 @@ class SkeletonDataCache;
 class EventTrace;
 class Camera;
 class Collider;
+struct Replay;
 namespace online {
 class BackendClient;
 }
@@ -52,6 +53,8 @@ struct WorldServices {
     EventTrace* trace = nullptr;  // set while a headless run writes its event trace
     // The game backend's client; empty when the run is offline.
     std::shared_ptr<online::BackendClient> backend;
+    // The live run's replay so far, while one is recorded: the score post carries it.
+    const Replay* recording = nullptr;
 };
 
 // The engine: scene objects, scenes, time, timed sequences, physics, input and random numbers.

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/util/Log.h"
+#include "wire/Base64.h"
 #include "wire/LeaderboardRecords.h"
 
 namespace fg::online {
@@ -141,7 +143,19 @@ void HttpBackendClient::PostScore(const std::string& leaderboardId, std::int64_t
                                   const std::string& extraData, Done onSuccess, Done onFailure) {
     std::string path = std::string(wire::kLeaderboardsPrefix) + PathSegment(leaderboardId) +
                        std::string(wire::kScoresSuffix);
-    PostSigned(path, wire::ToJson(wire::ScorePostDTO{score, extraData}), {},
+    wire::ScorePostDTO post{score, extraData};
+    if (auto evidence = evidence_ ? evidence_() : std::nullopt) {
+        if (evidence->compressedReplay.size() <= kMaxReplayBytes) {
+            post.wave = evidence->wave;
+            post.replay = wire::EncodeBase64(evidence->compressedReplay);
+        } else {
+            log::Warn(
+                "the run's replay is {} bytes compressed, more than a post carries; the "
+                "score goes unverified",
+                evidence->compressedReplay.size());
+        }
+    }
+    PostSigned(path, wire::ToJson(post), {},
                [onSuccess = std::move(onSuccess),
                 onFailure = std::move(onFailure)](const HttpResponse& response) {
                    const Done& outcome = response.ok() ? onSuccess : onFailure;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +28,17 @@ class HttpBackendClient : public BackendClient,
 
     HttpBackendClient(Config config, std::shared_ptr<MainThreadQueue> mainThread);
 
+    // What a score post carries beside the score so that the server can play the run again.
+    struct RunEvidence {
+        std::int32_t wave = 0;
+        std::vector<std::uint8_t> compressedReplay;
+    };
+    // Asked on the main thread as a score is posted; nothing posts the score unverified.
+    using EvidenceSource = std::function<std::optional<RunEvidence>()>;
+    void AttachRunEvidence(EvidenceSource source) { evidence_ = std::move(source); }
+    // Larger replays are not sent: the server would refuse the post.
+    static constexpr std::size_t kMaxReplayBytes = 256 * 1024;
+
     void Initialize() override;
     void SignInAnonymously(Done onSuccess, Done onFailure) override;
     void PostScore(const std::string& leaderboardId, std::int64_t score,
@@ -50,6 +63,7 @@ class HttpBackendClient : public BackendClient,
     auto WhileAlive(F f);
 
     std::string baseUrl_;
+    EvidenceSource evidence_;
     AnonymousIdentity identity_;
     std::optional<Credentials> credentials_;
     bool signingIn_ = false;

@@ -46,6 +46,17 @@ std::vector<wire::LeaderboardDTO> GlobalPage(const std::string& server) {
     return page ? page->data.leaderboard : std::vector<wire::LeaderboardDTO>{};
 }
 
+// The page once it holds `entries` rows: a posted run ranks only after the server has played its
+// replay again. Gives up after ten seconds.
+std::vector<wire::LeaderboardDTO> GlobalPageOf(const std::string& server, std::size_t entries) {
+    std::vector<wire::LeaderboardDTO> page;
+    for (int attempt = 0; attempt < 100 && (page = GlobalPage(server)).size() < entries;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return page;
+}
+
 int Match(const std::string& text, const std::string& pattern) {
     std::smatch match;
     return std::regex_search(text, match, std::regex(pattern)) ? std::stoi(match[1]) : -1;
@@ -61,7 +72,9 @@ TEST(OnlineEndToEnd, ABotRunsScoreReachesTheGlobalPageTheBoardAndTheStatistics) 
     std::filesystem::create_directories(dir);
     const std::string database = "sqlite:" + (dir / "server.db").string();
     auto server = std::make_unique<test::ChildProcess>(
-        FG_SERVER_EXECUTABLE, std::vector<std::string>{"--port", "0", "--database", database});
+        FG_SERVER_EXECUTABLE,
+        // The in-process run below posts without a replay: it ranks as unverified.
+        std::vector<std::string>{"--port", "0", "--database", database, "--show-unverified", "on"});
     int port = -1;
     while (port < 0) {
         auto line = server->Line();
@@ -80,7 +93,7 @@ TEST(OnlineEndToEnd, ABotRunsScoreReachesTheGlobalPageTheBoardAndTheStatistics) 
     const int wave = Match(report, "\"wave\":([0-9]+)");
     ASSERT_GT(score, 1) << report;
 
-    std::vector<wire::LeaderboardDTO> page = GlobalPage(url);
+    std::vector<wire::LeaderboardDTO> page = GlobalPageOf(url, 1);
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(page[0].score, score);
     EXPECT_EQ(page[0].rank, 1);

@@ -173,6 +173,23 @@ TEST(Replay, ARunAtThreeTimesSpeedIsTheSameRunAsAtNormalSpeed) {
     EXPECT_EQ(ReplayTrace(ThroughTheFile(fast.recording)), trace);
 }
 
+TEST(Replay, ABotsHeadlessRunRecordedToItsGameOverPlaysBackToTheSameGameOver) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "fg-bot-run.fgr";
+    Options options;
+    options.headless = true;
+    options.bot = true;
+    options.perks = PerkPick::Random;
+    options.untilGameOver = true;
+    options.seed = 11;
+    options.record = file.string();
+    ASSERT_EQ(app::Run(options), 0);
+    ReplayResult played = PlayReplayFileHeadless(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(played.played) << played.error;
+    EXPECT_TRUE(played.gameOver);
+    EXPECT_GT(played.wave, 1);
+}
+
 TEST(Replay, TheGameRefusesADamagedReplayOrOneOfAnotherVersionWithStatusTwo) {
     RecordedRun run;
     run.Start(Options{});

@@ -109,6 +109,8 @@ TEST_F(HttpServerTest, SignsUpPostsAndReadsOnOneKeptAliveConnection) {
 }
 
 TEST_F(HttpServerTest, MalformedRequestsGetJsonErrorsAndTheServerCarriesOn) {
+    // Small enough that the refused body still fits in the socket's buffers.
+    options_.maxBodyBytes = 16 * 1024;
     Start();
     struct Case {
         std::string bytes;

@@ -6,6 +6,7 @@
 
 #include "platform/util/Log.h"
 #include "tests/platform/online/OnlineTestSupport.h"
+#include "wire/Base64.h"
 
 namespace fg::online {
 namespace {
@@ -36,6 +37,49 @@ TEST_F(OnlineTest, APostMadeBeforeTheSignInAnswersWaitsForItAndIsSigned) {
     EXPECT_EQ(requests[1].headers["authorization"], "Bearer p1:s3cret");
     EXPECT_EQ(wire::ParseScorePost(requests[1].body)->extraData, R"({"name": "tuv"})");
     EXPECT_EQ(wire::ParseScorePost(requests[1].body)->score, 1234);
+}
+
+TEST_F(OnlineTest, AScorePostCarriesTheRunsReplayWhenItFitsAndIsPlainOtherwise) {
+    int signUps = 0;
+    LoopbackHttpServer server(
+        [&](const LoopbackHttpServer::Request& r) { return ServerLike(r, signUps); });
+    auto client = Client(server.url());
+    const std::vector<std::uint8_t> small = {1, 2, 3, 250};
+    const std::vector<std::uint8_t> huge(HttpBackendClient::kMaxReplayBytes + 1, 7);
+    struct Case {
+        HttpBackendClient::EvidenceSource source;
+        bool carriesReplay;
+    } cases[] = {
+        {{}, false},
+        {[] { return std::optional<HttpBackendClient::RunEvidence>(); }, false},
+        {[&] {
+             return std::optional(HttpBackendClient::RunEvidence{9, small});
+         },
+         true},
+        {[&] {
+             return std::optional(HttpBackendClient::RunEvidence{9, huge});
+         },
+         false},
+    };
+    int posted = 0;
+    for (const Case& c : cases) {
+        client->AttachRunEvidence(c.source);
+        client->PostScore("floeguard_leaderboard", 77, "{}", [&] { ++posted; }, {});
+    }
+    ASSERT_TRUE(StepUntil([&] { return posted == 4; }));
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string& body = requests[i + 1].body;
+        if (!cases[i].carriesReplay) {
+            EXPECT_EQ(body, wire::ToJson(wire::ScorePostDTO{77, "{}"})) << i;
+            continue;
+        }
+        auto post = wire::ParseScorePost(body);
+        ASSERT_TRUE(post);
+        EXPECT_EQ(post->wave, 9);
+        EXPECT_EQ(wire::DecodeBase64(post->replay), small);
+    }
 }
 
 TEST_F(OnlineTest, AnAnswerIsRaisedOnTheMainThreadDuringAFrame) {

@@ -1,0 +1,190 @@
+#include "server/VerificationQueue.h"
+
+#include "platform/util/Log.h"
+#include "server/Store.h"
+
+namespace fg::server {
+namespace {
+
+std::int64_t NowMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+VerificationQueue::VerificationQueue(SubmissionStore& store, Verifier verifier, Config config,
+                                     std::function<void(const std::string&)> onVerified)
+    : store_(store),
+      verifier_(std::move(verifier)),
+      config_(config),
+      onVerified_(std::move(onVerified)) {
+    config_.workers = std::max<std::size_t>(config_.workers, 1);
+    config_.capacity = std::max<std::size_t>(config_.capacity, 1);
+    for (std::size_t i = 0; i < config_.workers; ++i)
+        threads_.emplace_back([this] { Work(); });
+}
+
+VerificationQueue::~VerificationQueue() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+void VerificationQueue::Enqueue(std::int64_t id) {
+    {
+        std::lock_guard lock(mutex_);
+        if (known_.contains(id))
+            return;
+        if (queue_.size() >= config_.capacity) {
+            backlog_ = true;
+            ++overflows_;
+            return;
+        }
+        queue_.push_back(id);
+        known_.insert(id);
+    }
+    work_.notify_one();
+}
+
+VerificationStats VerificationQueue::Stats() {
+    std::lock_guard lock(mutex_);
+    std::int64_t decided = verified_ + rejected_;
+    return {queue_.size(),
+            playing_,
+            config_.capacity,
+            backlog_,
+            verified_,
+            rejected_,
+            decided > 0 ? secondsToVerdict_ / static_cast<double>(decided) : 0.0};
+}
+
+void VerificationQueue::Refill(std::unique_lock<std::mutex>& lock) {
+    refilling_ = true;
+    std::size_t room = config_.capacity - queue_.size();
+    // Ids being played are still pending in the store: ask for enough to skip past them.
+    std::size_t limit = room + known_.size();
+    std::uint64_t overflowsBefore = overflows_;
+    lock.unlock();
+    std::vector<std::int64_t> ids;
+    bool failed = false;
+    try {
+        ids = store_.PendingSubmissions(0, limit);
+    } catch (const StoreError& error) {
+        log::Error("verification: cannot read pending submissions: {}", error.what());
+        failed = true;
+    }
+    lock.lock();
+    refilling_ = false;
+    std::size_t added = 0;
+    for (std::int64_t id : ids) {
+        if (queue_.size() >= config_.capacity)
+            break;
+        if (known_.insert(id).second) {
+            queue_.push_back(id);
+            ++added;
+        }
+    }
+    // Everything pending fitted: until the next full queue there is nothing in the store. A
+    // post that found the queue full while the store was read may not be among the ids.
+    backlog_ = failed || ids.size() >= limit || overflows_ != overflowsBefore;
+    if (failed && queue_.empty()) {
+        // A failing store is retried a little later instead of in a tight loop.
+        work_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; });
+    }
+    if (added > 0)
+        work_.notify_all();
+}
+
+bool VerificationQueue::Next(std::unique_lock<std::mutex>& lock, std::int64_t& id) {
+    for (;;) {
+        if (stopping_)
+            return false;
+        if (!queue_.empty()) {
+            id = queue_.front();
+            queue_.pop_front();
+            return true;
+        }
+        if (backlog_ && !refilling_) {
+            Refill(lock);
+            continue;
+        }
+        work_.wait(lock);
+    }
+}
+
+bool VerificationQueue::Play(std::int64_t id) {
+    bool verified = false;
+    std::optional<Submission> submission;
+    try {
+        submission = store_.FindSubmission(id);
+        if (!submission || submission->state != Submission::State::Pending)
+            return true;
+        try {
+            verified = verifier_(*submission);
+        } catch (const StoreError&) {
+            throw;
+        } catch (const std::exception& error) {
+            // The game code failed on this replay: it proves nothing, and the worker goes on.
+            log::Error("verification: submission {} failed to play: {}", id, error.what());
+        }
+        store_.Decide(id, verified, NowMilliseconds());
+    } catch (const StoreError& error) {
+        // Still pending in the store: a later refill tries it again.
+        log::Error("verification: submission {}: {}", id, error.what());
+        std::lock_guard lock(mutex_);
+        backlog_ = true;
+        return false;
+    }
+    if (verified && onVerified_)
+        onVerified_(submission->board);
+    ForgetOldReplays();
+    std::lock_guard lock(mutex_);
+    (verified ? verified_ : rejected_)++;
+    secondsToVerdict_ += static_cast<double>(NowMilliseconds() - submission->postedAt) / 1000.0;
+    return true;
+}
+
+void VerificationQueue::ForgetOldReplays() {
+    if (config_.keepReplays.count() <= 0)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastSweep_ < std::chrono::minutes(1))
+            return;
+        lastSweep_ = now;
+    }
+    try {
+        std::int64_t before =
+            NowMilliseconds() -
+            std::chrono::duration_cast<std::chrono::milliseconds>(config_.keepReplays).count();
+        if (std::int64_t forgotten = store_.ForgetReplays(before); forgotten > 0)
+            log::Info("verification: dropped {} replays past their keeping time", forgotten);
+    } catch (const StoreError& error) {
+        log::Error("verification: cannot drop old replays: {}", error.what());
+    }
+}
+
+void VerificationQueue::Work() {
+    std::unique_lock lock(mutex_);
+    std::int64_t id = 0;
+    while (Next(lock, id)) {
+        ++playing_;
+        lock.unlock();
+        bool stored = Play(id);
+        lock.lock();
+        --playing_;
+        known_.erase(id);
+        if (!stored) {
+            // The store is failing: wait a little before the next try instead of spinning.
+            work_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; });
+        }
+    }
+}
+
+}  // namespace fg::server

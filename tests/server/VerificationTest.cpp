@@ -1,0 +1,222 @@
+#include "server/Api.h"
+#include "server/VerificationQueue.h"
+#include "server/verify/RunVerifier.h"
+
+#include "tests/server/RunFixture.h"
+#include "tests/server/StoreTestSupport.h"
+#include "wire/Base64.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace fg::server {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kBoard = "floeguard_leaderboard";
+const std::string kScores = fmt::format("/v1/leaderboards/{}/scores", kBoard);
+
+// Score posts as the game makes them, against an Api whose posts wait for a verifier.
+class VerificationTest : public StoreTest {
+  protected:
+    static void SetUpTestSuite() { run_ = new RecordedBotRun(RecordBotRun(5)); }
+    static void TearDownTestSuite() { delete run_; }
+
+    void SetUp() override {
+        StoreTest::SetUp();
+        options_.postsPerPlayer = {};
+        options_.postsPerAddress = {};
+    }
+    void TearDown() override {
+        queue_.reset();
+        api_.reset();
+    }
+
+    void Start(VerificationQueue::Verifier verifier, VerificationQueue::Config config = {}) {
+        api_ = std::make_unique<Api>(*store_, options_);
+        queue_ = std::make_unique<VerificationQueue>(
+            *store_->submissions(), std::move(verifier), config,
+            [this](const std::string& board) { api_->BoardChanged(board); });
+        api_->VerifyWith(*queue_);
+    }
+    void Stop() {
+        queue_.reset();
+        api_.reset();
+    }
+
+    ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
+                     std::string_view body = {}) {
+        return api_->Handle({method, target, auth, body, "10.0.0.1", {}});
+    }
+    std::string SignUp() {
+        auto player = wire::ParsePlayerCredentials(Call("POST", "/v1/players").body);
+        EXPECT_TRUE(player);
+        return player ? wire::AuthorizationValue(*player) : std::string();
+    }
+    // The run's own post, or the same replay with another claim.
+    ApiResponse Post(const std::string& player, std::int32_t score, std::int32_t wave,
+                     const std::string& hero, const std::vector<std::uint8_t>& replay) {
+        wire::ScorePostDTO post{score,
+                                fmt::format(R"({{"name": "tuv", "characterCode": "{}"}})", hero)};
+        if (!replay.empty()) {
+            post.wave = wave;
+            post.replay = wire::EncodeBase64(replay);
+        }
+        return Call("POST", kScores, player, wire::ToJson(post));
+    }
+    ApiResponse PostHonest(const std::string& player) {
+        return Post(player, run_->score, run_->wave, run_->hero, run_->compressed);
+    }
+    // "score:verification" per row of the board's top.
+    std::vector<std::string> Board() {
+        json page = json::parse(
+            Call("GET", fmt::format("/v1/leaderboards/{}/entries?first=0&last=9", kBoard)).body);
+        std::vector<std::string> rows;
+        for (const json& entry : page["data"]["leaderboard"])
+            rows.push_back(fmt::format("{}:{}", entry["score"].get<int>(),
+                                       entry.value("verification", std::string("-"))));
+        return rows;
+    }
+    template <typename Done>
+    static bool WaitFor(Done done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    bool WaitUntilNothingPending() {
+        return WaitFor([&] {
+            return store_->submissions()->CountSubmissions().pending == 0 &&
+                   queue_->Stats().playing == 0;
+        });
+    }
+    json Health() { return json::parse(Call("GET", "/v1/health").body)["verification"]; }
+
+    static RecordedBotRun* run_;
+    ServerOptions options_;
+    std::unique_ptr<Api> api_;
+    std::unique_ptr<VerificationQueue> queue_;
+};
+RecordedBotRun* VerificationTest::run_ = nullptr;
+
+TEST_P(VerificationTest, AnHonestRunRanksOnceVerifiedAndAChangedClaimChangesNothing) {
+    Start(PlaySubmission);
+    std::string honest = SignUp(), cheat = SignUp();
+    ApiResponse pending = PostHonest(honest);
+    EXPECT_EQ(pending.status, 202u);
+    EXPECT_EQ(json::parse(pending.body)["state"], "pending");
+    ASSERT_TRUE(WaitUntilNothingPending());
+    const std::vector<std::string> verified = {fmt::format("{}:verified", run_->score)};
+    EXPECT_EQ(Board(), verified);
+
+    for (auto [score, wave, hero] : {std::tuple{run_->score + 500, run_->wave, run_->hero},
+                                     std::tuple{run_->score, run_->wave + 1, run_->hero},
+                                     std::tuple{run_->score, run_->wave, std::string("pf")}}) {
+        for (const std::string& player : {honest, cheat})
+            EXPECT_EQ(Post(player, score, wave, hero, run_->compressed).status, 202u);
+    }
+    ASSERT_TRUE(WaitUntilNothingPending());
+    EXPECT_EQ(Board(), verified);
+    SubmissionCounts counts = store_->submissions()->CountSubmissions();
+    EXPECT_EQ(counts.verified, 1);
+    EXPECT_EQ(counts.rejected, 6);
+    EXPECT_EQ(Health()["verified"], 1);
+    EXPECT_EQ(Health()["rejected"], 6);
+}
+
+TEST_P(VerificationTest, PostsWithoutAReplayRankOnlyWhenTheServerIsToldToShowThem) {
+    for (bool show : {false, true}) {
+        options_.showUnverified = show;
+        Start(PlaySubmission);
+        std::string player = SignUp();
+        ApiResponse answer = Post(player, show ? 70 : 60, 0, "ib", {});
+        EXPECT_EQ(json::parse(answer.body)["state"], "unverified");
+        Stop();
+    }
+    options_.showUnverified = true;
+    Start(PlaySubmission);
+    EXPECT_EQ(Board(), std::vector<std::string>{"70:unverified"});
+    EXPECT_EQ(Call("POST", kScores, SignUp(), R"({"score": 5, "replay": "not base64!"})").status,
+              400u);
+}
+
+TEST_P(VerificationTest, AFloodFillsTheQueueWhilePostsAreStillAnsweredAtOnce) {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    // Even scores are honest; nothing is decided until the gate opens.
+    Start(
+        [&](const Submission& submission) {
+            std::unique_lock lock(mutex);
+            opened.wait(lock, [&] { return open; });
+            return submission.score % 2 == 0;
+        },
+        {1, 4});
+    std::string player = SignUp();
+    ASSERT_EQ(Post(player, 1, 1, "ib", {1, 2, 3}).status, 202u);
+    ASSERT_TRUE(WaitFor([&] { return Health()["playing"] == 1; }));
+    for (int score = 2; score <= 40; ++score)
+        ASSERT_EQ(Post(player, score, 1, "ib", {1, 2, 3}).status, 202u) << score;
+    json health = Health();
+    EXPECT_EQ(health["queued"], 4);
+    EXPECT_EQ(health["backlog"], true);
+    EXPECT_EQ(store_->submissions()->CountSubmissions().pending, 40);
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+    }
+    opened.notify_all();
+    ASSERT_TRUE(WaitUntilNothingPending());
+    SubmissionCounts counts = store_->submissions()->CountSubmissions();
+    EXPECT_EQ(counts.verified, 20);
+    EXPECT_EQ(counts.rejected, 20);
+    EXPECT_EQ(Board(), std::vector<std::string>{"40:verified"});
+    EXPECT_EQ(Health()["backlog"], false);
+}
+
+TEST_P(VerificationTest, PostsLeftPendingAtAStopAreVerifiedAfterTheRestart) {
+    // The first server goes down before it decides anything.
+    Start([](const Submission&) -> bool { throw StoreError("going down"); });
+    std::string honest = SignUp(), cheat = SignUp();
+    EXPECT_EQ(PostHonest(honest).status, 202u);
+    EXPECT_EQ(Post(cheat, run_->score * 2, run_->wave, run_->hero, run_->compressed).status, 202u);
+    Stop();
+    Reopen();
+    EXPECT_EQ(store_->submissions()->CountSubmissions().pending, 2);
+
+    Start(PlaySubmission);
+    ASSERT_TRUE(WaitUntilNothingPending());
+    EXPECT_EQ(Board(), std::vector<std::string>{fmt::format("{}:verified", run_->score)});
+    EXPECT_EQ(store_->submissions()->CountSubmissions().rejected, 1);
+}
+
+TEST_P(VerificationTest, DecidedReplaysAreDroppedAfterTheirTimeAndPendingOnesKept) {
+    SubmissionStore& submissions = *store_->submissions();
+    Submission submission{0, kBoard, "p", 10, "{}", 1, "ib", {1, 2, 3}};
+    std::int64_t decided = submissions.AddSubmission(submission);
+    std::int64_t pending = submissions.AddSubmission(submission);
+    submissions.Decide(decided, false, 1000);
+    submissions.Decide(decided, true, 1500);  // a decided one stays as it was
+    EXPECT_EQ(submissions.ForgetReplays(1000), 0);
+    EXPECT_EQ(submissions.ForgetReplays(1001), 1);
+    EXPECT_TRUE(submissions.FindSubmission(decided)->replay.empty());
+    EXPECT_EQ(submissions.FindSubmission(decided)->state, Submission::State::Rejected);
+    EXPECT_EQ(submissions.FindSubmission(pending)->replay, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(submissions.CountSubmissions().replayBytes, 3);
+    EXPECT_TRUE(store_->ReadPage(kBoard, 0, 5).empty());
+}
+
+FG_INSTANTIATE_FOR_EACH_ENGINE(VerificationTest);
+
+}  // namespace
+}  // namespace fg::server
