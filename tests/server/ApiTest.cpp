@@ -27,11 +27,11 @@ class ApiTest : public StoreTest {
     }
 
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
-                     std::string_view body = {}, std::string address = "10.0.0.1") {
+                     std::string_view body = {}, std::string address = "127.0.0.11") {
         return api().Handle({method, target, auth, body, std::move(address), {}});
     }
 
-    wire::PlayerCredentialsDTO SignUp(std::string address = "10.0.0.1") {
+    wire::PlayerCredentialsDTO SignUp(std::string address = "127.0.0.11") {
         ApiResponse response = Call("POST", "/v1/players", {}, {}, std::move(address));
         EXPECT_EQ(response.status, 201u) << response.body;
         return wire::ParsePlayerCredentials(response.body).value_or(wire::PlayerCredentialsDTO{});
@@ -134,7 +134,7 @@ TEST_P(ApiTest, RefusedScorePostsStoreNothing) {
     auto wrongSecret = wire::AuthorizationValue({player.playerId, std::string(64, '0')});
     auto unknownPlayer = wire::AuthorizationValue({std::string(32, 'a'), player.secret});
     // Another real player's id with this player's secret, and this player's secret cut short.
-    auto other = SignUp("10.0.0.2");
+    auto other = SignUp("127.0.0.12");
     auto othersId = wire::AuthorizationValue({other.playerId, player.secret});
     auto truncated = wire::AuthorizationValue(
         {player.playerId, player.secret.substr(0, player.secret.size() - 1)});
@@ -194,13 +194,13 @@ TEST_P(ApiTest, RateLimitsSignUpsPerAddressAndPostsPerPlayerAndAddress) {
     options_.signUpsPerAddress = {2, 60};
     options_.postsPerPlayer = {2, 60};
     options_.postsPerAddress = {4, 60};  // refused posts count too
-    auto a = SignUp("10.0.0.1"), b = SignUp("10.0.0.1");
-    ApiResponse refused = Call("POST", "/v1/players", {}, {}, "10.0.0.1");
+    auto a = SignUp("127.0.0.11"), b = SignUp("127.0.0.11");
+    ApiResponse refused = Call("POST", "/v1/players", {}, {}, "127.0.0.11");
     EXPECT_EQ(refused.status, 429u);
     ASSERT_TRUE(refused.retryAfterSeconds);
     EXPECT_GE(*refused.retryAfterSeconds, 1);
     EXPECT_LE(*refused.retryAfterSeconds, 30);
-    SignUp("10.0.0.2");
+    SignUp("127.0.0.12");
 
     EXPECT_EQ(Post(a, 1).status, 200u);
     EXPECT_EQ(Post(a, 2).status, 200u);
@@ -235,7 +235,7 @@ TEST_P(ApiTest, StoresAnalyticsBatchesOfSignedInPlayers) {
                                        {"two\r\nwords", 400u},
                                        {"a-name-longer-than-thirty-two-bytes", 400u}}) {
         EXPECT_EQ(api()
-                      .Handle({"POST", "/v1/analytics/events", auth, one, "10.0.0.1", environment})
+                      .Handle({"POST", "/v1/analytics/events", auth, one, "127.0.0.11", environment})
                       .status,
                   status)
             << environment;

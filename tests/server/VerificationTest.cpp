@@ -53,7 +53,7 @@ class VerificationTest : public StoreTest {
 
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
                      std::string_view body = {}) {
-        return api_->Handle({method, target, auth, body, "10.0.0.1", {}});
+        return api_->Handle({method, target, auth, body, "127.0.0.11", {}});
     }
     std::string SignUp() {
         auto player = wire::ParsePlayerCredentials(Call("POST", "/v1/players").body);
