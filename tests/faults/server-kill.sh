@@ -38,8 +38,9 @@ free_port() {
 }
 
 start_server() { # DATABASE PORT
-  "$server" --database "$1" --port "$2" --threads 4 --sign-up-limit off --player-limit off \
-    --address-limit off 2>>"$work/server.log" &
+  # The load posts carry no replay: with verification on they would not be stored at all.
+  "$server" --database "$1" --port "$2" --threads 4 --verify off --sign-up-limit off \
+    --player-limit off --address-limit off 2>>"$work/server.log" &
   server_pid=$!
   for _ in $(seq 100); do
     answers 127.0.0.1 "$2" && return 0
