@@ -236,14 +236,20 @@ ApiResponse Api::SignUp(const ApiRequest& request) {
     return {201, wire::ToJson(credentials)};
 }
 
-ApiResponse Api::PostScore(const ApiRequest& request, const std::string& board) {
+std::optional<ApiResponse> Api::AdmitWrite(const ApiRequest& request, Caller& caller) {
     if (auto wait = postsPerAddress_.Take(request.clientAddress))
         return TooMany(*wait);
-    Caller caller;
     if (auto refused = Authenticate(request, caller))
-        return *refused;
+        return refused;
     if (auto wait = postsPerPlayer_.Take(caller.playerId))
         return TooMany(*wait);
+    return std::nullopt;
+}
+
+ApiResponse Api::PostScore(const ApiRequest& request, const std::string& board) {
+    Caller caller;
+    if (auto refused = AdmitWrite(request, caller))
+        return *refused;
     auto post = wire::ParseScorePost(request.body);
     if (!post)
         return Error(400, "the body must be {\"score\": integer, \"extraData\": text}");
@@ -318,13 +324,9 @@ ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board
 }
 
 ApiResponse Api::PostEvents(const ApiRequest& request) {
-    if (auto wait = postsPerAddress_.Take(request.clientAddress))
-        return TooMany(*wait);
     Caller caller;
-    if (auto refused = Authenticate(request, caller))
+    if (auto refused = AdmitWrite(request, caller))
         return *refused;
-    if (auto wait = postsPerPlayer_.Take(caller.playerId))
-        return TooMany(*wait);
     auto events = wire::ParseAnalyticsBatch(request.body);
     if (!events)
         return Error(400, "the body must be {\"events\": [{\"name\", \"time\", \"parameters\"}]}");

@@ -63,6 +63,8 @@ class Api {
     std::string HealthJson();
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
+    // Every signed write: the address's rate limit, the signature, then the player's limit.
+    std::optional<ApiResponse> AdmitWrite(const ApiRequest& request, Caller& caller);
 
     Store& store_;
     TopPageCache cache_;
