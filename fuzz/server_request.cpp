@@ -59,8 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (auto [field, end] = request.equal_range("X-Forwarded-For"); field != end; ++field)
             forwardedFor = field->value();
         fg::server::ApiRequest apiRequest{
-            request.method_string(), request.target(), request[http::field::authorization],
-            request.body(), forwardedFor.empty() ? "127.0.0.1" : std::string(forwardedFor)};
+            request.method_string(),
+            request.target(),
+            request[http::field::authorization],
+            request.body(),
+            forwardedFor.empty() ? "127.0.0.1" : std::string(forwardedFor),
+            request["Floeguard-Environment"]};
         fg::server::ApiResponse response = api.Handle(apiRequest);
         nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
         if (response.status < 200 || response.status >= 500 || !body.is_object())
