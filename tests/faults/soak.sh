@@ -4,6 +4,7 @@
 # roster, and replays every replay file found in REPLAY_DIR (recorded windowed runs), failing on
 # the first sanitizer finding or failed run.
 #   tests/faults/soak.sh MINUTES ASAN_BUILD_DIR [REPLAY_DIR]
+# FG_SOAK_FIRST_SEED (default 1) lets soaks run side by side on different seeds.
 set -euo pipefail
 minutes=${1:?usage: soak.sh MINUTES ASAN_BUILD_DIR [REPLAY_DIR]}
 build=${2:?usage: soak.sh MINUTES ASAN_BUILD_DIR [REPLAY_DIR]}
@@ -24,7 +25,7 @@ summons=(
 )
 deadline=$(($(date +%s) + minutes * 60))
 runs=0 frames=0 replayed=0
-seed=1
+seed=${FG_SOAK_FIRST_SEED:-1}
 # One run; prints its frame count. Any sanitizer report or failure ends the soak.
 play() { # play NAME ARGS...
   local name=$1
