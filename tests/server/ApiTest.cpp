@@ -234,10 +234,11 @@ TEST_P(ApiTest, StoresAnalyticsBatchesOfSignedInPlayers) {
     for (auto [environment, status] : {std::pair{"development", 202u},
                                        {"two\r\nwords", 400u},
                                        {"a-name-longer-than-thirty-two-bytes", 400u}}) {
-        EXPECT_EQ(api()
-                      .Handle({"POST", "/v1/analytics/events", auth, one, "127.0.0.11", environment})
-                      .status,
-                  status)
+        EXPECT_EQ(
+            api()
+                .Handle({"POST", "/v1/analytics/events", auth, one, "127.0.0.11", environment})
+                .status,
+            status)
             << environment;
     }
 

@@ -182,7 +182,7 @@ TEST_F(HttpServerTest, AFloodOfSignUpsFromOneAddressIsRefusedWhileOthersAreServe
         flood.emplace_back([&] {
             HttpTestClient client = Connect();
             for (int i = 0; i < kEach; ++i) {
-                auto answer = client.Send(http::verb::post, "/v1/players", {}, {}, "203.0.113.9");
+                auto answer = client.Send(http::verb::post, "/v1/players", {}, {}, "127.0.0.29");
                 if (answer.result_int() == 201)
                     ++created;
                 else if (answer.result_int() == 429 && !answer[http::field::retry_after].empty())
@@ -191,14 +191,14 @@ TEST_F(HttpServerTest, AFloodOfSignUpsFromOneAddressIsRefusedWhileOthersAreServe
         });
     }
     HttpTestClient other = Connect();
-    auto signedUp = other.Send(http::verb::post, "/v1/players", {}, {}, "198.51.100.4");
+    auto signedUp = other.Send(http::verb::post, "/v1/players", {}, {}, "127.0.0.24");
     for (auto& thread : flood)
         thread.join();
     ASSERT_EQ(signedUp.result_int(), 201u);
     auto player = wire::ParsePlayerCredentials(signedUp.body());
     ASSERT_TRUE(player);
     auto posted = other.Send(http::verb::post, "/v1/leaderboards/floeguard_leaderboard/scores",
-                             R"({"score": 5})", wire::AuthorizationValue(*player), "198.51.100.4");
+                             R"({"score": 5})", wire::AuthorizationValue(*player), "127.0.0.24");
     EXPECT_EQ(posted.result_int(), 200u);
     EXPECT_EQ(created, kQuota);
     EXPECT_EQ(refused, kThreads * kEach - kQuota);
@@ -232,16 +232,16 @@ TEST_F(HttpServerTest, RateLimitsByTheAddressATrustedProxyNames) {
     auto send = [&](std::string forwardedFor) {
         return client.Send(http::verb::post, "/v1/players", {}, {}, forwardedFor).result_int();
     };
-    EXPECT_EQ(send("203.0.113.7"), 201u);
-    EXPECT_EQ(send("203.0.113.8"), 201u);
-    EXPECT_EQ(send("198.51.100.1, 203.0.113.7"), 429u);  // only the proxy's own entry counts
-    auto refused = client.Send(http::verb::post, "/v1/players", {}, {}, "203.0.113.8");
+    EXPECT_EQ(send("127.0.0.27"), 201u);
+    EXPECT_EQ(send("127.0.0.28"), 201u);
+    EXPECT_EQ(send("127.0.0.21, 127.0.0.27"), 429u);  // only the proxy's own entry counts
+    auto refused = client.Send(http::verb::post, "/v1/players", {}, {}, "127.0.0.28");
     EXPECT_EQ(refused.result_int(), 429u);
     EXPECT_FALSE(refused[http::field::retry_after].empty());
     // A header the client forged comes before the one the proxy adds.
     client.SendRaw(
-        "POST /v1/players HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 192.0.2.1\r\n"
-        "X-Forwarded-For: 203.0.113.8\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        "POST /v1/players HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 127.0.0.31\r\n"
+        "X-Forwarded-For: 127.0.0.28\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     EXPECT_TRUE(client.ReadUntilClosed().starts_with("HTTP/1.1 429"));
 }
 
