@@ -26,7 +26,7 @@ const std::string kScores = fmt::format("/v1/leaderboards/{}/scores", kBoard);
 // Score posts as the game makes them, against an Api whose posts wait for a verifier.
 class VerificationTest : public StoreTest {
   protected:
-    static void SetUpTestSuite() { run_ = new RecordedBotRun(RecordBotRun(5)); }
+    static void SetUpTestSuite() { run_ = new RecordedBotRun(RecordBotRun(7)); }
     static void TearDownTestSuite() { delete run_; }
 
     void SetUp() override {
@@ -84,9 +84,11 @@ class VerificationTest : public StoreTest {
                                        entry.value("verification", std::string("-"))));
         return rows;
     }
+    // A bound for a hung queue, not a timing check: sanitizer builds on a busy machine replay
+    // a run many times slower than a release build.
     template <typename Done>
     static bool WaitFor(Done done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
         while (std::chrono::steady_clock::now() < deadline) {
             if (done())
                 return true;

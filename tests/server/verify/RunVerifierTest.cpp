@@ -10,7 +10,7 @@ namespace {
 
 class RunVerifierTest : public testing::Test {
   protected:
-    static void SetUpTestSuite() { run_ = new RecordedBotRun(RecordBotRun(5)); }
+    static void SetUpTestSuite() { run_ = new RecordedBotRun(RecordBotRun(7)); }
     static void TearDownTestSuite() { delete run_; }
 
     static RunClaim Honest() { return {run_->score, run_->wave, run_->hero}; }
@@ -84,7 +84,7 @@ TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn
 }
 
 TEST_F(RunVerifierTest, RunsPlayedSideBySideEachSeeTheirOwnGame) {
-    RecordedBotRun other = RecordBotRun(6);
+    RecordedBotRun other = RecordBotRun(9);
     ASSERT_NE(other.score, run_->score);
     std::vector<RunVerdict> verdicts(8);
     std::vector<std::thread> threads;
