@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -14,7 +15,7 @@ bool AnimationState::SetAnimation(std::string_view name, bool loop, CompletionHa
     if (!animation) {
         lastError_ =
             fmt::format("skeleton '{}': no animation '{}'", skeleton_->data().sourceName(), name);
-        fmt::print(stderr, "{}\n", lastError_);
+        log::Error("{}", lastError_);
         return false;
     }
     current_ = animation;

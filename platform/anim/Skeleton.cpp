@@ -1,8 +1,8 @@
 #include "platform/anim/Skeleton.h"
 
-#include <cstdio>
-
 #include <fmt/format.h>
+
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -23,7 +23,7 @@ bool Skeleton::SetSkin(std::string_view name) {
     const Skin* skin = data_->FindSkin(name);
     if (!skin) {
         lastError_ = fmt::format("skeleton '{}': no skin '{}'", data_->sourceName(), name);
-        fmt::print(stderr, "{}\n", lastError_);
+        log::Error("{}", lastError_);
         return false;
     }
     skin_ = skin;

@@ -1,6 +1,5 @@
 #include "platform/anim/SkeletonData.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -8,13 +7,14 @@
 
 #include "platform/anim/SkeletonJsonParser.h"
 #include "platform/anim/SkeletonJsonReader.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
 namespace {
 
 SkeletonLoadResult Failure(std::string_view sourceName, std::string message) {
-    fmt::print(stderr, "{}\n", message);
+    log::Error("{}", message);
     return {std::make_shared<const SkeletonData>(std::string(sourceName)), std::move(message)};
 }
 

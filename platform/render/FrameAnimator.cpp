@@ -1,13 +1,12 @@
 #include "platform/render/FrameAnimator.h"
 
-#include <fmt/core.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 namespace {
@@ -26,30 +25,29 @@ FrameAnimator::FrameAnimator(AnimatorController controller)
     : controller_(std::move(controller)),
       parameters_(controller_.parameters.begin(), controller_.parameters.end()) {
     if (controller_.states.empty()) {
-        fmt::print(stderr, "animator: the controller has no states; nothing will animate\n");
+        log::Warn("animator: the controller has no states; nothing will animate");
         return;
     }
     for (const AnimatorState& state : controller_.states) {
         if (!state.pictures.empty() && !(state.framesPerSecond > 0)) {
-            fmt::print(stderr,
-                       "animator: state \"{}\" has {} frames per second; it shows its first "
-                       "picture only\n",
-                       state.name, state.framesPerSecond);
+            log::Warn(
+                "animator: state \"{}\" has {} frames per second; it shows its first "
+                "picture only",
+                state.name, state.framesPerSecond);
         }
     }
     std::erase_if(controller_.transitions, [&](const AnimatorTransition& t) {
         const std::string& unknown = !t.from.empty() && FindState(t.from) < 0 ? t.from : t.to;
         if (FindState(unknown) < 0) {
-            fmt::print(stderr,
-                       "animator: transition \"{}\" -> \"{}\" names no state \"{}\"; dropped\n",
-                       t.from, t.to, unknown);
+            log::Warn("animator: transition \"{}\" -> \"{}\" names no state \"{}\"; dropped",
+                      t.from, t.to, unknown);
             return true;
         }
         if (!t.parameter.empty() && !parameters_.contains(t.parameter)) {
-            fmt::print(stderr,
-                       "animator: transition \"{}\" -> \"{}\" tests an undeclared parameter "
-                       "\"{}\"; dropped\n",
-                       t.from, t.to, t.parameter);
+            log::Warn(
+                "animator: transition \"{}\" -> \"{}\" tests an undeclared parameter "
+                "\"{}\"; dropped",
+                t.from, t.to, t.parameter);
             return true;
         }
         return false;
@@ -194,7 +192,7 @@ void FrameAnimator::Apply() {
 
 void FrameAnimator::ReportOnce(const std::string& what) {
     if (reported_.insert(what).second) {
-        fmt::print(stderr, "{}\n", what);
+        log::Warn("{}", what);
     }
 }
 

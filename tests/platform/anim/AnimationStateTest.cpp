@@ -2,10 +2,12 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/anim/AnimationState.h"
 #include "platform/anim/Skeleton.h"
 #include "tests/platform/anim/SkeletonFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -158,12 +160,11 @@ TEST_F(AnimationStateTest, UnknownAnimationIsReportedAndChangesNothing) {
     int completions = 0;
     ASSERT_TRUE(state_.SetAnimation("attack", false, [&] { ++completions; }));
     state_.Update(0.25f);
-    ::testing::internal::CaptureStderr();
+    test::LogCapture log;
     EXPECT_FALSE(state_.SetAnimation("attackd", true));
-    std::string printed = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(state_.lastError(), "skeleton 'fixture': no animation 'attackd'");
-    EXPECT_EQ(printed, state_.lastError() + "\n");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{state_.lastError()});
     EXPECT_EQ(state_.currentAnimationName(), "attack");
     EXPECT_EQ(state_.time(), 0.25f);
     EXPECT_EQ(skeleton_.pose(arm_).rotation, 105);

@@ -6,6 +6,7 @@
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/World.h"
 #include "tests/platform/anim/SkeletonFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -57,11 +58,10 @@ TEST(SkeletonAnimation, DrawsAtItsOwnersWorldTransformWhileActive) {
 TEST(SkeletonAnimation, SharesDataLoadedThroughTheCache) {
     SkeletonDataCache cache("/nonexistent-assets");
     World world;
-    ::testing::internal::CaptureStderr();
+    test::LogCapture quiet;
     auto& a = world.CreateObject("A").AddComponent<SkeletonAnimation>(cache, "skeletons/x.json");
     auto& b = world.CreateObject("B").AddComponent<SkeletonAnimation>(cache, "skeletons/x.json");
     EXPECT_FALSE(a.state().SetAnimation("walk", true));
-    ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(&a.data(), &b.data());
     EXPECT_EQ(a.state().lastError(), "skeleton 'skeletons/x.json': no animation 'walk'");
     world.Step(0.1f);

@@ -13,6 +13,7 @@
 #include "platform/anim/SkeletonData.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "tests/platform/anim/SkeletonFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -59,14 +60,13 @@ class SkeletonDataRejects : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(SkeletonDataRejects, WithTheEntryNamedAndAnEmptySkeleton) {
     const BadFile& bad = GetParam();
-    ::testing::internal::CaptureStderr();
+    test::LogCapture log;
     SkeletonLoadResult result = SkeletonData::Parse(bad.json, "bad.json");
-    std::string printed = ::testing::internal::GetCapturedStderr();
 
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error.find("skeleton 'bad.json': "), std::string::npos) << result.error;
     EXPECT_NE(result.error.find(bad.message), std::string::npos) << result.error;
-    EXPECT_NE(printed.find(result.error), std::string::npos);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{result.error});
 
     ASSERT_NE(result.data, nullptr);
     EXPECT_EQ(result.data->sourceName(), "bad.json");
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SkeletonData, AFailedLoadGivesASkeletonThatDrawsNothingAndRefusesAnimations) {
-    ::testing::internal::CaptureStderr();
+    test::LogCapture log;
     auto data = SkeletonData::Parse("{oops", "broken").data;
     Skeleton skeleton(data);
     AnimationState state(skeleton);
@@ -149,10 +149,9 @@ TEST(SkeletonData, AFailedLoadGivesASkeletonThatDrawsNothingAndRefusesAnimations
     EXPECT_FALSE(skeleton.SetSkin("wood1"));
     std::vector<DrawCommand> commands;
     skeleton.AppendDrawCommands(commands, {}, 0, 0);
-    std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(commands.empty());
-    EXPECT_NE(printed.find("skeleton 'broken': no animation 'idle'"), std::string::npos);
-    EXPECT_NE(printed.find("skeleton 'broken': no skin 'wood1'"), std::string::npos);
+    EXPECT_TRUE(log.Contains("skeleton 'broken': no animation 'idle'")) << log.Text();
+    EXPECT_TRUE(log.Contains("skeleton 'broken': no skin 'wood1'")) << log.Text();
 }
 
 class SkeletonDataCacheTest : public ::testing::Test {
@@ -178,16 +177,12 @@ TEST_F(SkeletonDataCacheTest, LoadsEachFileOnceAndSharesIt) {
 
 TEST_F(SkeletonDataCacheTest, AMissingFileIsReportedOnceByItsAssetPath) {
     SkeletonDataCache cache(root_);
-    ::testing::internal::CaptureStderr();
+    test::LogCapture log;
     auto missing = cache.Get("skeletons/fort.json");
-    std::string firstReport = ::testing::internal::GetCapturedStderr();
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(cache.Get("skeletons/fort.json"), missing);
-    std::string secondReport = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_NE(firstReport.find("skeleton 'skeletons/fort.json': cannot open"), std::string::npos)
-        << firstReport;
-    EXPECT_EQ(secondReport, "");
+    ASSERT_EQ(log.Messages().size(), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains("skeleton 'skeletons/fort.json': cannot open")) << log.Text();
     ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(missing->bones().empty());
 }

@@ -6,6 +6,7 @@
 #include "platform/anim/AnimationState.h"
 #include "platform/anim/Skeleton.h"
 #include "tests/platform/anim/SkeletonFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -74,11 +75,10 @@ TEST_F(SkeletonTest, SkinSwitchChangesPicturesAndKeepsSharedDefaults) {
 
 TEST_F(SkeletonTest, UnknownSkinIsReportedAndKeepsTheCurrentOne) {
     ASSERT_TRUE(skeleton_.SetSkin("blue"));
-    ::testing::internal::CaptureStderr();
+    test::LogCapture log;
     EXPECT_FALSE(skeleton_.SetSkin("purple"));
-    std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(skeleton_.lastError(), "skeleton 'fixture': no skin 'purple'");
-    EXPECT_EQ(printed, skeleton_.lastError() + "\n");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{skeleton_.lastError()});
     EXPECT_EQ(skeleton_.skinName(), "blue");
     EXPECT_EQ(Pictures(Draw()).front(), "art/test/torso_blue.png");
 }

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/render/FrameAnimator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -141,16 +142,18 @@ TEST_F(FrameAnimatorTest, BadNamesAreReportedAndIgnored) {
     AnimatorController c = CharacterController();
     c.transitions.push_back({"idle", "fly", "moving", true});
     c.transitions.push_back({"idle", "walk", "running", true});
-    testing::internal::CaptureStderr();
+    test::LogCapture badNames;
     auto& animator = object_.AddComponent<FrameAnimator>(c);
     animator.SetBool("jumping", true);
     animator.SetBool("jumping", true);
     animator.Play("swim");
-    std::string messages = testing::internal::GetCapturedStderr();
+    std::vector<std::string> messages = badNames.Messages();
+    ASSERT_EQ(messages.size(), 4u) << badNames.Text();
     for (const char* name : {"\"fly\"", "\"running\"", "\"jumping\"", "\"swim\""}) {
-        EXPECT_NE(messages.find(name), std::string::npos) << name << " in " << messages;
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+            return m.find(name) != m.npos;
+        })) << name;
     }
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 4) << messages;
     EXPECT_FALSE(animator.GetBool("jumping"));
     EXPECT_EQ(animator.CurrentStateName(), "idle");
 
@@ -161,12 +164,12 @@ TEST_F(FrameAnimatorTest, BadNamesAreReportedAndIgnored) {
     animator.Advance(0.5f);
     EXPECT_EQ(animator.CurrentStateName(), "idle");
 
-    testing::internal::CaptureStderr();
+    test::LogCapture log;  // takes this message from the outer capture
     auto& empty = object_.AddComponent<FrameAnimator>(AnimatorController{});
     empty.Advance(1);
     EXPECT_EQ(empty.CurrentStateName(), "");
     EXPECT_FLOAT_EQ(empty.CurrentStateLength(), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("no states"), std::string::npos);
+    EXPECT_TRUE(log.Contains("no states")) << log.Text();
 }
 
 }  // namespace
