@@ -44,10 +44,12 @@ void Champion::OnFirstActive() {
         PreferenceStore* prefs = world().services().prefs;
         std::string hero = prefs ? prefs->GetString(kCharacterKey, HeroCodes::kBase)
                                  : std::string(HeroCodes::kBase);
-        if (!skeletonAnimation_->skeleton().SetSkin(hero)) {
+        // Asked first so that a stale choice is reported once, in the player's terms.
+        if (!skeletonAnimation_->skeleton().data().FindSkin(hero)) {
             log::Warn("the chosen hero \"{}\" has no look; showing \"{}\"", hero, HeroCodes::kBase);
-            skeletonAnimation_->skeleton().SetSkin(HeroCodes::kBase);
+            hero = HeroCodes::kBase;
         }
+        skeletonAnimation_->skeleton().SetSkin(hero);
     }
     audioSource_ = gameObject().GetComponent<AudioSource>();
 }
