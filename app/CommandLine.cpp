@@ -88,8 +88,9 @@ const std::vector<Flag>& Flags() {
          "                        a window 1280x720)",
          [](Options& o, const std::string& v) { return ParseSize(v, o); }},
         {"--scene", "NAME",
-         "start in the named scene: GamePlayScene, EngineShowcase (engine widgets)\n"
-         "                        or LegacyHighscores (the older named high-score table)",
+         "start in the named scene: MainMenu (a window's default), GamePlayScene,\n"
+         "                        EngineShowcase (engine widgets) or LegacyHighscores (the older\n"
+         "                        named high-score table)",
          [](Options& o, const std::string& v) {
              o.scene = v;
              return !v.empty();
