@@ -35,8 +35,8 @@ inline constexpr std::array<HelpEntry, 5> kHelpEntries{{
      "<b>Hold</b> on the field: snowballs fly in an arc to where you hold. "
      "Aim ahead of the enemies, or at the wall they walk to."},
     {"art/ui/icon_wave_flag.svg",
-     "Enemies come in <b>waves</b> from the left. Every wave is bigger, "
-     "and from wave 5 on they grow tougher."},
+     "Enemies come in <b>waves</b> from the left, bigger every time. "
+     "The <b>arrows</b> button (or <b>F</b>) plays a wave at up to 3× speed."},
     {"art/perks/card_legendary.svg",
      "After each wave pick one <b>perk card</b>. Coins buy a fresh hand."},
     {"art/ui/tips/tip_guard_wall.svg",
