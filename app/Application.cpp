@@ -29,6 +29,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
+#include "platform/os/ProcessClock.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
@@ -119,9 +120,11 @@ void PrintReport(const Options& options, World& world) {
     std::printf("%s\n", RunReport(*GameManager::control, world.time().frameCount).c_str());
 }
 
-// How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds.
-void PrintFrameTimes(std::FILE* out, std::vector<float> seconds) {
-    if (seconds.empty()) {
+// How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds; in a
+// window also how long the process took to present its first frame, the first that takes input.
+void PrintFrameTimes(std::FILE* out, std::vector<float> seconds,
+                     std::optional<double> firstFrameSeconds = std::nullopt) {
+    if (seconds.empty() && !firstFrameSeconds) {
         return;
     }
     double sum = 0;
@@ -129,11 +132,21 @@ void PrintFrameTimes(std::FILE* out, std::vector<float> seconds) {
         sum += s;
     }
     std::sort(seconds.begin(), seconds.end());
-    std::size_t p99 = std::min(seconds.size() - 1, seconds.size() * 99 / 100);
-    std::fprintf(
-        out, "{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f}\n",
-        seconds.size(), 1000 * sum / static_cast<double>(seconds.size()), 1000 * seconds[p99],
-        1000 * seconds.back());
+    // The sorted frame at a share of the way up; 0 when no frame was measured.
+    auto ms = [&](std::size_t percent) {
+        if (seconds.empty()) {
+            return 0.0;
+        }
+        return 1000.0 * seconds[std::min(seconds.size() - 1, seconds.size() * percent / 100)];
+    };
+    double mean = seconds.empty() ? 0.0 : 1000 * sum / static_cast<double>(seconds.size());
+    std::fprintf(out,
+                 "{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f",
+                 seconds.size(), mean, ms(99), ms(100));
+    if (firstFrameSeconds) {
+        std::fprintf(out, ",\"startToFirstFrameMs\":%.1f", 1000 * *firstFrameSeconds);
+    }
+    std::fprintf(out, "}\n");
 }
 
 // --trace: the run's events go to the file while the world runs.
@@ -287,6 +300,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     std::vector<float> frameSeconds;
+    std::optional<double> firstFrameSeconds;
     while (!window->closeRequested() && !world.quitRequested() && replayLeft &&
            !RunIsOver(options) && (options.frames < 0 || frames < options.frames)) {
         window->PumpEvents(replay ? viewer : world.input());
@@ -314,6 +328,9 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
         FollowEditingField(world);
         DrawFrame(world, *renderer);
         renderer->Present();
+        if (frames == 0) {
+            firstFrameSeconds = SecondsSinceProcessStart();
+        }
         ++frames;
         // Without vsync, hold the frame rate at the target instead of spinning.
         double frameBudget = 1.0 / std::max(world.time().targetFrameRate, 1);
@@ -323,7 +340,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
         }
     }
     if (options.report) {
-        PrintFrameTimes(stdout, frameSeconds);
+        PrintFrameTimes(stdout, frameSeconds, firstFrameSeconds);
         PrintReport(options, world);
     }
     world.services().trace = nullptr;
