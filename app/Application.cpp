@@ -32,6 +32,7 @@
 #include "platform/os/ProcessClock.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/RasterDiskCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/trace/EventTrace.h"
@@ -244,6 +245,19 @@ bool SaveWindowedRun(const Options& options, const Replay& recording) {
     return saved;
 }
 
+// Windowed starts load the pictures earlier starts rasterised; headless runs (bots, tests) neither
+// read nor fill the player's cache.
+void UseRasterCache(Renderer& renderer) {
+    if (auto dir =
+            RasterDiskCache::DefaultDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))) {
+        renderer.Textures().UseDiskCache(std::make_unique<RasterDiskCache>(*dir));
+    } else {
+        log::Warn(
+            "neither XDG_CACHE_HOME nor HOME is set, so pictures are rasterised at every "
+            "start");
+    }
+}
+
 // Keeps the window's text input switched on exactly while an input field is being edited.
 void FollowEditingField(World& world) {
     auto* events = world.FindComponent<UiEventSystem>();
@@ -269,6 +283,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
     if (!renderer) {
         return 1;
     }
+    UseRasterCache(*renderer);
     std::unique_ptr<EventTrace> trace;
     if (!OpenTrace(options, world, trace)) {
         return 1;

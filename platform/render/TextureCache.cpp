@@ -115,6 +115,14 @@ SurfacePtr DecodeSvg(const std::string& text, int width, int height) {
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetRoot)
     : renderer_(renderer), assetRoot_(std::move(assetRoot)) {}
 
+void TextureCache::UseDiskCache(std::unique_ptr<RasterDiskCache> cache) {
+    writer_.reset();
+    disk_ = std::move(cache);
+    if (disk_) {
+        writer_ = std::make_unique<RasterWriter>(*disk_);
+    }
+}
+
 int TextureCache::BucketFor(float px) {
     int bucket = 16;
     while (bucket < kMaxBucket) {
@@ -194,21 +202,37 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
     return picture;
 }
 
+TextureCache::Raster TextureCache::Produce(const Picture& picture, int bucket) const {
+    Raster raster;
+    if (disk_) {
+        raster.key = RasterDiskCache::ContentKey(picture.svgText);
+        raster.surface = disk_->Load(raster.key, bucket, picture.naturalSize);
+        raster.fresh = raster.surface == nullptr;
+    }
+    if (!raster.surface) {
+        // The SVG is fitted into a bucket-sized square, so its longest edge becomes `bucket`.
+        raster.surface = DecodeSvg(picture.svgText, bucket, bucket);
+    }
+    return raster;
+}
+
 SDL_Texture* TextureCache::Rasterise(const std::string& path, Picture& picture, int bucket) {
-    // The SVG is fitted into a bucket-sized square, so its longest edge becomes `bucket`.
-    return Keep(path, picture, bucket, DecodeSvg(picture.svgText, bucket, bucket));
+    return Keep(path, picture, bucket, Produce(picture, bucket));
 }
 
 SDL_Texture* TextureCache::Keep(const std::string& path, Picture& picture, int bucket,
-                                SurfacePtr surface) {
-    TexturePtr texture = surface ? MakeTexture(path, surface.get()) : nullptr;
+                                Raster raster) {
+    TexturePtr texture = raster.surface ? MakeTexture(path, raster.surface.get()) : nullptr;
     if (!texture) {
-        if (!surface) {
+        if (!raster.surface) {
             fmt::print(stderr, "render: picture \"{}\" failed to rasterise at {} px: {}\n", path,
                        bucket, SDL_GetError());
         }
         picture.valid = false;  // report once, then keep drawing the placeholder
         return nullptr;
+    }
+    if (raster.fresh && writer_) {
+        writer_->Write(std::move(raster.key), bucket, std::move(raster.surface));
     }
     return (picture.rasterised[bucket] = std::move(texture)).get();
 }
@@ -219,25 +243,25 @@ int TextureCache::RasteriseGathered() {
         const std::string* path;
         Picture* picture;
         int bucket;
-        SurfacePtr surface;
+        Raster raster;
         std::string error;  // SDL's errors are per thread
     };
     std::vector<Job> jobs;
     for (const auto& [path, bucket] : gathered_) {
-        jobs.push_back({&path, &pictures_.at(path), bucket, nullptr, {}});
+        jobs.push_back({&path, &pictures_.at(path), bucket, {}, {}});
     }
     // Largest first, so the slowest do not start last.
     std::ranges::sort(jobs, std::greater{}, &Job::bucket);
-    // Workers rasterise; this thread turns each finished surface into a texture and frees it at
-    // once, so the surfaces are not all held together.
+    // Workers read or rasterise; this thread turns each finished surface into a texture and
+    // frees it at once (or hands it to the disk cache's writer), so they are not all held together.
     std::atomic<std::size_t> next = 0;
     std::mutex mutex;
     std::condition_variable finishedOne;
     std::vector<std::size_t> finished;
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            jobs[i].surface = DecodeSvg(jobs[i].picture->svgText, jobs[i].bucket, jobs[i].bucket);
-            if (!jobs[i].surface) {
+            jobs[i].raster = Produce(*jobs[i].picture, jobs[i].bucket);
+            if (!jobs[i].raster.surface) {
                 jobs[i].error = SDL_GetError();
             }
             std::lock_guard lock(mutex);
@@ -258,12 +282,12 @@ int TextureCache::RasteriseGathered() {
         finished.pop_back();
         lock.unlock();
         if (job.picture->valid) {
-            if (!job.surface) {
+            if (!job.raster.surface) {
                 SDL_SetError("%s", job.error.c_str());
             }
-            Keep(*job.path, *job.picture, job.bucket, std::move(job.surface));
+            Keep(*job.path, *job.picture, job.bucket, std::move(job.raster));
         }
-        job.surface.reset();
+        job.raster = {};
     }
     gathered_.clear();
     return static_cast<int>(jobs.size());

@@ -3,12 +3,15 @@
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/core/Math.h"
+#include "platform/render/RasterDiskCache.h"
+#include "platform/render/RasterWriter.h"
 #include "platform/render/SdlHandles.h"
 
 namespace fg {
@@ -16,11 +19,17 @@ namespace fg {
 // Loads pictures below an asset root and keeps them as textures. SVGs are rasterised at the size
 // they are drawn, rounded up to a size bucket so small zooms reuse one texture; PNGs load once.
 // A picture that can't be read is reported once and yields null (callers draw a placeholder).
+// Given a disk cache, SVG rasters come from it when it holds them and fresh ones are written to
+// it in the background.
 class TextureCache {
   public:
     TextureCache(SDL_Renderer* renderer, std::string assetRoot);
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
+
+    // Keeps rasters in `cache` from now on; before it is destroyed, this waits for the rasters
+    // still being written.
+    void UseDiskCache(std::unique_ptr<RasterDiskCache> cache);
 
     // Texture sharp enough to cover `drawnSizePx` on screen (the quad's width and height in
     // pixels, which may stretch the picture); null when the picture can't be loaded.
@@ -55,9 +64,18 @@ class TextureCache {
         std::map<int, TexturePtr> rasterised;  // SVGs, by bucket
     };
 
+    // A picture's raster at one bucket, from the disk cache or made now (`fresh`).
+    struct Raster {
+        SurfacePtr surface;
+        std::string key;    // the disk cache's name for the picture; empty without a cache
+        bool fresh = true;  // rasterised now rather than read from the disk cache
+    };
+
     Picture& Load(const std::string& path);
+    // Any thread: reads only the picture's SVG and the disk cache.
+    Raster Produce(const Picture& picture, int bucket) const;
     SDL_Texture* Rasterise(const std::string& path, Picture& picture, int bucket);
-    SDL_Texture* Keep(const std::string& path, Picture& picture, int bucket, SurfacePtr surface);
+    SDL_Texture* Keep(const std::string& path, Picture& picture, int bucket, Raster raster);
     TexturePtr MakeTexture(const std::string& path, SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
@@ -65,6 +83,8 @@ class TextureCache {
     std::unordered_map<std::string, Picture> pictures_;
     bool gathering_ = false;
     std::set<std::pair<std::string, int>> gathered_;  // path and bucket
+    std::unique_ptr<RasterDiskCache> disk_;
+    std::unique_ptr<RasterWriter> writer_;  // after disk_: it writes there until destroyed
 };
 
 }  // namespace fg
