@@ -33,6 +33,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/RasterDiskCache.h"
+#include "platform/render/RasterPrefetch.h"
 #include "platform/render/Renderer.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/trace/EventTrace.h"
@@ -247,15 +248,25 @@ bool SaveWindowedRun(const Options& options, const Replay& recording) {
 
 // Windowed starts load the pictures earlier starts rasterised; headless runs (bots, tests) neither
 // read nor fill the player's cache.
-void UseRasterCache(Renderer& renderer) {
-    if (auto dir =
-            RasterDiskCache::DefaultDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))) {
-        renderer.Textures().UseDiskCache(std::make_unique<RasterDiskCache>(*dir));
-    } else {
+struct RasterCache {
+    std::unique_ptr<RasterDiskCache> disk;
+    std::unique_ptr<RasterPrefetch> prefetch;
+};
+
+RasterCache OpenRasterCache() {
+    auto dir =
+        RasterDiskCache::DefaultDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+    if (!dir) {
         log::Warn(
             "neither XDG_CACHE_HOME nor HOME is set, so pictures are rasterised at every "
             "start");
+        return {};
     }
+    RasterCache cache;
+    cache.disk = std::make_unique<RasterDiskCache>(*dir);
+    cache.prefetch =
+        std::make_unique<RasterPrefetch>(AssetRoot(), *cache.disk, cache.disk->PreviousUses());
+    return cache;
 }
 
 // Keeps the window's text input switched on exactly while an input field is being edited.
@@ -270,7 +281,7 @@ void FollowEditingField(World& world) {
 }
 
 // A windowed run plays live input and records it, or plays a replay at its own pace.
-int RunWindowed(const Options& options, World& world, const Replay* replay) {
+int RunWindowed(const Options& options, World& world, const Replay* replay, RasterCache rasters) {
     // Without --size the window opens small enough for any desktop.
     auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
                                options.sizeGiven ? options.width : kWindowWidth,
@@ -283,7 +294,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
     if (!renderer) {
         return 1;
     }
-    UseRasterCache(*renderer);
+    renderer->Textures().UseDiskCache(std::move(rasters.disk), std::move(rasters.prefetch));
     std::unique_ptr<EventTrace> trace;
     if (!OpenTrace(options, world, trace)) {
         return 1;
@@ -397,6 +408,8 @@ int Run(const Options& commandLine) {
         options.height = static_cast<int>(setup.screenSize.y);
         replay = std::move(read.replay);
     }
+    // The pictures a window's first frame needs load meanwhile, as far as earlier starts know them.
+    RasterCache rasters = options.headless ? RasterCache{} : OpenRasterCache();
     // Declared before the world, so it outlives every object that plays through it.
     AudioDevice audio(MakeGameSoundBank(),
                       options.headless ? AudioOutput::Silent : AudioOutput::Speakers);
@@ -415,8 +428,9 @@ int Run(const Options& commandLine) {
     // replay never goes online: its score was posted when it was played.
     std::unique_ptr<OnlineServices> online =
         replay ? nullptr : StartOnlineServices(world, options, prefs);
-    return options.headless ? RunHeadless(options, world)
-                            : RunWindowed(options, world, replay ? &*replay : nullptr);
+    return options.headless
+               ? RunHeadless(options, world)
+               : RunWindowed(options, world, replay ? &*replay : nullptr, std::move(rasters));
 }
 
 }  // namespace fg::app

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -22,6 +23,9 @@ namespace {
 
 // Raised whenever entries written by older builds must no longer be read.
 constexpr const char* kEntriesDirectory = "textures-1";
+
+// Which rasters runs used, one "BUCKET PATH" a line.
+constexpr const char* kUsesFile = "rasters-used.txt";
 
 constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
@@ -91,7 +95,63 @@ RasterDiskCache::RasterDiskCache(fs::path directory) : directory_(std::move(dire
     fs::create_directories(directory_, error);
     if (error) {
         GiveUpWriting(error.message());
+        return;
     }
+    ReadUses();
+}
+
+void RasterDiskCache::ReadUses() {
+    fs::path file = directory_ / kUsesFile;
+    std::ifstream in(file);
+    if (!in) {
+        return;  // no run has ended here yet
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t space = line.find(' ');
+        int bucket = 0;
+        auto [end, error] =
+            std::from_chars(line.data(), line.data() + std::min(space, line.size()), bucket);
+        if (space == std::string::npos || error != std::errc{} || end != line.data() + space ||
+            bucket <= 0 || space + 1 == line.size()) {
+            log::Warn("texture cache: {} is damaged; the next run writes it anew", file.string());
+            previousUses_.clear();
+            return;
+        }
+        previousUses_.push_back({line.substr(space + 1), bucket});
+    }
+}
+
+void RasterDiskCache::StoreUses(const std::vector<RasterUse>& uses) {
+    if (!writable_) {
+        return;
+    }
+    fs::path temporary = TemporaryPath();
+    {
+        std::ofstream out(temporary);
+        for (const RasterUse& use : uses) {
+            out << use.bucket << ' ' << use.path << '\n';
+        }
+        if (!out.flush()) {
+            out.close();
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            GiveUpWriting("cannot write " + temporary.string());
+            return;
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, directory_ / kUsesFile, error);
+    if (error) {
+        fs::remove(temporary, error);
+        GiveUpWriting(error.message());
+    }
+}
+
+fs::path RasterDiskCache::TemporaryPath() {
+    // Unique among this run's writers and other runs: two games may start together.
+    return directory_ /
+           (".writing-" + std::to_string(::getpid()) + "-" + std::to_string(nextTemporary_++));
 }
 
 std::optional<fs::path> RasterDiskCache::DefaultDirectory(const char* xdgCacheHome,
@@ -167,9 +227,7 @@ void RasterDiskCache::Store(const std::string& key, int bucket, SDL_Surface& ras
         return;
     }
     fs::path entry = EntryPath(key, bucket);
-    // Unique among this run's writers and other runs: two games may start together.
-    fs::path temporary = directory_ / (".writing-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(nextTemporary_++));
+    fs::path temporary = TemporaryPath();
     if (IMG_SavePNG(&raster, temporary.c_str()) != 0) {
         std::error_code ignored;
         fs::remove(temporary, ignored);

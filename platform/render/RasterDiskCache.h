@@ -7,11 +7,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/SdlHandles.h"
 
 namespace fg {
+
+// A picture at one bucket, as a run needed it.
+struct RasterUse {
+    std::string path;
+    int bucket = 0;
+    bool operator==(const RasterUse&) const = default;
+};
 
 // Rasterised SVGs kept as PNG files between runs, so a later start loads them instead of
 // rasterising again. An entry is named by a hash of the SVG's bytes and the raster's bucket: a
@@ -21,9 +29,16 @@ namespace fg {
 // while writing leaves no entry at all. Load and Store may be called from any thread.
 class RasterDiskCache {
   public:
-    // Creates `directory` if needed. One that can't be created or written is reported once;
-    // then nothing is stored and every picture is rasterised as without a cache.
+    // Creates `directory` if needed and reads which rasters the last run used. A directory that
+    // can't be created or written is reported once; then nothing is stored and every picture is
+    // rasterised as without a cache.
     explicit RasterDiskCache(std::filesystem::path directory);
+
+    // The rasters earlier runs used, in the order they were first needed (the first frame's
+    // first); empty after a message when the list is damaged.
+    const std::vector<RasterUse>& PreviousUses() const { return previousUses_; }
+    // Replaces that list (written whole or not at all).
+    void StoreUses(const std::vector<RasterUse>& uses);
 
     // $XDG_CACHE_HOME/floeguard/textures-N, else ~/.cache/floeguard/textures-N (N counts changes
     // of the entries' form); nothing when neither is usable.
@@ -42,9 +57,12 @@ class RasterDiskCache {
 
   private:
     std::filesystem::path EntryPath(const std::string& key, int bucket) const;
+    std::filesystem::path TemporaryPath();
+    void ReadUses();
     void GiveUpWriting(const std::string& why);
 
     std::filesystem::path directory_;
+    std::vector<RasterUse> previousUses_;
     std::atomic<bool> writable_{true};
     std::atomic<unsigned> nextTemporary_{0};
 };

@@ -8,9 +8,11 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/RasterDiskCache.h"
+#include "platform/render/RasterPrefetch.h"
 #include "platform/render/RasterWriter.h"
 #include "platform/render/SdlHandles.h"
 
@@ -24,12 +26,15 @@ namespace fg {
 class TextureCache {
   public:
     TextureCache(SDL_Renderer* renderer, std::string assetRoot);
+    ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // Keeps rasters in `cache` from now on; before it is destroyed, this waits for the rasters
-    // still being written.
-    void UseDiskCache(std::unique_ptr<RasterDiskCache> cache);
+    // Keeps rasters in `cache` from now on, taking those `prefetch` (made on that cache) has
+    // loaded. On destruction the cache learns which rasters this run used, for the next start's
+    // prefetch, and the rasters still being written are waited for.
+    void UseDiskCache(std::unique_ptr<RasterDiskCache> cache,
+                      std::unique_ptr<RasterPrefetch> prefetch = nullptr);
 
     // Texture sharp enough to cover `drawnSizePx` on screen (the quad's width and height in
     // pixels, which may stretch the picture); null when the picture can't be loaded.
@@ -72,8 +77,9 @@ class TextureCache {
     };
 
     Picture& Load(const std::string& path);
-    // Any thread: reads only the picture's SVG and the disk cache.
-    Raster Produce(const Picture& picture, int bucket) const;
+    // Any thread: reads only the picture's SVG, the prefetch and the disk cache.
+    Raster Produce(const std::string& path, const Picture& picture, int bucket) const;
+    void NoteUse(const std::string& path, int bucket);
     SDL_Texture* Rasterise(const std::string& path, Picture& picture, int bucket);
     SDL_Texture* Keep(const std::string& path, Picture& picture, int bucket, Raster raster);
     TexturePtr MakeTexture(const std::string& path, SDL_Surface* surface);
@@ -84,7 +90,11 @@ class TextureCache {
     bool gathering_ = false;
     std::set<std::pair<std::string, int>> gathered_;  // path and bucket
     std::unique_ptr<RasterDiskCache> disk_;
-    std::unique_ptr<RasterWriter> writer_;  // after disk_: it writes there until destroyed
+    // After disk_: they read and write there until destroyed.
+    std::unique_ptr<RasterPrefetch> prefetch_;
+    std::unique_ptr<RasterWriter> writer_;
+    std::vector<RasterUse> uses_;  // SVG rasters made or loaded, in the order first needed
+    std::set<std::pair<std::string, int>> used_;
 };
 
 }  // namespace fg

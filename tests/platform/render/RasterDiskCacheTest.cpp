@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/render/RasterDiskCache.h"
+#include "platform/render/RasterPrefetch.h"
 #include "platform/render/SdlHandles.h"
 #include "platform/render/TextureCache.h"
 #include "tests/support/LogCapture.h"
@@ -112,12 +113,16 @@ class RasterDiskCacheTest : public testing::Test {
                 static_cast<int>(pixel & 255)};
     }
 
-    std::vector<fs::path> CacheFiles() const {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(CacheDir())) {
-            files.push_back(entry.path().filename());
+    // The cache's entries; none may be a temporary file left behind.
+    std::vector<fs::path> Entries() const {
+        std::vector<fs::path> entries;
+        for (const auto& file : fs::directory_iterator(CacheDir())) {
+            EXPECT_EQ(file.path().filename().string().find(".writing"), std::string::npos);
+            if (file.path().extension() == ".png") {
+                entries.push_back(file.path().filename());
+            }
         }
-        return files;
+        return entries;
     }
 
     fs::path root_ = fs::temp_directory_path() / ("fg-raster-cache-" + std::to_string(::getpid()));
@@ -152,7 +157,7 @@ TEST_F(RasterDiskCacheTest, AMissRasterisesAndLeavesTheRasterisersExactPixels) {
     ASSERT_NE(renderer_, nullptr);
     EXPECT_EQ(ShownColour(), kRed);
     // One whole entry and no temporary file beside it.
-    ASSERT_EQ(CacheFiles().size(), 1u);
+    ASSERT_EQ(Entries().size(), 1u);
     fs::path entry = EntryFor(SolidSvg("#ff0000"));
     ASSERT_TRUE(fs::exists(entry));
     SurfacePtr stored(IMG_Load(entry.c_str()));
@@ -220,7 +225,7 @@ TEST_F(RasterDiskCacheTest, DamagedEntriesAreNeverShownAndAreRebuilt) {
         test::LogCapture log;
         EXPECT_EQ(ShownColour(), kRed);
         EXPECT_TRUE(log.Messages().empty()) << log.Text();
-        EXPECT_EQ(CacheFiles().size(), 1u);
+        EXPECT_EQ(Entries().size(), 1u);
     }
 }
 
@@ -262,6 +267,76 @@ TEST_F(RasterDiskCacheTest, AnUnwritableCacheRasterisesAsWithoutOneAndSaysSoOnce
             EXPECT_TRUE(log.Contains("cannot keep rasterised pictures")) << log.Text();
         }
         fs::remove_all(root_ / "cache");
+    }
+}
+
+TEST_F(RasterDiskCacheTest, AStartPrefetchesWhatTheLastRunUsedFromTheDisk) {
+    ASSERT_NE(renderer_, nullptr);
+    EXPECT_EQ(ShownColour(), kRed);
+    RasterDiskCache cache(CacheDir());
+    const std::vector<RasterUse> lastRun{{"pic.svg", kBucket}};
+    ASSERT_EQ(cache.PreviousUses(), lastRun);
+    // Green, though the SVG is red: only the entry can have given it.
+    WriteFile(EntryFor(SolidSvg("#ff0000")), SolidPng(kBucket, kBucket / 2, kGreen));
+    RasterPrefetch prefetch(assets_.string(), cache, cache.PreviousUses());
+    EXPECT_FALSE(prefetch.Take("pic.svg", kBucket * 2));  // never listed
+    std::optional<RasterPrefetch::Raster> loaded = prefetch.Take("pic.svg", kBucket);
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(loaded->surface, nullptr);
+    EXPECT_EQ(loaded->key, RasterDiskCache::ContentKey(SolidSvg("#ff0000")));
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(*static_cast<Uint32*>(loaded->surface->pixels), loaded->surface->format, &r, &g, &b);
+    EXPECT_EQ((Rgb{r, g, b}), kGreen);
+    EXPECT_FALSE(prefetch.Take("pic.svg", kBucket));  // handed over once
+}
+
+TEST_F(RasterDiskCacheTest, APrefetchNeverHandsOverWhatTheDiskCacheWouldNot) {
+    ASSERT_NE(renderer_, nullptr);
+    EXPECT_EQ(ShownColour(), kRed);
+    RasterDiskCache cache(CacheDir());
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases{
+        {"entry removed", [&] { fs::remove(EntryFor(SolidSvg("#ff0000"))); }},
+        {"entry damaged", [&] { WriteFile(EntryFor(SolidSvg("#ff0000")), "PNG?"); }},
+        {"SVG changed", [&] { WriteFile(assets_ / "pic.svg", SolidSvg("#0000ff")); }},
+        {"SVG removed", [&] { fs::remove(assets_ / "pic.svg"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(assets_ / "pic.svg", SolidSvg("#ff0000"));
+        EXPECT_EQ(ShownColour(), kRed);
+        c.spoil();
+        test::LogCapture log;
+        RasterPrefetch prefetch(assets_.string(), cache, cache.PreviousUses());
+        EXPECT_FALSE(prefetch.Take("pic.svg", kBucket));
+    }
+}
+
+TEST_F(RasterDiskCacheTest, TheListOfUsedRastersPutsTheLatestRunFirstAndSurvivesDamage) {
+    ASSERT_NE(renderer_, nullptr);
+    EXPECT_EQ(ShownColour(), kRed);
+    WriteFile(assets_ / "other.svg", SolidSvg("#0000ff"));
+    {
+        TextureCache cache(renderer_.get(), assets_.string());
+        cache.UseDiskCache(std::make_unique<RasterDiskCache>(CacheDir()));
+        EXPECT_NE(cache.Get("other.svg", {16, 8}), nullptr);
+    }
+    const std::vector<RasterUse> both{{"other.svg", 16}, {"pic.svg", kBucket}};
+    EXPECT_EQ(RasterDiskCache(CacheDir()).PreviousUses(), both);
+
+    for (const char* damaged : {"16\n", "x other.svg\n", "-3 other.svg\n", "16other.svg\n"}) {
+        SCOPED_TRACE(damaged);
+        WriteFile(CacheDir() / "rasters-used.txt", damaged);
+        test::LogCapture log;
+        EXPECT_TRUE(RasterDiskCache(CacheDir()).PreviousUses().empty());
+        EXPECT_EQ(log.Messages().size(), 1u) << log.Text();
+        EXPECT_TRUE(log.Contains("rasters-used.txt is damaged")) << log.Text();
+        EXPECT_EQ(ShownColour(), kRed);  // and the run writes it anew
+        const std::vector<RasterUse> lastRun{{"pic.svg", kBucket}};
+        EXPECT_EQ(RasterDiskCache(CacheDir()).PreviousUses(), lastRun);
     }
 }
 
