@@ -2,11 +2,13 @@
 
 #include <SDL2/SDL_image.h>
 #include <openssl/evp.h>
+#include <signal.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -239,6 +241,27 @@ void RasterDiskCache::Store(const std::string& key, int bucket, SDL_Surface& ras
     if (error) {
         fs::remove(temporary, error);
         GiveUpWriting(error.message());
+    }
+}
+
+void RasterDiskCache::RemoveLeftovers() {
+    std::error_code error;
+    for (const fs::directory_entry& file : fs::directory_iterator(directory_, error)) {
+        // .writing-PID-N
+        std::string name = file.path().filename().string();
+        constexpr std::string_view kPrefix = ".writing-";
+        if (!name.starts_with(kPrefix)) {
+            continue;
+        }
+        pid_t pid = 0;
+        const char* digits = name.data() + kPrefix.size();
+        auto [end, parsed] = std::from_chars(digits, name.data() + name.size(), pid);
+        if (parsed != std::errc{} || *end != '-' || pid <= 0) {
+            continue;
+        }
+        if (::kill(pid, 0) != 0 && errno == ESRCH) {
+            fs::remove(file.path(), error);
+        }
     }
 }
 

@@ -52,6 +52,8 @@ class RasterDiskCache {
     // `naturalSize`; null when there is no sound entry (a damaged one is reported).
     SurfacePtr Load(const std::string& key, int bucket, Vec2 naturalSize) const;
     void Store(const std::string& key, int bucket, SDL_Surface& raster);
+    // Removes the temporary files of runs killed while writing (whose process is gone).
+    void RemoveLeftovers();
 
     const std::filesystem::path& Directory() const { return directory_; }
 

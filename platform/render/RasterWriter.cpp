@@ -9,7 +9,11 @@ constexpr int kWriterThreads = 2;
 }  // namespace
 
 RasterWriter::RasterWriter(RasterDiskCache& cache) : cache_(cache) {
-    for (int i = 0; i < kWriterThreads; ++i) {
+    threads_.emplace_back([this] {
+        cache_.RemoveLeftovers();
+        Work();
+    });
+    for (int i = 1; i < kWriterThreads; ++i) {
         threads_.emplace_back([this] { Work(); });
     }
 }

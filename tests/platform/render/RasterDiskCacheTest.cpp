@@ -229,6 +229,24 @@ TEST_F(RasterDiskCacheTest, DamagedEntriesAreNeverShownAndAreRebuilt) {
     }
 }
 
+TEST_F(RasterDiskCacheTest, TemporaryFilesOfKilledRunsAreRemovedOthersKept) {
+    ASSERT_NE(renderer_, nullptr);
+    fs::create_directories(CacheDir());
+    // No process ever has an id above 2^22 - 1, so that run is gone; this one is running.
+    const fs::path gone = CacheDir() / ".writing-4194304-0";
+    const fs::path running = CacheDir() / (".writing-" + std::to_string(::getpid()) + "-999");
+    const fs::path unrelated = CacheDir() / ".writing-notes";
+    for (const fs::path& file : {gone, running, unrelated}) {
+        WriteFile(file, "half a PNG");
+    }
+    EXPECT_EQ(ShownColour(), kRed);
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(unrelated));
+    fs::remove(running);
+    fs::remove(unrelated);
+}
+
 TEST_F(RasterDiskCacheTest, AChangedSvgIsRasterisedAnewNotTakenFromTheOldEntry) {
     ASSERT_NE(renderer_, nullptr);
     EXPECT_EQ(ShownColour(), kRed);
