@@ -116,7 +116,8 @@ void RasterDiskCache::ReadUses() {
             std::from_chars(line.data(), line.data() + std::min(space, line.size()), bucket);
         if (space == std::string::npos || error != std::errc{} || end != line.data() + space ||
             bucket <= 0 || space + 1 == line.size()) {
-            log::Warn("texture cache: {} is damaged; the next run writes it anew", file.string());
+            log::Warn("texture cache: {} is damaged; it is written anew when the game closes",
+                      file.string());
             previousUses_.clear();
             return;
         }
