@@ -58,6 +58,7 @@ TextureCache::~TextureCache() {
     if (!disk_) {
         return;
     }
+    WriteUnwritten();
     // This run's rasters first, then the earlier runs' others, so a start in another scene
     // still finds its own.
     std::vector<RasterUse> uses = uses_;
@@ -71,6 +72,7 @@ TextureCache::~TextureCache() {
 
 void TextureCache::UseDiskCache(std::unique_ptr<RasterDiskCache> cache,
                                 std::unique_ptr<RasterPrefetch> prefetch) {
+    unwritten_.clear();
     writer_.reset();
     prefetch_.reset();
     disk_ = std::move(cache);
@@ -78,6 +80,18 @@ void TextureCache::UseDiskCache(std::unique_ptr<RasterDiskCache> cache,
         prefetch_ = std::move(prefetch);
         writer_ = std::make_unique<RasterWriter>(*disk_);
     }
+}
+
+void TextureCache::BeginGathering() {
+    WriteUnwritten();
+    gathering_ = true;
+}
+
+void TextureCache::WriteUnwritten() {
+    for (Unwritten& raster : unwritten_) {
+        writer_->Write(std::move(raster.key), raster.bucket, std::move(raster.surface));
+    }
+    unwritten_.clear();
 }
 
 void TextureCache::NoteUse(const std::string& path, int bucket) {
@@ -208,7 +222,7 @@ SDL_Texture* TextureCache::Keep(const std::string& path, Picture& picture, int b
         return nullptr;
     }
     if (raster.fresh && writer_) {
-        writer_->Write(std::move(raster.key), bucket, std::move(raster.surface));
+        unwritten_.push_back({std::move(raster.key), bucket, std::move(raster.surface)});
     }
     return (picture.rasterised[bucket] = std::move(texture)).get();
 }
@@ -229,7 +243,7 @@ int TextureCache::RasteriseGathered() {
     // Largest first, so the slowest do not start last.
     std::ranges::sort(jobs, std::greater{}, &Job::bucket);
     // Workers read or rasterise; this thread turns each finished surface into a texture and
-    // frees it at once (or hands it to the disk cache's writer), so they are not all held together.
+    // frees it at once, so they are not all held together (fresh ones wait for the writer).
     std::atomic<std::size_t> next = 0;
     std::mutex mutex;
     std::condition_variable finishedOne;

@@ -46,8 +46,10 @@ class TextureCache {
     float AspectRatio(const std::string& path);
 
     // While gathering, Get answers null for an SVG size not rasterised yet and notes it, so that
-    // a frame can learn every picture it needs before any is made.
-    void BeginGathering() { gathering_ = true; }
+    // a frame can learn every picture it needs before any is made. Rasters made for the frames
+    // before are handed to the disk cache's writer now, so their encoding never competes with
+    // the frame that needed them.
+    void BeginGathering();
     // Stops gathering and rasterises what was noted, on worker threads (textures are then made
     // on this thread, as SDL needs); the number of pictures made.
     int RasteriseGathered();
@@ -80,6 +82,7 @@ class TextureCache {
     // Any thread: reads only the picture's SVG, the prefetch and the disk cache.
     Raster Produce(const std::string& path, const Picture& picture, int bucket) const;
     void NoteUse(const std::string& path, int bucket);
+    void WriteUnwritten();
     SDL_Texture* Rasterise(const std::string& path, Picture& picture, int bucket);
     SDL_Texture* Keep(const std::string& path, Picture& picture, int bucket, Raster raster);
     TexturePtr MakeTexture(const std::string& path, SDL_Surface* surface);
@@ -93,7 +96,13 @@ class TextureCache {
     // After disk_: they read and write there until destroyed.
     std::unique_ptr<RasterPrefetch> prefetch_;
     std::unique_ptr<RasterWriter> writer_;
-    std::vector<RasterUse> uses_;  // SVG rasters made or loaded, in the order first needed
+    struct Unwritten {
+        std::string key;
+        int bucket;
+        SurfacePtr surface;
+    };
+    std::vector<Unwritten> unwritten_;  // fresh rasters not handed to the writer yet
+    std::vector<RasterUse> uses_;       // SVG rasters made or loaded, in the order first needed
     std::set<std::pair<std::string, int>> used_;
 };
 
