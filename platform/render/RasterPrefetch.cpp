@@ -11,6 +11,10 @@ namespace {
 
 // Reading and decoding PNGs is memory-bound beyond a few threads.
 constexpr unsigned kMaxWorkers = 8;
+// The list's first rasters, which the first frame of a start needs (26 in the menu, 39 in the
+// game's scene), are rasterised ahead when the disk cache lacks them, as after new art; the rest
+// is left to the frames that need it.
+constexpr std::size_t kRasterisedAhead = 48;
 
 }  // namespace
 
@@ -35,7 +39,7 @@ RasterPrefetch::~RasterPrefetch() {
     threads_.clear();  // each finishes the raster it is loading
 }
 
-RasterPrefetch::Raster RasterPrefetch::Load(const RasterUse& use) const {
+RasterPrefetch::Raster RasterPrefetch::Load(const RasterUse& use, bool mayRasterise) const {
     std::ifstream in(assetRoot_ + "/" + use.path, std::ios::binary);
     std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::optional<Vec2> size = in.bad() ? std::nullopt : SvgRootSize(svg);
@@ -45,6 +49,10 @@ RasterPrefetch::Raster RasterPrefetch::Load(const RasterUse& use) const {
     Raster raster;
     raster.key = RasterDiskCache::ContentKey(svg);
     raster.surface = cache_.Load(raster.key, use.bucket, *size);
+    if (!raster.surface && mayRasterise) {
+        raster.surface = RasteriseSvg(svg, use.bucket, use.bucket);
+        raster.fresh = true;
+    }
     return raster;
 }
 
@@ -57,10 +65,11 @@ void RasterPrefetch::Work() {
         if (next_ == items_.size()) {
             return;
         }
-        Item& item = items_[next_++];
+        std::size_t index = next_++;
+        Item& item = items_[index];
         item.state = State::Loading;
         lock.unlock();
-        Raster raster = Load(item.use);
+        Raster raster = Load(item.use, index < kRasterisedAhead);
         lock.lock();
         item.raster = std::move(raster);
         item.state = State::Loaded;
@@ -80,7 +89,8 @@ std::optional<RasterPrefetch::Raster> RasterPrefetch::Take(const std::string& pa
         // Needed before its turn: loaded on the caller's thread rather than waited for.
         item->state = State::Loading;
         lock.unlock();
-        Raster raster = Load(item->use);
+        Raster raster =
+            Load(item->use, item - items_.begin() < static_cast<long>(kRasterisedAhead));
         lock.lock();
         item->state = State::Gone;
         loaded_.notify_all();

@@ -14,8 +14,8 @@ namespace fg {
 
 // Loads the rasters earlier runs used from the disk cache on worker threads, in the order they
 // were first needed, from the moment it is made: a start can begin before its window and
-// renderer exist, and its first frame then finds its pictures loaded. It only ever reads the
-// disk cache; whatever is missing there is left to the texture cache.
+// renderer exist, and its first frame then finds its pictures loaded. The first of them are
+// rasterised when the disk cache lacks them (new art); it never writes the disk cache.
 class RasterPrefetch {
   public:
     RasterPrefetch(std::string assetRoot, const RasterDiskCache& cache,
@@ -26,11 +26,12 @@ class RasterPrefetch {
 
     struct Raster {
         SurfacePtr surface;
-        std::string key;  // the disk cache's name for the SVG
+        std::string key;     // the disk cache's name for the SVG
+        bool fresh = false;  // rasterised rather than read from the disk cache
     };
     // The raster of `path` at `bucket`, once: waiting while a worker loads it, loading it on the
     // calling thread when no worker has started it yet. Nothing when it is not listed or the disk
-    // cache holds no sound entry. Any thread.
+    // cache holds no sound entry and it was not rasterised ahead. Any thread.
     std::optional<Raster> Take(const std::string& path, int bucket);
 
   private:
@@ -41,7 +42,7 @@ class RasterPrefetch {
         Raster raster;
     };
     void Work();
-    Raster Load(const RasterUse& use) const;
+    Raster Load(const RasterUse& use, bool mayRasterise) const;
 
     std::string assetRoot_;
     const RasterDiskCache& cache_;

@@ -186,7 +186,7 @@ TextureCache::Raster TextureCache::Produce(const std::string& path, const Pictur
         if (std::optional<RasterPrefetch::Raster> loaded = prefetch_->Take(path, bucket)) {
             raster.surface = std::move(loaded->surface);
             raster.key = std::move(loaded->key);
-            raster.fresh = false;
+            raster.fresh = loaded->fresh;
             return raster;
         }
     }

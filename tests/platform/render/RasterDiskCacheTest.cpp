@@ -87,11 +87,16 @@ class RasterDiskCacheTest : public testing::Test {
                (RasterDiskCache::ContentKey(svg) + "-" + std::to_string(kBucket) + ".png");
     }
 
-    // Draws pic.svg once through a cache that uses the disk cache, as a start of the game does,
-    // and answers the colour it showed; the cache's writes are finished on return.
-    Rgb ShownColour() {
+    // Draws pic.svg once through a cache that uses the disk cache, with the prefetch of the last
+    // run's rasters as a windowed start has it when asked, and answers the colour it showed; the
+    // cache's writes are finished on return.
+    Rgb ShownColour(bool prefetched = false) {
         TextureCache cache(renderer_.get(), assets_.string());
-        cache.UseDiskCache(std::make_unique<RasterDiskCache>(CacheDir()));
+        auto disk = std::make_unique<RasterDiskCache>(CacheDir());
+        auto prefetch = prefetched ? std::make_unique<RasterPrefetch>(assets_.string(), *disk,
+                                                                      disk->PreviousUses())
+                                   : nullptr;
+        cache.UseDiskCache(std::move(disk), std::move(prefetch));
         cache.BeginGathering();
         EXPECT_EQ(cache.Get("pic.svg", kDrawn), nullptr);
         EXPECT_EQ(cache.RasteriseGathered(), 1);
@@ -302,25 +307,29 @@ TEST_F(RasterDiskCacheTest, AStartPrefetchesWhatTheLastRunUsedFromTheDisk) {
     ASSERT_TRUE(loaded);
     ASSERT_NE(loaded->surface, nullptr);
     EXPECT_EQ(loaded->key, RasterDiskCache::ContentKey(SolidSvg("#ff0000")));
+    EXPECT_FALSE(loaded->fresh);
     Uint8 r = 0, g = 0, b = 0;
     SDL_GetRGB(*static_cast<Uint32*>(loaded->surface->pixels), loaded->surface->format, &r, &g, &b);
     EXPECT_EQ((Rgb{r, g, b}), kGreen);
     EXPECT_FALSE(prefetch.Take("pic.svg", kBucket));  // handed over once
 }
 
-TEST_F(RasterDiskCacheTest, APrefetchNeverHandsOverWhatTheDiskCacheWouldNot) {
+// A prefetch hands over a sound entry or a raster it made itself from the SVG as it is now,
+// never a damaged or stale entry.
+TEST_F(RasterDiskCacheTest, APrefetchRasterisesWhatTheDiskCacheLacksOrHasDamaged) {
     ASSERT_NE(renderer_, nullptr);
     EXPECT_EQ(ShownColour(), kRed);
     RasterDiskCache cache(CacheDir());
     struct Case {
         const char* name;
         std::function<void()> spoil;
+        std::optional<Rgb> handedOver;  // fresh from the rasteriser
     };
     const std::vector<Case> cases{
-        {"entry removed", [&] { fs::remove(EntryFor(SolidSvg("#ff0000"))); }},
-        {"entry damaged", [&] { WriteFile(EntryFor(SolidSvg("#ff0000")), "PNG?"); }},
-        {"SVG changed", [&] { WriteFile(assets_ / "pic.svg", SolidSvg("#0000ff")); }},
-        {"SVG removed", [&] { fs::remove(assets_ / "pic.svg"); }},
+        {"entry removed", [&] { fs::remove(EntryFor(SolidSvg("#ff0000"))); }, kRed},
+        {"entry damaged", [&] { WriteFile(EntryFor(SolidSvg("#ff0000")), "PNG?"); }, kRed},
+        {"SVG changed", [&] { WriteFile(assets_ / "pic.svg", SolidSvg("#0000ff")); }, kBlue},
+        {"SVG removed", [&] { fs::remove(assets_ / "pic.svg"); }, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,8 +338,28 @@ TEST_F(RasterDiskCacheTest, APrefetchNeverHandsOverWhatTheDiskCacheWouldNot) {
         c.spoil();
         test::LogCapture log;
         RasterPrefetch prefetch(assets_.string(), cache, cache.PreviousUses());
-        EXPECT_FALSE(prefetch.Take("pic.svg", kBucket));
+        std::optional<RasterPrefetch::Raster> raster = prefetch.Take("pic.svg", kBucket);
+        ASSERT_EQ(raster.has_value(), c.handedOver.has_value());
+        if (raster) {
+            EXPECT_TRUE(raster->fresh);
+            ASSERT_NE(raster->surface, nullptr);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(*static_cast<Uint32*>(raster->surface->pixels), raster->surface->format, &r,
+                       &g, &b);
+            EXPECT_EQ((Rgb{r, g, b}), *c.handedOver);
+        }
     }
+}
+
+TEST_F(RasterDiskCacheTest, AStartWithItsPrefetchShowsTheEntryOrTheNewArtAndKeepsIt) {
+    ASSERT_NE(renderer_, nullptr);
+    EXPECT_EQ(ShownColour(), kRed);
+    WriteFile(EntryFor(SolidSvg("#ff0000")), SolidPng(kBucket, kBucket / 2, kGreen));
+    EXPECT_EQ(ShownColour(true), kGreen);
+    WriteFile(assets_ / "pic.svg", SolidSvg("#0000ff"));
+    EXPECT_EQ(ShownColour(true), kBlue);
+    WriteFile(EntryFor(SolidSvg("#0000ff")), SolidPng(kBucket, kBucket / 2, kGreen));
+    EXPECT_EQ(ShownColour(true), kGreen);  // the new art's raster was kept, and is read now
 }
 
 TEST_F(RasterDiskCacheTest, TheListOfUsedRastersPutsTheLatestRunFirstAndSurvivesDamage) {
