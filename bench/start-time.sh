@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Start-up time of the windowed game: from process start to the first frame presented (the first
 # that takes input), as the game's own `--frames 1 --report` gives it (startToFirstFrameMs), under
-# Xvfb. Each game is measured with a cold raster cache (emptied before every run) and a warm one
-# (filled by a first run), each in a fresh HOME of its own; the games take turns run by run, so
-# they share the machine's drift. Prints min, median and max in milliseconds.
+# Xvfb. Each game is measured with a cold raster cache (emptied before every run), a stale one
+# (its rasters removed but the list of what the last run used kept, as after new art) and a warm
+# one (filled by a first run), each in a fresh HOME of its own; the games take turns run by run,
+# so they share the machine's drift. Prints min, median and max in milliseconds.
 #   bench/start-time.sh [-n RUNS] GAME [GAME ...] [-- GAME OPTIONS]
 # e.g. bench/start-time.sh -n 9 ./old/floeguard ./build/floeguard -- --scene GamePlayScene
 set -euo pipefail
@@ -42,7 +43,7 @@ start_ms() { # GAME HOME [OPTIONS]
 }
 
 for g in "${!games[@]}"; do
-  for state in cold warm; do
+  for state in cold stale warm; do
     home=$(new_home "$g-$state")
     start_ms "${games[$g]}" "$home" "$@" >/dev/null  # the profile is made, the cache filled
     echo "$home" >"$work/home-$g-$state.path"
@@ -50,16 +51,17 @@ for g in "${!games[@]}"; do
 done
 for _ in $(seq "$runs"); do
   for g in "${!games[@]}"; do
-    for state in cold warm; do
+    for state in cold stale warm; do
       home=$(cat "$work/home-$g-$state.path")
       [ "$state" = cold ] && rm -rf "$home/.cache/floeguard"
+      [ "$state" = stale ] && rm -f "$home"/.cache/floeguard/*/*.png
       start_ms "${games[$g]}" "$home" "$@" >>"$work/ms-$g-$state"
     done
   done
 done
 printf '%-40s %-5s %8s %8s %8s\n' game cache min median max
 for g in "${!games[@]}"; do
-  for state in cold warm; do
+  for state in cold stale warm; do
     sort -n "$work/ms-$g-$state" | awk -v game="${games[$g]}" -v state="$state" '
       { v[NR] = $1 }
       END { printf "%-40s %-5s %8.1f %8.1f %8.1f\n", game, state, v[1], v[int((NR + 1) / 2)], v[NR] }'
