@@ -77,6 +77,12 @@ class TextureCache {
         std::string key;    // the disk cache's name for the picture; empty without a cache
         bool fresh = true;  // rasterised now rather than read from the disk cache
     };
+    // A fresh raster waiting to be handed to the disk cache's writer.
+    struct Unwritten {
+        std::string key;
+        int bucket;
+        SurfacePtr surface;
+    };
 
     Picture& Load(const std::string& path);
     // Any thread: reads only the picture's SVG, the prefetch and the disk cache.
@@ -96,11 +102,6 @@ class TextureCache {
     // After disk_: they read and write there until destroyed.
     std::unique_ptr<RasterPrefetch> prefetch_;
     std::unique_ptr<RasterWriter> writer_;
-    struct Unwritten {
-        std::string key;
-        int bucket;
-        SurfacePtr surface;
-    };
     std::vector<Unwritten> unwritten_;  // fresh rasters not handed to the writer yet
     std::vector<RasterUse> uses_;       // SVG rasters made or loaded, in the order first needed
     std::set<std::pair<std::string, int>> used_;
