@@ -29,8 +29,11 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
+#include "platform/os/ProcessClock.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/RasterDiskCache.h"
+#include "platform/render/RasterPrefetch.h"
 #include "platform/render/Renderer.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/trace/EventTrace.h"
@@ -119,9 +122,11 @@ void PrintReport(const Options& options, World& world) {
     std::printf("%s\n", RunReport(*GameManager::control, world.time().frameCount).c_str());
 }
 
-// How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds.
-void PrintFrameTimes(std::FILE* out, std::vector<float> seconds) {
-    if (seconds.empty()) {
+// How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds; in a
+// window also how long the process took to present its first frame, the first that takes input.
+void PrintFrameTimes(std::FILE* out, std::vector<float> seconds,
+                     std::optional<double> firstFrameSeconds = std::nullopt) {
+    if (seconds.empty() && !firstFrameSeconds) {
         return;
     }
     double sum = 0;
@@ -129,11 +134,21 @@ void PrintFrameTimes(std::FILE* out, std::vector<float> seconds) {
         sum += s;
     }
     std::sort(seconds.begin(), seconds.end());
-    std::size_t p99 = std::min(seconds.size() - 1, seconds.size() * 99 / 100);
-    std::fprintf(
-        out, "{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f}\n",
-        seconds.size(), 1000 * sum / static_cast<double>(seconds.size()), 1000 * seconds[p99],
-        1000 * seconds.back());
+    // The sorted frame at a share of the way up; 0 when no frame was measured.
+    auto ms = [&](std::size_t percent) {
+        if (seconds.empty()) {
+            return 0.0;
+        }
+        return 1000.0 * seconds[std::min(seconds.size() - 1, seconds.size() * percent / 100)];
+    };
+    double mean = seconds.empty() ? 0.0 : 1000 * sum / static_cast<double>(seconds.size());
+    std::fprintf(out,
+                 "{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f",
+                 seconds.size(), mean, ms(99), ms(100));
+    if (firstFrameSeconds) {
+        std::fprintf(out, ",\"startToFirstFrameMs\":%.1f", 1000 * *firstFrameSeconds);
+    }
+    std::fprintf(out, "}\n");
 }
 
 // --trace: the run's events go to the file while the world runs.
@@ -231,6 +246,29 @@ bool SaveWindowedRun(const Options& options, const Replay& recording) {
     return saved;
 }
 
+// Windowed starts load the pictures earlier starts rasterised; headless runs (bots, tests) neither
+// read nor fill the player's cache.
+struct RasterCache {
+    std::unique_ptr<RasterDiskCache> disk;
+    std::unique_ptr<RasterPrefetch> prefetch;
+};
+
+RasterCache OpenRasterCache() {
+    auto dir =
+        RasterDiskCache::DefaultDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+    if (!dir) {
+        log::Warn(
+            "neither XDG_CACHE_HOME nor HOME is set, so pictures are rasterised at every "
+            "start");
+        return {};
+    }
+    RasterCache cache;
+    cache.disk = std::make_unique<RasterDiskCache>(*dir);
+    cache.prefetch =
+        std::make_unique<RasterPrefetch>(AssetRoot(), *cache.disk, cache.disk->PreviousUses());
+    return cache;
+}
+
 // Keeps the window's text input switched on exactly while an input field is being edited.
 void FollowEditingField(World& world) {
     auto* events = world.FindComponent<UiEventSystem>();
@@ -243,7 +281,7 @@ void FollowEditingField(World& world) {
 }
 
 // A windowed run plays live input and records it, or plays a replay at its own pace.
-int RunWindowed(const Options& options, World& world, const Replay* replay) {
+int RunWindowed(const Options& options, World& world, const Replay* replay, RasterCache rasters) {
     // Without --size the window opens small enough for any desktop.
     auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
                                options.sizeGiven ? options.width : kWindowWidth,
@@ -256,6 +294,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
     if (!renderer) {
         return 1;
     }
+    renderer->Textures().UseDiskCache(std::move(rasters.disk), std::move(rasters.prefetch));
     std::unique_ptr<EventTrace> trace;
     if (!OpenTrace(options, world, trace)) {
         return 1;
@@ -287,6 +326,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     std::vector<float> frameSeconds;
+    std::optional<double> firstFrameSeconds;
     while (!window->closeRequested() && !world.quitRequested() && replayLeft &&
            !RunIsOver(options) && (options.frames < 0 || frames < options.frames)) {
         window->PumpEvents(replay ? viewer : world.input());
@@ -314,6 +354,9 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
         FollowEditingField(world);
         DrawFrame(world, *renderer);
         renderer->Present();
+        if (frames == 0) {
+            firstFrameSeconds = SecondsSinceProcessStart();
+        }
         ++frames;
         // Without vsync, hold the frame rate at the target instead of spinning.
         double frameBudget = 1.0 / std::max(world.time().targetFrameRate, 1);
@@ -323,7 +366,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay) {
         }
     }
     if (options.report) {
-        PrintFrameTimes(stdout, frameSeconds);
+        PrintFrameTimes(stdout, frameSeconds, firstFrameSeconds);
         PrintReport(options, world);
     }
     world.services().trace = nullptr;
@@ -365,6 +408,8 @@ int Run(const Options& commandLine) {
         options.height = static_cast<int>(setup.screenSize.y);
         replay = std::move(read.replay);
     }
+    // The pictures a window's first frame needs load meanwhile, as far as earlier starts know them.
+    RasterCache rasters = options.headless ? RasterCache{} : OpenRasterCache();
     // Declared before the world, so it outlives every object that plays through it.
     AudioDevice audio(MakeGameSoundBank(),
                       options.headless ? AudioOutput::Silent : AudioOutput::Speakers);
@@ -383,8 +428,9 @@ int Run(const Options& commandLine) {
     // replay never goes online: its score was posted when it was played.
     std::unique_ptr<OnlineServices> online =
         replay ? nullptr : StartOnlineServices(world, options, prefs);
-    return options.headless ? RunHeadless(options, world)
-                            : RunWindowed(options, world, replay ? &*replay : nullptr);
+    return options.headless
+               ? RunHeadless(options, world)
+               : RunWindowed(options, world, replay ? &*replay : nullptr, std::move(rasters));
 }
 
 }  // namespace fg::app

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
@@ -18,11 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/render/SvgRaster.h"
+
 namespace fg {
 namespace {
 
 // Rasterising is memory-bound beyond a few threads.
 constexpr unsigned kMaxWorkers = 8;
+// Rasters remembered for the next start's prefetch: more than a run's first minutes use.
+constexpr std::size_t kRememberedUses = 256;
 
 bool HasSvgExtension(const std::string& path) {
     if (path.size() < 4) {
@@ -46,74 +49,56 @@ std::optional<std::string> ReadFile(const std::string& file) {
     return data;
 }
 
-// The rasteriser leaks a little on files whose root tag it can't size, and it needs a size
-// anyway: such files are turned away before it sees them.
-bool HasSizedSvgRoot(std::string_view text) {
-    std::size_t open = text.find("<svg");
-    std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
-    if (close == std::string_view::npos) {
-        return false;
-    }
-    std::string_view root = text.substr(open, close - open);
-    auto has = [&](std::string_view attribute) {
-        return root.find(attribute) != std::string_view::npos;
-    };
-    return has("viewBox") || (has("width") && has("height"));
-}
-
-// The root tag's plain width and height (numbers, optionally in px), rounded up as the
-// rasteriser rounds them; nothing for any other form, which the rasteriser then measures.
-std::optional<Vec2> SvgRootSize(std::string_view text) {
-    std::size_t open = text.find("<svg");
-    std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
-    if (close == std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::string_view root = text.substr(open, close - open);
-    auto attribute = [&](std::string_view name) -> std::optional<float> {
-        for (std::size_t at = root.find(name); at != std::string_view::npos;
-             at = root.find(name, at + 1)) {
-            if (!std::isspace(static_cast<unsigned char>(root[at - 1]))) {
-                continue;  // stroke-width and the like
-            }
-            std::size_t value = at + name.size();
-            std::size_t end = root.find('"', value);
-            if (end == std::string_view::npos) {
-                return std::nullopt;
-            }
-            std::string_view number = root.substr(value, end - value);
-            if (number.ends_with("px")) {
-                number.remove_suffix(2);
-            }
-            float parsed = 0;
-            auto [rest, error] =
-                std::from_chars(number.data(), number.data() + number.size(), parsed);
-            if (error != std::errc{} || rest != number.data() + number.size() || !(parsed > 0)) {
-                return std::nullopt;
-            }
-            return parsed;
-        }
-        return std::nullopt;
-    };
-    std::optional<float> width = attribute("width=\"");
-    std::optional<float> height = attribute("height=\"");
-    if (!width || !height) {
-        return std::nullopt;
-    }
-    return Vec2{std::ceil(*width), std::ceil(*height)};
-}
-
-SurfacePtr DecodeSvg(const std::string& text, int width, int height) {
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    SurfacePtr surface(width > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_LoadSVG_RW(rw));
-    SDL_RWclose(rw);
-    return surface;
-}
-
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetRoot)
     : renderer_(renderer), assetRoot_(std::move(assetRoot)) {}
+
+TextureCache::~TextureCache() {
+    if (!disk_) {
+        return;
+    }
+    WriteUnwritten();
+    // This run's rasters first, then the earlier runs' others, so a start in another scene
+    // still finds its own.
+    std::vector<RasterUse> uses = uses_;
+    for (const RasterUse& use : disk_->PreviousUses()) {
+        if (uses.size() < kRememberedUses && !used_.contains({use.path, use.bucket})) {
+            uses.push_back(use);
+        }
+    }
+    disk_->StoreUses(uses);
+}
+
+void TextureCache::UseDiskCache(std::unique_ptr<RasterDiskCache> cache,
+                                std::unique_ptr<RasterPrefetch> prefetch) {
+    unwritten_.clear();
+    writer_.reset();
+    prefetch_.reset();
+    disk_ = std::move(cache);
+    if (disk_) {
+        prefetch_ = std::move(prefetch);
+        writer_ = std::make_unique<RasterWriter>(*disk_);
+    }
+}
+
+void TextureCache::BeginGathering() {
+    WriteUnwritten();
+    gathering_ = true;
+}
+
+void TextureCache::WriteUnwritten() {
+    for (Unwritten& raster : unwritten_) {
+        writer_->Write(std::move(raster.key), raster.bucket, std::move(raster.surface));
+    }
+    unwritten_.clear();
+}
+
+void TextureCache::NoteUse(const std::string& path, int bucket) {
+    if (used_.emplace(path, bucket).second && uses_.size() < kRememberedUses) {
+        uses_.push_back({path, bucket});
+    }
+}
 
 int TextureCache::BucketFor(float px) {
     int bucket = 16;
@@ -171,7 +156,7 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
             picture.valid = true;
             return picture;
         }
-        surface = DecodeSvg(*data, 0, 0);
+        surface = RasteriseSvg(*data, 0, 0);
     } else {
         SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
         surface.reset(IMG_Load_RW(rw, 1));
@@ -194,21 +179,50 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
     return picture;
 }
 
+TextureCache::Raster TextureCache::Produce(const std::string& path, const Picture& picture,
+                                           int bucket) const {
+    Raster raster;
+    if (prefetch_) {
+        if (std::optional<RasterPrefetch::Raster> loaded = prefetch_->Take(path, bucket)) {
+            raster.surface = std::move(loaded->surface);
+            raster.key = std::move(loaded->key);
+            raster.fresh = loaded->fresh;
+            return raster;
+        }
+    }
+    if (disk_) {
+        raster.key = RasterDiskCache::ContentKey(picture.svgText);
+        raster.surface = disk_->Load(raster.key, bucket, picture.naturalSize);
+        raster.fresh = raster.surface == nullptr;
+    }
+    if (!raster.surface) {
+        // The SVG is fitted into a bucket-sized square, so its longest edge becomes `bucket`.
+        raster.surface = RasteriseSvg(picture.svgText, bucket, bucket);
+    }
+    return raster;
+}
+
 SDL_Texture* TextureCache::Rasterise(const std::string& path, Picture& picture, int bucket) {
-    // The SVG is fitted into a bucket-sized square, so its longest edge becomes `bucket`.
-    return Keep(path, picture, bucket, DecodeSvg(picture.svgText, bucket, bucket));
+    SDL_Texture* texture = Keep(path, picture, bucket, Produce(path, picture, bucket));
+    if (texture != nullptr) {
+        NoteUse(path, bucket);
+    }
+    return texture;
 }
 
 SDL_Texture* TextureCache::Keep(const std::string& path, Picture& picture, int bucket,
-                                SurfacePtr surface) {
-    TexturePtr texture = surface ? MakeTexture(path, surface.get()) : nullptr;
+                                Raster raster) {
+    TexturePtr texture = raster.surface ? MakeTexture(path, raster.surface.get()) : nullptr;
     if (!texture) {
-        if (!surface) {
+        if (!raster.surface) {
             fmt::print(stderr, "render: picture \"{}\" failed to rasterise at {} px: {}\n", path,
                        bucket, SDL_GetError());
         }
         picture.valid = false;  // report once, then keep drawing the placeholder
         return nullptr;
+    }
+    if (raster.fresh && writer_) {
+        unwritten_.push_back({std::move(raster.key), bucket, std::move(raster.surface)});
     }
     return (picture.rasterised[bucket] = std::move(texture)).get();
 }
@@ -219,25 +233,25 @@ int TextureCache::RasteriseGathered() {
         const std::string* path;
         Picture* picture;
         int bucket;
-        SurfacePtr surface;
+        Raster raster;
         std::string error;  // SDL's errors are per thread
     };
     std::vector<Job> jobs;
     for (const auto& [path, bucket] : gathered_) {
-        jobs.push_back({&path, &pictures_.at(path), bucket, nullptr, {}});
+        jobs.push_back({&path, &pictures_.at(path), bucket, {}, {}});
     }
     // Largest first, so the slowest do not start last.
     std::ranges::sort(jobs, std::greater{}, &Job::bucket);
-    // Workers rasterise; this thread turns each finished surface into a texture and frees it at
-    // once, so the surfaces are not all held together.
+    // Workers read or rasterise; this thread turns each finished surface into a texture and
+    // frees it at once, so they are not all held together (fresh ones wait for the writer).
     std::atomic<std::size_t> next = 0;
     std::mutex mutex;
     std::condition_variable finishedOne;
     std::vector<std::size_t> finished;
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            jobs[i].surface = DecodeSvg(jobs[i].picture->svgText, jobs[i].bucket, jobs[i].bucket);
-            if (!jobs[i].surface) {
+            jobs[i].raster = Produce(*jobs[i].path, *jobs[i].picture, jobs[i].bucket);
+            if (!jobs[i].raster.surface) {
                 jobs[i].error = SDL_GetError();
             }
             std::lock_guard lock(mutex);
@@ -258,12 +272,18 @@ int TextureCache::RasteriseGathered() {
         finished.pop_back();
         lock.unlock();
         if (job.picture->valid) {
-            if (!job.surface) {
+            if (!job.raster.surface) {
                 SDL_SetError("%s", job.error.c_str());
             }
-            Keep(*job.path, *job.picture, job.bucket, std::move(job.surface));
+            Keep(*job.path, *job.picture, job.bucket, std::move(job.raster));
         }
-        job.surface.reset();
+        job.raster = {};
+    }
+    // In the order the jobs were started, largest first, which the next start's prefetch keeps.
+    for (const Job& job : jobs) {
+        if (job.picture->rasterised.contains(job.bucket)) {
+            NoteUse(*job.path, job.bucket);
+        }
     }
     gathered_.clear();
     return static_cast<int>(jobs.size());

@@ -3,12 +3,17 @@
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/RasterDiskCache.h"
+#include "platform/render/RasterPrefetch.h"
+#include "platform/render/RasterWriter.h"
 #include "platform/render/SdlHandles.h"
 
 namespace fg {
@@ -16,11 +21,20 @@ namespace fg {
 // Loads pictures below an asset root and keeps them as textures. SVGs are rasterised at the size
 // they are drawn, rounded up to a size bucket so small zooms reuse one texture; PNGs load once.
 // A picture that can't be read is reported once and yields null (callers draw a placeholder).
+// Given a disk cache, SVG rasters come from it when it holds them and fresh ones are written to
+// it in the background.
 class TextureCache {
   public:
     TextureCache(SDL_Renderer* renderer, std::string assetRoot);
+    ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
+
+    // Keeps rasters in `cache` from now on, taking those `prefetch` (made on that cache) has
+    // loaded. On destruction the cache learns which rasters this run used, for the next start's
+    // prefetch, and the rasters still being written are waited for.
+    void UseDiskCache(std::unique_ptr<RasterDiskCache> cache,
+                      std::unique_ptr<RasterPrefetch> prefetch = nullptr);
 
     // Texture sharp enough to cover `drawnSizePx` on screen (the quad's width and height in
     // pixels, which may stretch the picture); null when the picture can't be loaded.
@@ -32,8 +46,10 @@ class TextureCache {
     float AspectRatio(const std::string& path);
 
     // While gathering, Get answers null for an SVG size not rasterised yet and notes it, so that
-    // a frame can learn every picture it needs before any is made.
-    void BeginGathering() { gathering_ = true; }
+    // a frame can learn every picture it needs before any is made. Rasters made for the frames
+    // before are handed to the disk cache's writer now, so their encoding never competes with
+    // the frame that needed them.
+    void BeginGathering();
     // Stops gathering and rasterises what was noted, on worker threads (textures are then made
     // on this thread, as SDL needs); the number of pictures made.
     int RasteriseGathered();
@@ -55,9 +71,26 @@ class TextureCache {
         std::map<int, TexturePtr> rasterised;  // SVGs, by bucket
     };
 
+    // A picture's raster at one bucket, from the disk cache or made now (`fresh`).
+    struct Raster {
+        SurfacePtr surface;
+        std::string key;    // the disk cache's name for the picture; empty without a cache
+        bool fresh = true;  // rasterised now rather than read from the disk cache
+    };
+    // A fresh raster waiting to be handed to the disk cache's writer.
+    struct Unwritten {
+        std::string key;
+        int bucket;
+        SurfacePtr surface;
+    };
+
     Picture& Load(const std::string& path);
+    // Any thread: reads only the picture's SVG, the prefetch and the disk cache.
+    Raster Produce(const std::string& path, const Picture& picture, int bucket) const;
+    void NoteUse(const std::string& path, int bucket);
+    void WriteUnwritten();
     SDL_Texture* Rasterise(const std::string& path, Picture& picture, int bucket);
-    SDL_Texture* Keep(const std::string& path, Picture& picture, int bucket, SurfacePtr surface);
+    SDL_Texture* Keep(const std::string& path, Picture& picture, int bucket, Raster raster);
     TexturePtr MakeTexture(const std::string& path, SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
@@ -65,6 +98,13 @@ class TextureCache {
     std::unordered_map<std::string, Picture> pictures_;
     bool gathering_ = false;
     std::set<std::pair<std::string, int>> gathered_;  // path and bucket
+    std::unique_ptr<RasterDiskCache> disk_;
+    // After disk_: they read and write there until destroyed.
+    std::unique_ptr<RasterPrefetch> prefetch_;
+    std::unique_ptr<RasterWriter> writer_;
+    std::vector<Unwritten> unwritten_;  // fresh rasters not handed to the writer yet
+    std::vector<RasterUse> uses_;       // SVG rasters made or loaded, in the order first needed
+    std::set<std::pair<std::string, int>> used_;
 };
 
 }  // namespace fg

@@ -36,6 +36,7 @@ TEST(Application, AWindowedRunTracesAndTakesItsScreenshotAtTheGivenSize) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("fg-window-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").string());
     auto parsed = ParseCommandLine(
         {"--frames", "3", "--size", "1400x800", "--summon", "gunner", "--profile", dir.string(),
          "--trace", (dir / "run.jsonl").string(), "--screenshot", (dir / "shot.png").string()});
@@ -48,6 +49,14 @@ TEST(Application, AWindowedRunTracesAndTakesItsScreenshotAtTheGivenSize) {
     std::getline(trace, first);
     EXPECT_NE(first.find("\"event\":\"summon\",\"kind\":\"gunner\""), std::string::npos) << first;
     EXPECT_EQ(PngSize(dir / "shot.png"), (std::array<int, 2>{1400, 800}));
+    // The rasters went to the cache the environment names, ready for the next start.
+    const std::filesystem::path rasters = dir / "cache" / "floeguard" / "textures-1";
+    EXPECT_TRUE(std::filesystem::exists(rasters / "rasters-used.txt"));
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(rasters)) {
+        entries += entry.path().extension() == ".png";
+    }
+    EXPECT_GT(entries, 10);
     std::filesystem::remove_all(dir);
 }
 
