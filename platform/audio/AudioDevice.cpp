@@ -95,16 +95,20 @@ AudioDevice::AudioDevice(SoundBank bank, AudioOutput output) : bank_(std::move(b
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    int rate = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_F32SYS) {
-        limiter_.emplace(kMasterCeiling, kLimiterReleaseSeconds, rate, channels);
+    DeviceFormat spec{kSampleRate, AUDIO_F32SYS, 2};
+    if (Mix_QuerySpec(&spec.rate, &spec.format, &spec.channels) != 0 &&
+        spec.format == AUDIO_F32SYS) {
+        limiter_.emplace(kMasterCeiling, kLimiterReleaseSeconds, spec.rate, spec.channels);
         Mix_SetPostMix(&AudioDevice::LimitMix, this);
     }
     Mix_AllocateChannels(kChannelCount);
     Mix_ReserveChannels(kMusicChannels);
     channels_.resize(kChannelCount);
+    feeds_.resize(kChannelCount);
+    silence_.assign(static_cast<std::size_t>(kBufferFrames * spec.channels), 0.0f);
+    carrier_.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
+                                     static_cast<Uint32>(silence_.size() * sizeof(float))));
+    synth_ = std::make_unique<MusicSynth>(spec);
     open_ = true;
 }
 
@@ -112,9 +116,13 @@ AudioDevice::~AudioDevice() {
     if (!open_) {
         return;
     }
+    // Halting ends every channel's effects, so no feed is read any more when the worker stops.
     Mix_HaltChannel(-1);
+    synth_.reset();
+    feeds_.clear();
     Mix_SetPostMix(nullptr, nullptr);
     chunks_.clear();
+    carrier_.reset();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -151,7 +159,7 @@ Mix_Chunk* AudioDevice::Chunk(std::string_view clip) {
 
 int AudioDevice::FreeEffectChannel() const {
     for (int channel = kMusicChannels; channel < kChannelCount; ++channel) {
-        if (!Mix_Playing(channel)) {
+        if (!Mix_Playing(channel) || SongFinished(channel)) {
             return channel;
         }
     }
@@ -167,8 +175,38 @@ int AudioDevice::ChannelOf(VoiceId voice) const {
     return found == channels_.end() ? -1 : static_cast<int>(found - channels_.begin());
 }
 
-VoiceId AudioDevice::Start(int channel, Mix_Chunk* chunk, Channel settings, bool loop,
-                           int fadeInMs) {
+bool AudioDevice::SongFinished(int channel) const {
+    return feeds_[channel] && feeds_[channel]->Finished();
+}
+
+void AudioDevice::EndSong(int channel) {
+    if (!feeds_[channel]) {
+        return;
+    }
+    Mix_HaltChannel(channel);
+    Mix_UnregisterAllEffects(channel);
+    feeds_[channel]->Release();
+    feeds_[channel].reset();
+}
+
+VoiceId AudioDevice::Start(int channel, Mix_Chunk* chunk, Channel settings, bool loop, int fadeInMs,
+                           const Song* song) {
+    EndSong(channel);
+    std::shared_ptr<SongFeed> feed;
+    if (song != nullptr) {
+        if (!carrier_) {
+            return kNoVoice;
+        }
+        // The carrier loops for as long as the song goes on; a song played once ends by its feed.
+        chunk = carrier_.get();
+        feed = std::make_shared<SongFeed>(*song, loop, synth_->RingBytes());
+        loop = true;
+        if (Mix_RegisterEffect(channel, &SongFeed::Effect, &SongFeed::EffectDone, feed.get()) ==
+            0) {
+            fmt::print(stderr, "audio: cannot play a song: {}\n", Mix_GetError());
+            return kNoVoice;
+        }
+    }
     settings.voice = nextVoice_;
     settings.volume = std::clamp(settings.volume, 0.0f, 1.0f);
     channels_[channel] = settings;
@@ -179,7 +217,12 @@ VoiceId AudioDevice::Start(int channel, Mix_Chunk* chunk, Channel settings, bool
                                      : Mix_PlayChannel(channel, chunk, loops);
     if (started < 0) {
         channels_[channel].voice = kNoVoice;
+        Mix_UnregisterAllEffects(channel);
         return kNoVoice;
+    }
+    if (feed) {
+        feeds_[channel] = feed;
+        synth_->Add(std::move(feed));
     }
     return nextVoice_++;
 }
@@ -188,12 +231,13 @@ VoiceId AudioDevice::Play(std::string_view clip, float volume, bool loop) {
     if (!open_ || ReportIfUnknown(clip)) {
         return kNoVoice;
     }
-    Mix_Chunk* chunk = Chunk(clip);
+    const Song* song = bank_.FindSong(clip);
+    Mix_Chunk* chunk = song != nullptr ? nullptr : Chunk(clip);
     const int channel = FreeEffectChannel();
-    if (chunk == nullptr || channel < 0) {
+    if ((song == nullptr && chunk == nullptr) || channel < 0) {
         return kNoVoice;
     }
-    return Start(channel, chunk, {.volume = volume, .music = bank_.IsSong(clip)}, loop, 0);
+    return Start(channel, chunk, {.volume = volume, .music = song != nullptr}, loop, 0, song);
 }
 
 void AudioDevice::Stop(VoiceId voice) {
@@ -207,7 +251,7 @@ void AudioDevice::Stop(VoiceId voice) {
 
 bool AudioDevice::IsPlaying(VoiceId voice) const {
     const int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && Mix_Playing(channel) != 0 && !SongFinished(channel);
 }
 
 void AudioDevice::SetVolume(VoiceId voice, float volume) {
@@ -231,7 +275,10 @@ void AudioDevice::PlayMusic(std::string_view song) {
     if (!open_) {
         return;
     }
-    if (Mix_Chunk* chunk = Chunk(song)) {
+    if (const Song* tune = bank_.FindSong(song)) {
+        musicChannel_ = (musicChannel_ + 1) % kMusicChannels;
+        Start(musicChannel_, nullptr, {.music = true}, true, kCrossfadeMs, tune);
+    } else if (Mix_Chunk* chunk = Chunk(song)) {
         musicChannel_ = (musicChannel_ + 1) % kMusicChannels;
         Start(musicChannel_, chunk, {.music = true}, true, kCrossfadeMs);
     }
@@ -277,7 +324,9 @@ void AudioDevice::Preload() {
         return;
     }
     for (const std::string& name : bank_.Names()) {
-        Chunk(name);
+        if (!bank_.IsSong(name)) {
+            Chunk(name);
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/audio/Limiter.h"
+#include "platform/audio/MusicSynth.h"
+#include "platform/audio/SongFeed.h"
 #include "platform/audio/SoundBank.h"
 
 struct Mix_Chunk;
@@ -26,8 +28,10 @@ enum class AudioOutput { Speakers, Silent };
 // The process's sound output, on SDL_mixer. The channels are mixed in floating point and the
 // master passes a limiter, so overlapping sounds never clip. Without an output device (the dummy
 // driver, a failed open, or AudioOutput::Silent) it stays silent: audible() is false and every call
-// does nothing. Clips are synthesised from the bank on first use and kept. It must outlive every
-// World that refers to it. Main thread only.
+// does nothing. Sound effects are synthesised from the bank on first use and kept; songs are never
+// held whole: each playing is synthesised a second ahead on a worker thread (MusicSynth) and
+// starts, from its beginning, once that is ready; until then its channel plays silence and
+// counts as playing. It must outlive every World that refers to it. Main thread only.
 class AudioDevice {
   public:
     explicit AudioDevice(SoundBank bank, AudioOutput output = AudioOutput::Speakers);
@@ -61,7 +65,8 @@ class AudioDevice {
     void SetSoundVolume(float volume);
     void SetMusicVolume(float volume);
 
-    // Synthesises every clip now, e.g. behind a loading screen, so no later Play stalls a frame.
+    // Synthesises every sound effect now, e.g. behind a loading screen, so no later Play stalls a
+    // frame. Songs need nothing: they are made while they play.
     void Preload();
 
   private:
@@ -79,7 +84,13 @@ class AudioDevice {
     Mix_Chunk* Chunk(std::string_view clip);
     int FreeEffectChannel() const;
     int ChannelOf(VoiceId voice) const;
-    VoiceId Start(int channel, Mix_Chunk* chunk, Channel settings, bool loop, int fadeInMs);
+    // Plays `chunk`, or with `song` the song on a silent looping chunk that carries its feed.
+    VoiceId Start(int channel, Mix_Chunk* chunk, Channel settings, bool loop, int fadeInMs,
+                  const Song* song = nullptr);
+    // A song played once to its end leaves its channel free, though the carrier still runs.
+    bool SongFinished(int channel) const;
+    // Stops the song on `channel`, if any, and drops its feed.
+    void EndSong(int channel);
     void ApplyVolume(int channel);
     // SDL_mixer's post-mix hook, on the audio thread: the limiter is touched only there.
     static void LimitMix(void* device, std::uint8_t* stream, int bytes);
@@ -95,6 +106,10 @@ class AudioDevice {
     std::string music_;
     int musicChannel_ = 0;  // which of the two music channels carries the current song
     std::optional<Limiter> limiter_;
+    std::vector<float> silence_;  // what a song's channel plays under its feed
+    ChunkPtr carrier_;
+    std::vector<std::shared_ptr<SongFeed>> feeds_;  // by channel, while a song plays there
+    std::unique_ptr<MusicSynth> synth_;
 };
 
 }  // namespace fg

@@ -2,26 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "platform/audio/PcmLevel.h"
 
 namespace fg {
-
-namespace {
-
-constexpr float kClipKnee = 0.5f;
-
-// Linear below the knee, then bends smoothly towards 1 so peaks round off instead of cracking.
-float SoftClip(float x) {
-    const float magnitude = std::abs(x);
-    if (magnitude <= kClipKnee) {
-        return x;
-    }
-    const float bent =
-        kClipKnee + (1 - kClipKnee) * std::tanh((magnitude - kClipKnee) / (1 - kClipKnee));
-    return std::copysign(bent, x);
-}
-
-}  // namespace
 
 MixBuffer::MixBuffer(int channels, std::size_t frames, bool wraps)
     : channels_(std::clamp(channels, 1, 2)),
@@ -33,9 +17,7 @@ void MixBuffer::Add(std::span<const float> mono, std::size_t startFrame, float g
     if (frames_ == 0) {
         return;
     }
-    // Equal-power pan keeps a centred voice as loud as one panned hard to a side.
-    const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1) * std::numbers::pi_v<float> / 4;
-    const float gains[2] = {channels_ == 1 ? gain : gain * std::cos(angle), gain * std::sin(angle)};
+    const std::array<float, 2> gains = PanGains(channels_, gain, pan);
     std::size_t frame = wraps_ ? startFrame % frames_ : startFrame;
     for (float sample : mono) {
         if (frame >= frames_) {
@@ -76,21 +58,14 @@ std::vector<float> MixBuffer::Mono() const {
 PcmBuffer MixBuffer::ToPcm(float drive, float volume) const {
     PcmBuffer pcm;
     pcm.channels = channels_;
-    pcm.samples.assign(samples_.size(), 0);
     float peak = 0;
     for (float s : samples_) {
         peak = std::max(peak, std::abs(s));
     }
-    if (peak <= 0) {
-        return pcm;
-    }
-    const float toDrive = std::max(drive, 0.01f) / peak;
-    const float clippedPeak = SoftClip(peak * toDrive);
-    const float toVolume = std::clamp(volume, 0.0f, 1.0f) / clippedPeak * 32767.0f;
-    for (std::size_t i = 0; i < samples_.size(); ++i) {
-        const float scaled = SoftClip(samples_[i] * toDrive) * toVolume;
-        pcm.samples[i] =
-            static_cast<std::int16_t>(std::clamp(std::lround(scaled), -32768L, 32767L));
+    const PcmLevel level(peak, drive, volume);
+    pcm.samples.reserve(samples_.size());
+    for (float s : samples_) {
+        pcm.samples.push_back(level(s));
     }
     return pcm;
 }

@@ -50,6 +50,13 @@ std::optional<double> SoundBank::Duration(std::string_view name) const {
     return std::nullopt;
 }
 
+const Song* SoundBank::FindSong(std::string_view name) const {
+    if (!IsSong(name)) {
+        return nullptr;
+    }
+    return &songs_.find(name)->second;
+}
+
 std::optional<PcmBuffer> SoundBank::Render(std::string_view name) const {
     if (auto sound = sounds_.find(name); sound != sounds_.end()) {
         return RenderSound(sound->second);

@@ -28,6 +28,9 @@ class SoundBank {
     // Length in seconds, known without synthesising; nothing for an unknown name.
     std::optional<double> Duration(std::string_view name) const;
 
+    // The song of that name; null for an unknown name or a sound. Valid as long as the bank.
+    const Song* FindSong(std::string_view name) const;
+
     // Synthesises a clip (mono for sounds, stereo for songs); nothing for an unknown name.
     std::optional<PcmBuffer> Render(std::string_view name) const;
 

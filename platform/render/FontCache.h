@@ -10,6 +10,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/FontWeight.h"
+#include "platform/render/GlyphAtlas.h"
 
 namespace fg {
 
@@ -29,8 +30,8 @@ class FontCache {
     std::vector<std::string> Candidates(FontWeight weight) const;
 
   private:
-    SDL_Renderer* renderer_;
     std::string assetRoot_;
+    GlyphAtlas atlas_;  // shared by every face; outlives them
     bool ttfReady_ = false;
     std::map<FontWeight, std::string> files_;  // resolved path, empty when none was found
     std::map<std::pair<FontWeight, int>, std::unique_ptr<Font>> fonts_;

@@ -120,9 +120,10 @@ class Renderer {
         float scale = 1;       // asked size over the whole-pixel font size
     };
     struct GlyphQuad {
-        SDL_Texture* texture;
+        SDL_Texture* texture;  // a glyph atlas page
         Rect rect;
         SDL_Color color;
+        SDL_FRect uv;
     };
 
     // Consecutive still world quads, drawn from `layer` when it has their picture.

@@ -102,7 +102,7 @@ void TextureCache::NoteUse(const std::string& path, int bucket) {
 
 int TextureCache::BucketFor(float px) {
     int bucket = 16;
-    while (bucket < kMaxBucket) {
+    while (bucket < kFineBucketsFrom) {
         if (!(px > static_cast<float>(bucket))) {  // also catches NaN
             return bucket;
         }
@@ -112,7 +112,13 @@ int TextureCache::BucketFor(float px) {
         }
         bucket *= 2;
     }
-    return kMaxBucket;
+    if (!(px > static_cast<float>(bucket))) {
+        return bucket;
+    }
+    // A step here costs megabytes (the wide scenery at 2560 px would take 3072), so large
+    // pictures are rasterised close to the size they are drawn at.
+    const double steps = std::ceil((static_cast<double>(px) - bucket) / kFineBucketStep);
+    return static_cast<int>(std::min<double>(kMaxBucket, bucket + steps * kFineBucketStep));
 }
 
 TexturePtr TextureCache::MakeTexture(const std::string& path, SDL_Surface* surface) {

@@ -57,8 +57,11 @@ class TextureCache {
     const std::string& AssetRoot() const { return assetRoot_; }
 
     // Longest-edge pixel size a rasterisation needing `px` is rounded up to: 16, 24, 32, 48, 64...
-    // (powers of two and halfway steps), at most kMaxBucket.
+    // (powers of two and halfway steps) up to kFineBucketsFrom, then steps of kFineBucketStep,
+    // at most kMaxBucket.
     static int BucketFor(float px);
+    static constexpr int kFineBucketsFrom = 1024;
+    static constexpr int kFineBucketStep = 256;
     static constexpr int kMaxBucket = 4096;
 
   private:

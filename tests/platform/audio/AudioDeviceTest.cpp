@@ -17,6 +17,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioFormat.h"
+#include "platform/audio/Sequencer.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace fg {
@@ -26,9 +27,10 @@ SoundBank SmallBank() {
     return SoundBank(
         {{"blip", SoundRecipe{.layers = {{.length = 0.05f}}}},
          {"tone", SoundRecipe{.layers = {{.length = 0.5f}}}}},
-        {{"tune", Song{.bpm = 120,
-                       .beats = 2,
-                       .tracks = {{.name = "a", .instrument = {}, .notes = "A4:2"}}}}});
+        {{"tune",
+          Song{.bpm = 120,
+               .beats = 2,
+               .tracks = {{.name = "a", .instrument = {.partials = {{}}}, .notes = "A4:2"}}}}});
 }
 
 TEST(SilentAudioDevice, AcceptsEveryCallAndPlaysNothing) {
@@ -120,6 +122,17 @@ class DiskAudioDevice : public testing::Test {
         return true;
     }
 
+    // The driver's file so far, as the mixer's float samples.
+    std::vector<float> OutputSamples() const {
+        std::ifstream file(output_, std::ios::binary);
+        std::vector<float> samples;
+        float sample = 0;
+        while (file.read(reinterpret_cast<char*>(&sample), sizeof sample)) {
+            samples.push_back(sample);
+        }
+        return samples;
+    }
+
     // What the driver has written to its file so far.
     std::uintmax_t OutputBytes() const {
         std::error_code error;
@@ -208,6 +221,68 @@ TEST_F(DiskAudioDevice, UnknownClipAndMusicSwitching) {
     EXPECT_EQ(device_.music(), "tone");
     device_.StopMusic();
     EXPECT_EQ(device_.music(), "");
+}
+
+// The song is synthesised while it plays: its channel is silent until the worker is ready, then
+// the song comes from its very first frame, each sample as the whole-loop render has it.
+TEST_F(DiskAudioDevice, SongStartsFromItsBeginningOnceSynthesised) {
+    const VoiceId song = device_.Play("tune", 1, true);
+    ASSERT_NE(song, kNoVoice);
+    EXPECT_TRUE(device_.IsPlaying(song));
+    const PcmBuffer whole = *SmallBank().Render("tune");
+    const auto heard = [](auto sample) { return sample != 0; };
+    const auto first = static_cast<std::size_t>(std::ranges::find_if(whole.samples, heard) -
+                                                whole.samples.begin());
+    std::vector<float> out;
+    std::size_t start = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        out = OutputSamples();
+        start = static_cast<std::size_t>(std::ranges::find_if(out, heard) - out.begin());
+        return out.size() >= start + whole.samples.size() + whole.samples.size() / 2;
+    }));
+    ASSERT_GE(start, first);
+    start -= first;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + start < out.size(); ++i) {
+        const float expected =
+            static_cast<float>(whole.samples[i % whole.samples.size()]) / 32768.0f;
+        differing += out[start + i] != expected;
+    }
+    EXPECT_EQ(differing, 0u) << "of " << out.size() - start << " samples from " << start;
+    EXPECT_TRUE(device_.IsPlaying(song));
+}
+
+TEST_F(DiskAudioDevice, SongPlayedOnceEndsAndFreesItsChannel) {
+    const VoiceId once = device_.Play("tune", 1, false);
+    ASSERT_NE(once, kNoVoice);
+    EXPECT_TRUE(device_.IsPlaying(once));
+    EXPECT_TRUE(WaitUntil([&] { return !device_.IsPlaying(once); }));
+    int playing = 0;
+    while (device_.Play("blip", 1, true) != kNoVoice) {
+        ++playing;
+    }
+    EXPECT_EQ(playing, 30);  // every channel but the two kept for music
+}
+
+// A song that takes minutes to synthesise: neither starting it nor quitting waits for that.
+TEST(SongOnAWorkerThread, NeitherStartNorQuitWaitsForIt) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv file("SDL_DISKAUDIOFILE", "/dev/null");
+    Track chords{.name = "chords",
+                 .instrument = {.partials = {{}, {.ratio = 2}, {.ratio = 3}}},
+                 .notes = "C4+E4+G4+B4:4 A3+C4+E4+G4:4"};
+    const auto started = std::chrono::steady_clock::now();
+    {
+        AudioDevice device(SoundBank(
+            {}, {{"long", Song{.bpm = 60, .beats = 36000, .tracks = {chords, chords, chords}}}}));
+        if (!device.audible()) {
+            GTEST_SKIP() << "SDL's disk audio driver is not available";
+        }
+        device.PlayMusic("long");
+        EXPECT_EQ(device.music(), "long");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
 }  // namespace

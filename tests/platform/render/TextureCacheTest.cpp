@@ -30,25 +30,18 @@ class TextureCacheTest : public testing::Test {
     RendererPtr renderer_{SDL_CreateSoftwareRenderer(target_.get())};
 };
 
-TEST(TextureCacheBuckets, RoundUpToPowersOfTwoAndHalfwaySteps) {
+TEST(TextureCacheBuckets, RoundUpToHalfOctavesThenToQuarterKilopixels) {
     struct Case {
         float px;
         int bucket;
     };
     const std::vector<Case> cases{
-        {0, 16},
-        {1, 16},
-        {16, 16},
-        {16.01f, 24},
-        {24, 24},
-        {25, 32},
-        {33, 48},
-        {100, 128},
-        {129, 192},
-        {1500, 1536},
-        {4000, 4096},
-        {1e7f, 4096},
-        {std::numeric_limits<float>::quiet_NaN(), 16},
+        {0, 16},      {1, 16},      {16, 16},     {16.01f, 24},
+        {24, 24},     {25, 32},     {33, 48},     {100, 128},
+        {129, 192},   {1000, 1024}, {1024, 1024}, {1024.5f, 1280},
+        {1500, 1536}, {1792, 1792},  // the sky at 720 rows
+        {2560, 2560},                // the scenery at 720 rows
+        {2561, 2816}, {4000, 4096}, {1e7f, 4096}, {std::numeric_limits<float>::quiet_NaN(), 16},
     };
     for (Case c : cases) {
         EXPECT_EQ(TextureCache::BucketFor(c.px), c.bucket) << c.px;
