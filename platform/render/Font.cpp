@@ -6,18 +6,17 @@
 
 namespace fg {
 
-std::unique_ptr<Font> Font::Open(SDL_Renderer* renderer, const std::string& file, int sizePx) {
+std::unique_ptr<Font> Font::Open(GlyphAtlas& atlas, const std::string& file, int sizePx) {
     TTF_Font* font = TTF_OpenFont(file.c_str(), std::max(1, sizePx));
     if (font == nullptr) {
         fmt::print(stderr, "render: cannot open font {} at {} px: {}\n", file, sizePx,
                    TTF_GetError());
         return nullptr;
     }
-    return std::unique_ptr<Font>(new Font(renderer, font, std::max(1, sizePx)));
+    return std::unique_ptr<Font>(new Font(atlas, font, std::max(1, sizePx)));
 }
 
 Font::~Font() {
-    glyphs_.clear();  // textures first, while the renderer surely exists
     TTF_CloseFont(font_);
 }
 
@@ -50,10 +49,9 @@ const Font::Glyph& Font::Rendered(char32_t codepoint) {
     if (!surface || surface->w <= 0 || surface->h <= 0) {
         return glyph;  // blank or unrenderable: advances but draws nothing
     }
-    glyph.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-    if (glyph.texture) {
-        SDL_SetTextureBlendMode(glyph.texture.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(glyph.texture.get(), SDL_ScaleModeLinear);
+    if (std::optional<GlyphAtlas::Slot> slot = atlas_.Add(surface.get())) {
+        glyph.texture = slot->texture;
+        glyph.uv = slot->uv;
         glyph.width = surface->w;
         glyph.height = surface->h;
     }

@@ -7,13 +7,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/render/GlyphAtlas.h"
 #include "platform/render/GlyphMetrics.h"
 #include "platform/render/SdlHandles.h"
 
 namespace fg {
 
 // One TrueType face at one pixel size. Glyphs are rendered one at a time in white (tinted by
-// vertex colour when drawn) and cached, so text layout stays ours.
+// vertex colour when drawn) into the shared atlas, so text layout stays ours.
 class Font : public GlyphMetrics {
   public:
     struct Glyph {
@@ -21,13 +22,14 @@ class Font : public GlyphMetrics {
         float offsetX = 0;  // where the bitmap's left edge sits relative to the pen
         int width = 0;
         int height = 0;
-        TexturePtr texture;  // null for blank glyphs (spaces)
-        bool blank = false;  // no ink, e.g. a space: advances but draws nothing
+        SDL_Texture* texture = nullptr;  // the atlas page; null for blank glyphs (spaces)
+        SDL_FRect uv{};                  // where in it, in texture coordinates
+        bool blank = false;              // no ink, e.g. a space: advances but draws nothing
         bool rendered = false;
     };
 
     // Null (after a message) when the file can't be opened as a font.
-    static std::unique_ptr<Font> Open(SDL_Renderer* renderer, const std::string& file, int sizePx);
+    static std::unique_ptr<Font> Open(GlyphAtlas& atlas, const std::string& file, int sizePx);
     ~Font() override;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -42,11 +44,11 @@ class Font : public GlyphMetrics {
     const Glyph& Rendered(char32_t codepoint);
 
   private:
-    Font(SDL_Renderer* renderer, TTF_Font* font, int sizePx)
-        : renderer_(renderer), font_(font), sizePx_(sizePx) {}
+    Font(GlyphAtlas& atlas, TTF_Font* font, int sizePx)
+        : atlas_(atlas), font_(font), sizePx_(sizePx) {}
     Glyph& Metrics(char32_t codepoint);
 
-    SDL_Renderer* renderer_;
+    GlyphAtlas& atlas_;
     TTF_Font* font_;
     int sizePx_;
     std::unordered_map<char32_t, Glyph> glyphs_;

@@ -23,7 +23,7 @@ const char* FaceName(FontWeight weight) {
 }  // namespace
 
 FontCache::FontCache(SDL_Renderer* renderer, std::string assetRoot)
-    : renderer_(renderer), assetRoot_(std::move(assetRoot)) {
+    : assetRoot_(std::move(assetRoot)), atlas_(renderer) {
     // TTF_Init counts its callers, so every cache can own one reference.
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) {
@@ -74,7 +74,7 @@ Font* FontCache::Get(FontWeight weight, int sizePx) {
         return nullptr;
     }
     std::unique_ptr<Font>& font = fonts_[key];
-    font = Font::Open(renderer_, file->second, sizePx);
+    font = Font::Open(atlas_, file->second, sizePx);
     if (!font) {
         file->second.clear();  // an unreadable file is reported once, not at every size
     }

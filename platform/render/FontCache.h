@@ -10,6 +10,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/FontWeight.h"
+#include "platform/render/GlyphAtlas.h"
 
 namespace fg {
 
@@ -29,10 +30,10 @@ class FontCache {
     std::vector<std::string> Candidates(FontWeight weight) const;
 
   private:
-    SDL_Renderer* renderer_;
     std::string assetRoot_;
     bool ttfReady_ = false;
     std::map<FontWeight, std::string> files_;  // resolved path, empty when none was found
+    GlyphAtlas atlas_;
     std::map<std::pair<FontWeight, int>, std::unique_ptr<Font>> fonts_;
 };
 

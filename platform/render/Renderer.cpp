@@ -51,9 +51,11 @@ bool Visible(const DrawCommand& command) {
     return command.fillAmount > 0 && command.color.a > 0;
 }
 
-std::array<SDL_Vertex, 4> RectCorners(Rect r, SDL_Color color) {
-    return {Vertex({r.x, r.y}, color, 0, 0), Vertex({r.x + r.w, r.y}, color, 1, 0),
-            Vertex({r.x + r.w, r.y + r.h}, color, 1, 1), Vertex({r.x, r.y + r.h}, color, 0, 1)};
+std::array<SDL_Vertex, 4> RectCorners(Rect r, SDL_Color color, SDL_FRect uv = {0, 0, 1, 1}) {
+    float u1 = uv.x + uv.w, v1 = uv.y + uv.h;
+    return {Vertex({r.x, r.y}, color, uv.x, uv.y), Vertex({r.x + r.w, r.y}, color, u1, uv.y),
+            Vertex({r.x + r.w, r.y + r.h}, color, u1, v1),
+            Vertex({r.x, r.y + r.h}, color, uv.x, v1)};
 }
 
 }  // namespace
@@ -223,9 +225,10 @@ std::vector<Renderer::GlyphQuad> Renderer::LayoutGlyphs(std::string_view text, f
             x = std::round(x);
             y = std::round(y);
         }
-        quads.push_back({glyph.texture.get(),
+        quads.push_back({glyph.texture,
                          {x, y, static_cast<float>(glyph.width) * scale,
                           static_cast<float>(glyph.height) * scale},
+                         glyph.uv,
                          ToSdl(placed.color)});
     }
     return quads;
@@ -235,7 +238,7 @@ void Renderer::DrawText(std::string_view text, float sizePx, Rect rect, TextAlig
                         Color color, bool rich, FontWeight weight, bool wrap) {
     for (const GlyphQuad& quad :
          LayoutGlyphs(text, sizePx, rect, align, color, rich, weight, wrap)) {
-        QueueScreen(quad.texture, RectCorners(quad.rect, quad.color), kQuadIndices);
+        QueueScreen(quad.texture, RectCorners(quad.rect, quad.color, quad.uv), kQuadIndices);
     }
 }
 
@@ -248,8 +251,8 @@ void Renderer::DrawWorldText(std::string_view text, const WorldText& style, cons
     Rect box{centre.x - widthPx * 0.5f, centre.y, widthPx, 0};
     for (const GlyphQuad& quad :
          LayoutGlyphs(text, sizePx, box, style.align, style.color, style.rich, style.weight)) {
-        worldQuads_.push_back({quad.texture, RectCorners(quad.rect, quad.color), style.sortingOrder,
-                               style.depth, false});
+        worldQuads_.push_back({quad.texture, RectCorners(quad.rect, quad.color, quad.uv),
+                               style.sortingOrder, style.depth, false});
     }
 }
 

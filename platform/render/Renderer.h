@@ -122,6 +122,7 @@ class Renderer {
     struct GlyphQuad {
         SDL_Texture* texture;
         Rect rect;
+        SDL_FRect uv;
         SDL_Color color;
     };
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/render/SdlHandles.h"
+
+namespace fg {
+
+// Glyph bitmaps of every font packed into shared textures, so a line of text is one draw call:
+// for a software rasteriser each change of texture costs about as much as filling a glyph's
+// pixels many times over. Each bitmap is framed by a copy of its own edge, so filtering at its
+// border reads what clamping a texture of its own would.
+class GlyphAtlas {
+  public:
+    struct Slot {
+        SDL_Texture* texture = nullptr;
+        SDL_FRect uv;  // the bitmap's corners in texture coordinates
+    };
+
+    explicit GlyphAtlas(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    // Copies the bitmap into a page; nullopt (after a message) when no texture can take it.
+    std::optional<Slot> Add(SDL_Surface* bitmap);
+
+  private:
+    struct Page {
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        int shelfX = 0;       // where the next bitmap goes on the open shelf
+        int shelfY = 0;       // top of the open shelf
+        int shelfHeight = 0;  // tallest bitmap on it
+    };
+
+    // Top-left corner of a free w x h area, opening a shelf or a page as needed.
+    std::optional<SDL_Point> Reserve(Page& page, int w, int h);
+    Page* OpenPage(int w, int h);
+
+    SDL_Renderer* renderer_;
+    std::vector<Page> pages_;
+};
+
+}  // namespace fg
