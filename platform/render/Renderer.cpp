@@ -270,15 +270,12 @@ std::vector<Renderer::StillRun> Renderer::PrepareStillRuns() {
             quads.push_back({worldQuads_[end].texture, worldQuads_[end].corners});
             ++end;
         }
-        // A single quad is no cheaper from a picture of it.
-        if (end - i >= 2) {
-            if (stillLayers_.size() <= runs.size()) {
-                stillLayers_.resize(runs.size() + 1);
-            }
-            StillLayer& layer = stillLayers_[runs.size()];
-            runs.push_back(
-                {i, end, &layer, cacheStill_ && layer.Prepare(renderer_.get(), quads, batch_)});
+        if (stillLayers_.size() <= runs.size()) {
+            stillLayers_.resize(runs.size() + 1);
         }
+        StillLayer& layer = stillLayers_[runs.size()];
+        runs.push_back(
+            {i, end, &layer, cacheStill_ && layer.Prepare(renderer_.get(), quads, batch_)});
         i = end;
     }
     stillLayers_.resize(runs.size());
@@ -305,28 +302,41 @@ void Renderer::EndFrame() {
     // Pictures are made before anything of this frame is queued: making one switches targets.
     std::vector<StillRun> runs = PrepareStillRuns();
     batch_.TakeStats();  // the pictures' own making is counted once, not as frame work
+    // A picture's opaque rows hide whatever was drawn before it: that is drawn only above them.
+    // coverTop[k] is the first row that the pictures from run k on cover.
+    std::vector<int> coverTop(runs.size() + 1, static_cast<int>(output.y));
+    for (std::size_t k = runs.size(); k-- > 0;) {
+        coverTop[k] = std::min(coverTop[k + 1],
+                               runs[k].cached ? runs[k].layer->OpaqueTop() : coverTop[k + 1]);
+    }
+    auto above = [&](int rows, auto draw) {
+        if (rows >= static_cast<int>(output.y)) {
+            draw();
+            return;
+        }
+        if (rows <= 0) {
+            return;
+        }
+        batch_.Flush();
+        SDL_Rect clip{0, 0, static_cast<int>(output.x), rows};
+        SDL_RenderSetClipRect(renderer_.get(), &clip);
+        batch_.SetBounds({0, 0, output.x, static_cast<float>(rows)});
+        draw();
+        batch_.Flush();
+        SDL_RenderSetClipRect(renderer_.get(), nullptr);
+        batch_.SetBounds(screen);
+    };
     std::size_t next = 0;
-    for (const StillRun& run : runs) {
-        if (run.cached && next == 0 && run.begin > 0) {
-            // What lies beneath the picture's opaque rows would be covered anyway: leave it out.
-            int visibleRows = run.layer->OpaqueTop();
-            if (visibleRows > 0) {
-                SDL_Rect clip{0, 0, run.layer->Width(), visibleRows};
-                SDL_RenderSetClipRect(renderer_.get(), &clip);
-                batch_.SetBounds({0, 0, static_cast<float>(clip.w), static_cast<float>(clip.h)});
-                DrawWorldQuads(0, run.begin);
-                batch_.Flush();
-                SDL_RenderSetClipRect(renderer_.get(), nullptr);
-                batch_.SetBounds(screen);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const StillRun& run = runs[k];
+        above(coverTop[k], [&] { DrawWorldQuads(next, run.begin); });
+        above(coverTop[k + 1], [&] {
+            if (run.cached) {
+                run.layer->Draw(batch_);
+            } else {
+                DrawWorldQuads(run.begin, run.end);
             }
-            next = run.begin;
-        }
-        DrawWorldQuads(next, run.begin);
-        if (run.cached) {
-            run.layer->Draw(batch_);
-        } else {
-            DrawWorldQuads(run.begin, run.end);
-        }
+        });
         next = run.end;
     }
     DrawWorldQuads(next, worldQuads_.size());
