@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace fg {
@@ -61,6 +62,10 @@ std::array<SDL_Vertex, 4> RectCorners(Rect r, SDL_Color color, SDL_FRect uv = {0
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, std::string assetRoot) {
+    // Mesa's software rasteriser (llvmpipe, where there is no GPU) starts a thread per core;
+    // handing a frame's tiles to that many costs more processor time than it saves, while two
+    // still keep a frame well inside 1/60 s. Other drivers ignore it; a value already set wins.
+    setenv("LP_NUM_THREADS", "2", 0);
     RendererPtr renderer(
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) {
@@ -121,9 +126,7 @@ void Renderer::BeginFrame(Color clear) {
     screenShapes_.clear();
     screenVertices_.clear();
     screenIndices_.clear();
-    SDL_Color c = ToSdl(clear);
-    SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_.get());
+    clear_ = ToSdl(clear);  // cleared in EndFrame unless pictures cover every pixel
 }
 
 Renderer::Fill Renderer::FillFor(const DrawCommand& command, const Affine2& toScreen) {
@@ -308,6 +311,10 @@ void Renderer::EndFrame() {
     for (std::size_t k = runs.size(); k-- > 0;) {
         coverTop[k] = std::min(coverTop[k + 1],
                                runs[k].cached ? runs[k].layer->OpaqueTop() : coverTop[k + 1]);
+    }
+    if (coverTop[0] > 0) {  // else a picture's opaque rows cover the whole output
+        SDL_SetRenderDrawColor(renderer_.get(), clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_RenderClear(renderer_.get());
     }
     auto above = [&](int rows, auto draw) {
         if (rows >= static_cast<int>(output.y)) {

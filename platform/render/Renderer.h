@@ -156,6 +156,7 @@ class Renderer {
     std::vector<int> screenIndices_;
     bool cacheStill_ = false;              // still runs drawn from pictures (see the constructor)
     std::vector<StillLayer> stillLayers_;  // by the still run's place in the frame
+    SDL_Color clear_{0, 0, 0, 255};
     FrameStats lastStats_;
 };
 
