@@ -32,14 +32,18 @@ constexpr std::array<Types::Defenders, 6> kDefenderKinds{
 constexpr int kEachDefender = 3;
 
 // The gameplay scene in the middle of a crowded wave: enemies of every kind spread over the
-// field, a full roster and the hero's snowballs in the air.
+// field, a full roster and the hero's snowballs in the air. Not crowded, it is the first wave
+// as a run starts: a few walkers, the hero, the fort and the interface over the scenery.
 struct BusyWave {
-    explicit BusyWave(Vec2 screen) : world(10) {
+    explicit BusyWave(Vec2 screen, bool crowded = true) : world(10) {
         world.services().skeletons = &skeletons;
         world.SetScreenSize(screen);
         world.RegisterScene("GamePlayScene", BuildGamePlayScene);
         world.LoadScene("GamePlayScene");
         world.RunFrames(120);  // past the first wave's announcement
+        if (!crowded) {
+            return;
+        }
         GameManager& run = *GameManager::control;
         for (Types::Defenders kind : kDefenderKinds) {
             for (int i = 0; i < kEachDefender; ++i) {
@@ -84,8 +88,9 @@ void BM_GamePlayFixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GamePlayFixedStep)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
-// One displayed frame of the busy wave at 1280x720 through the window's renderer (needs a
-// display; under Xvfb this is Mesa's software rasteriser): step, draw, present.
+// One displayed frame of the busy wave (argument 1) or of the first wave (0) at 1280x720
+// through the window's renderer (needs a display; under Xvfb this is Mesa's software
+// rasteriser): step, draw, present.
 void BM_GamePlayDisplayedFrame(benchmark::State& state) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no display to open a window on");
@@ -97,7 +102,7 @@ void BM_GamePlayDisplayedFrame(benchmark::State& state) {
         state.SkipWithError("no window renderer");
         return;
     }
-    BusyWave wave(renderer->OutputSize());
+    BusyWave wave(renderer->OutputSize(), state.range(0) != 0);
     auto frame = [&] {
         wave.world.Step(1.0f / 60);
         renderer->BeginFrame(Color::Rgb(0x101c2c));
@@ -106,7 +111,10 @@ void BM_GamePlayDisplayedFrame(benchmark::State& state) {
         renderer->EndFrame();
         renderer->Present();
     };
-    frame();  // rasterises the pictures once, as the first frame of a run does
+    // Rasterises the pictures once, as the first frame of a run does; the second makes the
+    // still scenery's pictures.
+    frame();
+    frame();
     for (auto _ : state) {
         frame();
     }
@@ -119,6 +127,8 @@ void BM_GamePlayDisplayedFrame(benchmark::State& state) {
 }
 // Process CPU time: the rasteriser draws on threads of its own.
 BENCHMARK(BM_GamePlayDisplayedFrame)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(60)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

@@ -45,6 +45,7 @@ void BuildSky(World& world, GameObject& camera, GameManager& run) {
         GameObject& o = world.CreateObject("Sky" + std::to_string(i), &skyObject);
         auto& sprite = o.AddComponent<SpriteRenderer>(cfg::kSkies[i], cfg::kSkySize, 0);
         sprite.SetColor({1, 1, 1, i == 0 ? 1.0f : 0.0f});  // sky 0 on show at the start
+        sprite.SetStill(true);  // follows the camera; changes only while the skies swap
         skies.push_back(&sprite);
     }
     auto& sky = skyObject.AddComponent<Sky>();

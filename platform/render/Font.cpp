@@ -49,16 +49,9 @@ const Font::Glyph& Font::Rendered(char32_t codepoint) {
     if (!surface || surface->w <= 0 || surface->h <= 0) {
         return glyph;  // blank or unrenderable: advances but draws nothing
     }
-    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!surface) {
-            return glyph;
-        }
-    }
-    const GlyphAtlas::Slot slot = atlas_.Add(*surface);
-    if (slot.texture) {
-        glyph.texture = slot.texture;
-        glyph.uv = slot.uv;
+    if (std::optional<GlyphAtlas::Slot> slot = atlas_.Add(surface.get())) {
+        glyph.texture = slot->texture;
+        glyph.uv = slot->uv;
         glyph.width = surface->w;
         glyph.height = surface->h;
     }

@@ -9,11 +9,12 @@
 
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/GlyphMetrics.h"
+#include "platform/render/SdlHandles.h"
 
 namespace fg {
 
 // One TrueType face at one pixel size. Glyphs are rendered one at a time in white (tinted by
-// vertex colour when drawn) into the shared glyph atlas and cached, so text layout stays ours.
+// vertex colour when drawn) into the shared atlas, so text layout stays ours.
 class Font : public GlyphMetrics {
   public:
     struct Glyph {
@@ -22,7 +23,7 @@ class Font : public GlyphMetrics {
         int width = 0;
         int height = 0;
         SDL_Texture* texture = nullptr;  // the atlas page; null for blank glyphs (spaces)
-        SDL_FRect uv{};                  // where the bitmap lies in it
+        SDL_FRect uv{};                  // where in it, in texture coordinates
         bool blank = false;              // no ink, e.g. a space: advances but draws nothing
         bool rendered = false;
     };

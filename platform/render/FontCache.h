@@ -31,9 +31,9 @@ class FontCache {
 
   private:
     std::string assetRoot_;
-    GlyphAtlas atlas_;  // shared by every face; outlives them
     bool ttfReady_ = false;
     std::map<FontWeight, std::string> files_;  // resolved path, empty when none was found
+    GlyphAtlas atlas_;
     std::map<std::pair<FontWeight, int>, std::unique_ptr<Font>> fonts_;
 };
 

@@ -1,78 +1,97 @@
 #include "platform/render/GlyphAtlas.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 #include "platform/util/Log.h"
 
 namespace fg {
+namespace {
 
-bool GlyphAtlas::NewPage(int width, int height) {
-    TexturePtr page(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                      width, height));
-    // Cleared once: a new texture's texels are undefined, and nothing should ever show them.
-    const std::vector<Uint32> clear(static_cast<std::size_t>(width) * height, 0);
-    if (!page || SDL_UpdateTexture(page.get(), nullptr, clear.data(), width * 4) != 0) {
-        log::Warn("render: no texture for glyphs ({}); text is skipped", SDL_GetError());
-        return false;
-    }
-    SDL_SetTextureBlendMode(page.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(page.get(), SDL_ScaleModeLinear);
-    pages_.push_back(std::move(page));
-    pageWidth_ = width;
-    pageHeight_ = height;
-    shelfX_ = shelfY_ = shelfHeight_ = 0;
-    return true;
-}
+// Large enough for every glyph of a screen's text; a bigger bitmap gets a page of its own size.
+constexpr int kPageSize = 1024;
+constexpr int kBorder = 1;
 
-GlyphAtlas::Slot GlyphAtlas::Add(SDL_Surface& bitmap) {
-    if (bitmap.format->format != SDL_PIXELFORMAT_ARGB8888 || bitmap.w <= 0 || bitmap.h <= 0) {
-        return {};
-    }
-    const int w = bitmap.w + 2;
-    const int h = bitmap.h + 2;
-    if (shelfX_ + w > pageWidth_) {
-        shelfY_ += shelfHeight_;
-        shelfX_ = 0;
-        shelfHeight_ = 0;
-    }
-    if (pages_.empty() || shelfX_ + w > pageWidth_ || shelfY_ + h > pageHeight_) {
-        // A bitmap larger than a page gets a larger page. Powers of two keep every slot's edges
-        // exact in texture coordinates.
-        if (!NewPage(
-                static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(kPageSize, w)))),
-                static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(kPageSize, h)))))) {
-            return {};
+// The bitmap as ARGB8888 with its edge rows and columns repeated once around it.
+std::vector<Uint32> Framed(SDL_Surface* argb) {
+    int w = argb->w, h = argb->h;
+    int framedW = w + 2 * kBorder;
+    std::vector<Uint32> pixels(static_cast<std::size_t>(framedW) * (h + 2 * kBorder));
+    for (int y = 0; y < h + 2 * kBorder; ++y) {
+        int sourceY = std::clamp(y - kBorder, 0, h - 1);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                          sourceY * argb->pitch);
+        for (int x = 0; x < framedW; ++x) {
+            pixels[static_cast<std::size_t>(y) * framedW + x] =
+                row[std::clamp(x - kBorder, 0, w - 1)];
         }
     }
-    std::vector<Uint32> padded(static_cast<std::size_t>(w) * h);
-    if (SDL_LockSurface(&bitmap) != 0) {
-        return {};
+    return pixels;
+}
+
+}  // namespace
+
+std::optional<SDL_Point> GlyphAtlas::Reserve(Page& page, int w, int h) {
+    if (page.shelfX + w > page.width) {
+        page.shelfY += page.shelfHeight;
+        page.shelfX = 0;
+        page.shelfHeight = 0;
     }
-    for (int y = 0; y < h; ++y) {
-        const int row = std::clamp(y - 1, 0, bitmap.h - 1);
-        const auto* source = reinterpret_cast<const Uint32*>(
-            static_cast<const std::uint8_t*>(bitmap.pixels) + row * bitmap.pitch);
-        Uint32* out = padded.data() + static_cast<std::size_t>(y) * w;
-        out[0] = source[0];
-        std::memcpy(out + 1, source, static_cast<std::size_t>(bitmap.w) * 4);
-        out[w - 1] = source[bitmap.w - 1];
+    if (w > page.width || page.shelfY + h > page.height) {
+        return std::nullopt;
     }
-    SDL_UnlockSurface(&bitmap);
-    const SDL_Rect at{shelfX_, shelfY_, w, h};
-    SDL_Texture* page = pages_.back().get();
-    if (SDL_UpdateTexture(page, &at, padded.data(), w * 4) != 0) {
-        return {};
+    SDL_Point at{page.shelfX, page.shelfY};
+    page.shelfX += w;
+    page.shelfHeight = std::max(page.shelfHeight, h);
+    return at;
+}
+
+GlyphAtlas::Page* GlyphAtlas::OpenPage(int w, int h) {
+    Page page;
+    page.width = std::max(kPageSize, w);
+    page.height = std::max(kPageSize, h);
+    page.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, page.width, page.height));
+    if (!page.texture) {
+        log::Warn("render: cannot make a {}x{} glyph texture: {}", page.width, page.height,
+                  SDL_GetError());
+        return nullptr;
     }
-    shelfX_ += w;
-    shelfHeight_ = std::max(shelfHeight_, h);
-    const auto pw = static_cast<float>(pageWidth_);
-    const auto ph = static_cast<float>(pageHeight_);
-    return {page,
-            {static_cast<float>(at.x + 1) / pw, static_cast<float>(at.y + 1) / ph,
-             static_cast<float>(bitmap.w) / pw, static_cast<float>(bitmap.h) / ph}};
+    // Unused texels stay transparent: a scaled glyph's filter never reaches past its frame.
+    std::vector<Uint32> clear(static_cast<std::size_t>(page.width) * page.height, 0);
+    SDL_UpdateTexture(page.texture.get(), nullptr, clear.data(), page.width * 4);
+    SDL_SetTextureBlendMode(page.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(page.texture.get(), SDL_ScaleModeLinear);
+    pages_.push_back(std::move(page));
+    return &pages_.back();
+}
+
+std::optional<GlyphAtlas::Slot> GlyphAtlas::Add(SDL_Surface* bitmap) {
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(bitmap, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) {
+        log::Warn("render: cannot convert a glyph bitmap: {}", SDL_GetError());
+        return std::nullopt;
+    }
+    int w = argb->w + 2 * kBorder, h = argb->h + 2 * kBorder;
+    Page* page = pages_.empty() ? nullptr : &pages_.back();
+    std::optional<SDL_Point> at = page ? Reserve(*page, w, h) : std::nullopt;
+    if (!at) {
+        page = OpenPage(w, h);
+        at = page ? Reserve(*page, w, h) : std::nullopt;
+    }
+    if (!at) {
+        return std::nullopt;
+    }
+    std::vector<Uint32> pixels = Framed(argb.get());
+    SDL_Rect area{at->x, at->y, w, h};
+    if (SDL_UpdateTexture(page->texture.get(), &area, pixels.data(), w * 4) != 0) {
+        log::Warn("render: cannot copy a glyph into its texture: {}", SDL_GetError());
+        return std::nullopt;
+    }
+    auto pageW = static_cast<float>(page->width), pageH = static_cast<float>(page->height);
+    return Slot{
+        page->texture.get(),
+        {static_cast<float>(at->x + kBorder) / pageW, static_cast<float>(at->y + kBorder) / pageH,
+         static_cast<float>(argb->w) / pageW, static_cast<float>(argb->h) / pageH}};
 }
 
 }  // namespace fg

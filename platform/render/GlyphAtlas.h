@@ -2,43 +2,45 @@
 
 #include <SDL2/SDL.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/render/SdlHandles.h"
 
 namespace fg {
 
-// The glyph bitmaps of every font packed side by side into a few shared textures, so the text of
-// a frame draws from one texture in long runs instead of switching texture at every glyph. A
-// software GL keeps tens of kilobytes of state per draw until the frame is shown: a panel of
-// text drawn glyph by glyph cost it megabytes.
+// Glyph bitmaps of every font packed into shared textures, so a line of text is one draw call:
+// for a software rasteriser each change of texture costs about as much as filling a glyph's
+// pixels many times over. Each bitmap is framed by a copy of its own edge, so filtering at its
+// border reads what clamping a texture of its own would.
 class GlyphAtlas {
   public:
     struct Slot {
-        SDL_Texture* texture = nullptr;  // null when the bitmap could not be kept
-        SDL_FRect uv{};                  // the bitmap's texels within the page, 0..1
+        SDL_Texture* texture = nullptr;
+        SDL_FRect uv;  // the bitmap's corners in texture coordinates
     };
 
     explicit GlyphAtlas(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-    // Copies an ARGB8888 bitmap in with its edge texels repeated once around it, so filtering
-    // at its border reads what a texture of its own, clamped at the edge, would read.
-    Slot Add(SDL_Surface& bitmap);
-
-    int Pages() const { return static_cast<int>(pages_.size()); }
-    static constexpr int kPageSize = 512;  // 1 MB; the game's text fits in one
+    // Copies the bitmap into a page; nullopt (after a message) when no texture can take it.
+    std::optional<Slot> Add(SDL_Surface* bitmap);
 
   private:
-    bool NewPage(int width, int height);
+    struct Page {
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        int shelfX = 0;       // where the next bitmap goes on the open shelf
+        int shelfY = 0;       // top of the open shelf
+        int shelfHeight = 0;  // tallest bitmap on it
+    };
+
+    // Top-left corner of a free w x h area, opening a shelf or a page as needed.
+    std::optional<SDL_Point> Reserve(Page& page, int w, int h);
+    Page* OpenPage(int w, int h);
 
     SDL_Renderer* renderer_;
-    std::vector<TexturePtr> pages_;
-    int pageWidth_ = 0;
-    int pageHeight_ = 0;
-    // Bitmaps fill the last page in shelves, left to right, each shelf as tall as its tallest.
-    int shelfX_ = 0;
-    int shelfY_ = 0;
-    int shelfHeight_ = 0;
+    std::vector<Page> pages_;
 };
 
 }  // namespace fg

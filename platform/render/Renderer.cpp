@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace fg {
@@ -52,8 +53,7 @@ bool Visible(const DrawCommand& command) {
 }
 
 std::array<SDL_Vertex, 4> RectCorners(Rect r, SDL_Color color, SDL_FRect uv = {0, 0, 1, 1}) {
-    const float u1 = uv.x + uv.w;
-    const float v1 = uv.y + uv.h;
+    float u1 = uv.x + uv.w, v1 = uv.y + uv.h;
     return {Vertex({r.x, r.y}, color, uv.x, uv.y), Vertex({r.x + r.w, r.y}, color, u1, uv.y),
             Vertex({r.x + r.w, r.y + r.h}, color, u1, v1),
             Vertex({r.x, r.y + r.h}, color, uv.x, v1)};
@@ -62,6 +62,10 @@ std::array<SDL_Vertex, 4> RectCorners(Rect r, SDL_Color color, SDL_FRect uv = {0
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, std::string assetRoot) {
+    // Mesa's software rasteriser (llvmpipe, where there is no GPU) starts a thread per core;
+    // handing a frame's tiles to that many costs more processor time than it saves, while two
+    // still keep a frame well inside 1/60 s. Other drivers ignore it; a value already set wins.
+    setenv("LP_NUM_THREADS", "2", 0);
     RendererPtr renderer(
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) {
@@ -122,9 +126,7 @@ void Renderer::BeginFrame(Color clear) {
     screenShapes_.clear();
     screenVertices_.clear();
     screenIndices_.clear();
-    SDL_Color c = ToSdl(clear);
-    SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_.get());
+    clear_ = ToSdl(clear);  // cleared in EndFrame unless pictures cover every pixel
 }
 
 Renderer::Fill Renderer::FillFor(const DrawCommand& command, const Affine2& toScreen) {
@@ -229,8 +231,8 @@ std::vector<Renderer::GlyphQuad> Renderer::LayoutGlyphs(std::string_view text, f
         quads.push_back({glyph.texture,
                          {x, y, static_cast<float>(glyph.width) * scale,
                           static_cast<float>(glyph.height) * scale},
-                         ToSdl(placed.color),
-                         glyph.uv});
+                         glyph.uv,
+                         ToSdl(placed.color)});
     }
     return quads;
 }
@@ -271,15 +273,12 @@ std::vector<Renderer::StillRun> Renderer::PrepareStillRuns() {
             quads.push_back({worldQuads_[end].texture, worldQuads_[end].corners});
             ++end;
         }
-        // A single quad is no cheaper from a picture of it.
-        if (end - i >= 2) {
-            if (stillLayers_.size() <= runs.size()) {
-                stillLayers_.resize(runs.size() + 1);
-            }
-            StillLayer& layer = stillLayers_[runs.size()];
-            runs.push_back(
-                {i, end, &layer, cacheStill_ && layer.Prepare(renderer_.get(), quads, batch_)});
+        if (stillLayers_.size() <= runs.size()) {
+            stillLayers_.resize(runs.size() + 1);
         }
+        StillLayer& layer = stillLayers_[runs.size()];
+        runs.push_back(
+            {i, end, &layer, cacheStill_ && layer.Prepare(renderer_.get(), quads, batch_)});
         i = end;
     }
     stillLayers_.resize(runs.size());
@@ -306,28 +305,45 @@ void Renderer::EndFrame() {
     // Pictures are made before anything of this frame is queued: making one switches targets.
     std::vector<StillRun> runs = PrepareStillRuns();
     batch_.TakeStats();  // the pictures' own making is counted once, not as frame work
+    // A picture's opaque rows hide whatever was drawn before it: that is drawn only above them.
+    // coverTop[k] is the first row that the pictures from run k on cover.
+    std::vector<int> coverTop(runs.size() + 1, static_cast<int>(output.y));
+    for (std::size_t k = runs.size(); k-- > 0;) {
+        coverTop[k] = std::min(coverTop[k + 1],
+                               runs[k].cached ? runs[k].layer->OpaqueTop() : coverTop[k + 1]);
+    }
+    if (coverTop[0] > 0) {  // else a picture's opaque rows cover the whole output
+        SDL_SetRenderDrawColor(renderer_.get(), clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_RenderClear(renderer_.get());
+    }
+    auto above = [&](int rows, auto draw) {
+        if (rows >= static_cast<int>(output.y)) {
+            draw();
+            return;
+        }
+        if (rows <= 0) {
+            return;
+        }
+        batch_.Flush();
+        SDL_Rect clip{0, 0, static_cast<int>(output.x), rows};
+        SDL_RenderSetClipRect(renderer_.get(), &clip);
+        batch_.SetBounds({0, 0, output.x, static_cast<float>(rows)});
+        draw();
+        batch_.Flush();
+        SDL_RenderSetClipRect(renderer_.get(), nullptr);
+        batch_.SetBounds(screen);
+    };
     std::size_t next = 0;
-    for (const StillRun& run : runs) {
-        if (run.cached && next == 0 && run.begin > 0) {
-            // What lies beneath the picture's opaque rows would be covered anyway: leave it out.
-            int visibleRows = run.layer->OpaqueTop();
-            if (visibleRows > 0) {
-                SDL_Rect clip{0, 0, run.layer->Width(), visibleRows};
-                SDL_RenderSetClipRect(renderer_.get(), &clip);
-                batch_.SetBounds({0, 0, static_cast<float>(clip.w), static_cast<float>(clip.h)});
-                DrawWorldQuads(0, run.begin);
-                batch_.Flush();
-                SDL_RenderSetClipRect(renderer_.get(), nullptr);
-                batch_.SetBounds(screen);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const StillRun& run = runs[k];
+        above(coverTop[k], [&] { DrawWorldQuads(next, run.begin); });
+        above(coverTop[k + 1], [&] {
+            if (run.cached) {
+                run.layer->Draw(batch_);
+            } else {
+                DrawWorldQuads(run.begin, run.end);
             }
-            next = run.begin;
-        }
-        DrawWorldQuads(next, run.begin);
-        if (run.cached) {
-            run.layer->Draw(batch_);
-        } else {
-            DrawWorldQuads(run.begin, run.end);
-        }
+        });
         next = run.end;
     }
     DrawWorldQuads(next, worldQuads_.size());

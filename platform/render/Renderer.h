@@ -120,10 +120,10 @@ class Renderer {
         float scale = 1;       // asked size over the whole-pixel font size
     };
     struct GlyphQuad {
-        SDL_Texture* texture;  // a glyph atlas page
+        SDL_Texture* texture;
         Rect rect;
-        SDL_Color color;
         SDL_FRect uv;
+        SDL_Color color;
     };
 
     // Consecutive still world quads, drawn from `layer` when it has their picture.
@@ -156,6 +156,7 @@ class Renderer {
     std::vector<int> screenIndices_;
     bool cacheStill_ = false;              // still runs drawn from pictures (see the constructor)
     std::vector<StillLayer> stillLayers_;  // by the still run's place in the frame
+    SDL_Color clear_{0, 0, 0, 255};
     FrameStats lastStats_;
 };
 

@@ -9,6 +9,8 @@ namespace fg {
 namespace {
 
 constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
+// Mesa llvmpipe bins its work in tiles of this size; an empty one costs nothing undrawn.
+constexpr int kTile = 64;
 
 bool SameQuads(std::span<const StillLayer::Quad> a, std::span<const StillLayer::Quad> b) {
     // SDL_Vertex is plain floats and bytes without padding: equal bytes, equal picture.
@@ -58,6 +60,43 @@ SDL_Vertex Corner(float x, float y, float u, float v) {
     return {{x, y}, {255, 255, 255, 255}, {u, v}};
 }
 
+// The parts of rows [top, bottom) with any alpha: along each row of tiles, runs of tiles with
+// something in them, cut to the rows that hold something.
+std::vector<SDL_Rect> InkedTiles(const std::vector<Uint32>& pixels, int width, int top,
+                                 int bottom) {
+    auto inked = [&](int x, int y, int columns, int rows) {
+        for (int row = y; row < y + rows; ++row) {
+            const Uint32* line = pixels.data() + static_cast<std::size_t>(row) * width + x;
+            if (std::any_of(line, line + columns, [](Uint32 p) { return p >> 24 != 0; })) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<SDL_Rect> tiles;
+    for (int tileTop = top; tileTop < bottom; tileTop += kTile) {
+        int y = tileTop, end = std::min(tileTop + kTile, bottom);
+        while (y < end && !inked(0, y, width, 1)) {
+            ++y;
+        }
+        while (end > y && !inked(0, end - 1, width, 1)) {
+            --end;
+        }
+        for (int x = 0; x < width && y < end; x += kTile) {
+            int columns = std::min(kTile, width - x);
+            if (!inked(x, y, columns, end - y)) {
+                continue;
+            }
+            if (!tiles.empty() && tiles.back().y == y && tiles.back().x + tiles.back().w == x) {
+                tiles.back().w += columns;  // one quad along a row of inked tiles
+            } else {
+                tiles.push_back({x, y, columns, end - y});
+            }
+        }
+    }
+    return tiles;
+}
+
 }  // namespace
 
 bool StillLayer::Prepare(SDL_Renderer* renderer, std::span<const Quad> quads,
@@ -70,6 +109,7 @@ bool StillLayer::Prepare(SDL_Renderer* renderer, std::span<const Quad> quads,
         width_ = w;
         height_ = h;
         built_ = false;
+        inked_.clear();
         translucent_.reset();
         opaque_.reset();
         return false;
@@ -120,6 +160,7 @@ bool StillLayer::Build(SDL_Renderer* renderer, GeometryBatch& batch) {
            std::ranges::all_of(row(opaqueTop_ - 1), [](Uint32 p) { return p >> 24 == 255; })) {
         --opaqueTop_;
     }
+    inked_ = InkedTiles(pixels, width_, top_, opaqueTop_);
     Unpremultiply(pixels);
     translucent_ =
         BandTexture(renderer, pixels, width_, top_, opaqueTop_ - top_, SDL_BLENDMODE_BLEND);
@@ -136,18 +177,25 @@ bool StillLayer::Build(SDL_Renderer* renderer, GeometryBatch& batch) {
 }
 
 void StillLayer::Draw(GeometryBatch& batch) const {
-    auto band = [&](SDL_Texture* texture, int firstRow, int rows) {
-        if (texture == nullptr) {
-            return;
-        }
-        float x1 = static_cast<float>(width_);
-        float y0 = static_cast<float>(firstRow), y1 = static_cast<float>(firstRow + rows);
-        std::array<SDL_Vertex, 4> corners{Corner(0, y0, 0, 0), Corner(x1, y0, 1, 0),
-                                          Corner(x1, y1, 1, 1), Corner(0, y1, 0, 1)};
+    // `area` in screen pixels, taken from the band texture whose first row is `firstRow`.
+    auto copy = [&](SDL_Texture* texture, int firstRow, int rows, SDL_Rect area) {
+        auto w = static_cast<float>(width_), h = static_cast<float>(rows);
+        float x0 = static_cast<float>(area.x), x1 = static_cast<float>(area.x + area.w);
+        float y0 = static_cast<float>(area.y), y1 = static_cast<float>(area.y + area.h);
+        float v0 = (y0 - static_cast<float>(firstRow)) / h;
+        float v1 = (y1 - static_cast<float>(firstRow)) / h;
+        std::array<SDL_Vertex, 4> corners{Corner(x0, y0, x0 / w, v0), Corner(x1, y0, x1 / w, v0),
+                                          Corner(x1, y1, x1 / w, v1), Corner(x0, y1, x0 / w, v1)};
         batch.Add(texture, corners, kQuadIndices);
     };
-    band(translucent_.get(), top_, TranslucentRows());
-    band(opaque_.get(), opaqueTop_, OpaqueRows());
+    if (translucent_) {
+        for (const SDL_Rect& area : inked_) {
+            copy(translucent_.get(), top_, TranslucentRows(), area);
+        }
+    }
+    if (opaque_) {
+        copy(opaque_.get(), opaqueTop_, OpaqueRows(), {0, opaqueTop_, width_, OpaqueRows()});
+    }
 }
 
 }  // namespace fg

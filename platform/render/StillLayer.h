@@ -13,8 +13,9 @@ namespace fg {
 
 // A run of world quads that keeps still on screen (scenery while the camera rests), drawn once
 // into a picture of the whole output and then copied each frame: one fill per pixel instead of
-// one per layer. The rows the picture covers completely are kept apart so that they copy
-// without blending and whatever lies beneath them can be left undrawn.
+// one per layer, and a single scaled picture is sampled texel for texel. The rows the picture
+// covers completely are kept apart so that they copy without blending and whatever lies beneath
+// them can be left undrawn; of the rest only the tiles with something in them are drawn.
 class StillLayer {
   public:
     struct Quad {
@@ -39,6 +40,7 @@ class StillLayer {
     bool Build(SDL_Renderer* renderer, GeometryBatch& batch);
 
     std::vector<Quad> last_;
+    std::vector<SDL_Rect> inked_;  // tiles of the translucent rows that are not empty
     bool built_ = false;
     int width_ = 0;
     int height_ = 0;

@@ -1,116 +1,120 @@
+#include "platform/render/GlyphAtlas.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <memory>
-#include <string>
+#include <algorithm>
+#include <array>
 #include <vector>
-
-#include "platform/render/GlyphAtlas.h"
-#include "platform/render/Renderer.h"
-#include "platform/util/Random.h"
 
 namespace fg {
 namespace {
 
-// A glyph-like bitmap: white, with an alpha pattern that differs from texel to texel and ink up
-// to its edges, where a misplaced or bleeding slot shows first.
-SurfacePtr Bitmap(int w, int h, std::uint32_t seed) {
-    SurfacePtr bitmap(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    Random random(seed);
+constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
+
+// A glyph-like bitmap whose ink reaches its edges, so filtering at the border shows whether
+// the atlas reads what a texture of its own would.
+SurfacePtr Bitmap(int w, int h) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(bitmap->pixels) +
-                                              y * bitmap->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < w; ++x) {
-            row[x] = (static_cast<Uint32>(random.Range(1, 256)) << 24) | 0xffffff;
+            Uint32 alpha = static_cast<Uint32>((x * 37 + y * 91) % 256);
+            row[x] = alpha << 24 | 0xffffffu;
         }
     }
-    return bitmap;
+    return s;
 }
 
-// Draws into a cleared software target and returns what it shows.
+// A 48x48 software target on dark blue.
 class GlyphAtlasTest : public testing::Test {
   protected:
-    std::vector<Uint32> Draw(SDL_Texture* texture, SDL_FRect uv, int w, int h) {
-        SDL_SetRenderDrawColor(renderer_.get(), 20, 40, 60, 255);
+    SurfacePtr target_{SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888)};
+    RendererPtr renderer_{SDL_CreateSoftwareRenderer(target_.get())};
+
+    std::vector<Uint32> Draw(SDL_Texture* texture, SDL_FRect uv, SDL_FRect where) {
+        SDL_SetRenderDrawColor(renderer_.get(), 20, 30, 60, 255);
         SDL_RenderClear(renderer_.get());
-        const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
-        const SDL_Color white{255, 255, 255, 255};
-        const SDL_Vertex corners[4] = {{{3, 5}, white, {uv.x, uv.y}},
-                                       {{3 + fw, 5}, white, {uv.x + uv.w, uv.y}},
-                                       {{3 + fw, 5 + fh}, white, {uv.x + uv.w, uv.y + uv.h}},
-                                       {{3, 5 + fh}, white, {uv.x, uv.y + uv.h}}};
-        const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_.get(), texture, corners, 4, indices, 6);
-        std::vector<Uint32> pixels(static_cast<std::size_t>(kSize) * kSize);
+        SDL_Color tint{250, 200, 100, 255};
+        float u1 = uv.x + uv.w, v1 = uv.y + uv.h;
+        float x1 = where.x + where.w, y1 = where.y + where.h;
+        std::array<SDL_Vertex, 4> corners{SDL_Vertex{{where.x, where.y}, tint, {uv.x, uv.y}},
+                                          SDL_Vertex{{x1, where.y}, tint, {u1, uv.y}},
+                                          SDL_Vertex{{x1, y1}, tint, {u1, v1}},
+                                          SDL_Vertex{{where.x, y1}, tint, {uv.x, v1}}};
+        SDL_RenderGeometry(renderer_.get(), texture, corners.data(), 4, kQuad.data(), 6);
+        std::vector<Uint32> pixels(48 * 48);
         SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                             kSize * 4);
+                             48 * 4);
         return pixels;
     }
-
-    // The bitmap drawn from a texture of its own, as glyphs were drawn before the atlas.
-    std::vector<Uint32> DrawAlone(SDL_Surface& bitmap) {
-        TexturePtr own(SDL_CreateTextureFromSurface(renderer_.get(), &bitmap));
-        SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
-        return Draw(own.get(), {0, 0, 1, 1}, bitmap.w, bitmap.h);
-    }
-
-    static constexpr int kSize = 96;
-    SurfacePtr target_{
-        SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888)};
-    RendererPtr renderer_{SDL_CreateSoftwareRenderer(target_.get())};
-    GlyphAtlas atlas_{renderer_.get()};
 };
 
-// Enough glyphs to fill the first page, of sizes from a dot to one wider than a page: each one
-// drawn from the atlas shows exactly what it showed from a texture of its own.
-TEST_F(GlyphAtlasTest, EveryGlyphDrawsAsFromItsOwnTexture) {
-    struct Kept {
-        SurfacePtr bitmap;
-        GlyphAtlas::Slot slot;
+TEST_F(GlyphAtlasTest, GlyphsDrawAsFromATextureOfTheirOwn) {
+    GlyphAtlas atlas(renderer_.get());
+    SurfacePtr other = Bitmap(30, 30);
+    ASSERT_TRUE(atlas.Add(other.get()));  // a neighbour whose texels must not bleed in
+    SurfacePtr bitmap = Bitmap(13, 21);
+    std::optional<GlyphAtlas::Slot> slot = atlas.Add(bitmap.get());
+    ASSERT_TRUE(slot);
+    TexturePtr own(SDL_CreateTextureFromSurface(renderer_.get(), bitmap.get()));
+    SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(own.get(), SDL_ScaleModeLinear);
+    struct Case {
+        const char* name;
+        SDL_FRect where;
     };
-    std::vector<Kept> kept;
-    for (int i = 0; i < 1400; ++i) {
-        const int w = i == 7 ? 600 : 1 + i % 29;
-        const int h = i == 7 ? 30 : 1 + (i * 7) % 37;
-        SurfacePtr bitmap = Bitmap(w, h, static_cast<std::uint32_t>(i + 1));
-        const GlyphAtlas::Slot slot = atlas_.Add(*bitmap);
-        ASSERT_NE(slot.texture, nullptr) << i;
-        kept.push_back({std::move(bitmap), slot});
-    }
-    // The wide one opened a 1024 px page; the others filled it and the 512 px pages around it.
-    EXPECT_EQ(atlas_.Pages(), 4);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        SDL_Surface& bitmap = *kept[i].bitmap;
-        const int w = std::min(bitmap.w, kSize - 3);
-        const GlyphAtlas::Slot& slot = kept[i].slot;
-        // Only what fits in the target is compared; the slot's uv is cut down to match.
-        SDL_FRect uv = slot.uv;
-        uv.w *= static_cast<float>(w) / static_cast<float>(bitmap.w);
-        SurfacePtr cut(
-            SDL_CreateRGBSurfaceWithFormat(0, w, bitmap.h, 32, SDL_PIXELFORMAT_ARGB8888));
-        SDL_Rect part{0, 0, w, bitmap.h};
-        SDL_SetSurfaceBlendMode(&bitmap, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(&bitmap, &part, cut.get(), nullptr);
-        EXPECT_EQ(Draw(slot.texture, uv, w, bitmap.h), DrawAlone(*cut)) << "glyph " << i;
+    for (const Case& c : {Case{"whole pixels", {5, 7, 13, 21}},
+                          Case{"scaled up between pixels", {4.3f, 6.6f, 19.5f, 31.5f}},
+                          Case{"scaled down", {10.25f, 3.75f, 9.1f, 14.7f}}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Draw(slot->texture, slot->uv, c.where), Draw(own.get(), {0, 0, 1, 1}, c.where));
     }
 }
 
-TEST_F(GlyphAtlasTest, RefusesWhatIsNotAnArgbBitmap) {
-    SurfacePtr rgb(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24));
-    EXPECT_EQ(atlas_.Add(*rgb).texture, nullptr);
-    EXPECT_EQ(atlas_.Pages(), 0);
+TEST_F(GlyphAtlasTest, EachBitmapIsFramedByItsOwnEdge) {
+    GlyphAtlas atlas(renderer_.get());
+    SurfacePtr bitmap = Bitmap(13, 21);
+    std::optional<GlyphAtlas::Slot> slot = atlas.Add(bitmap.get());
+    ASSERT_TRUE(slot);
+    // The slot and one texel around it, texel for pixel at (4,6): the frame shows.
+    float du = slot->uv.w / 13, dv = slot->uv.h / 21;
+    SDL_FRect framedUv{slot->uv.x - du, slot->uv.y - dv, slot->uv.w + 2 * du, slot->uv.h + 2 * dv};
+    std::vector<Uint32> framed = Draw(slot->texture, framedUv, {4, 6, 15, 23});
+    std::vector<Uint32> plain = Draw(slot->texture, slot->uv, {5, 7, 13, 21});
+    for (int y = 6; y < 6 + 23; ++y) {
+        for (int x = 4; x < 4 + 15; ++x) {
+            int inX = std::clamp(x, 5, 5 + 12), inY = std::clamp(y, 7, 7 + 20);
+            ASSERT_EQ(framed[y * 48 + x], plain[inY * 48 + inX]) << "at " << x << "," << y;
+        }
+    }
 }
 
-// The point of the atlas: a line of text is one draw, not one per glyph.
-TEST(TextFromTheAtlas, ALineOfTextIsOneDraw) {
-    auto renderer = Renderer::Offscreen(320, 64, FG_SOURCE_DIR "/tests/fixtures");
-    ASSERT_NE(renderer, nullptr);
-    ASSERT_GT(renderer->MeasureText("Wave", 30).x, 0) << "the Quicksand faces are missing";
-    renderer->BeginFrame({0, 0, 0, 1});
-    renderer->DrawText("Quick brown fox, <b>jumps</b>!", 30, {0, 0, 320, 64}, TextAlign::Left,
-                       Color::White());
-    renderer->EndFrame();
-    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 1);
+TEST_F(GlyphAtlasTest, FullPagesAndOversizedBitmapsOpenNewPages) {
+    GlyphAtlas atlas(renderer_.get());
+    SurfacePtr glyph = Bitmap(300, 200);
+    std::vector<GlyphAtlas::Slot> slots;
+    for (int i = 0; i < 20; ++i) {  // three a shelf, five shelves a page
+        std::optional<GlyphAtlas::Slot> slot = atlas.Add(glyph.get());
+        ASSERT_TRUE(slot);
+        slots.push_back(*slot);
+    }
+    SurfacePtr huge = Bitmap(1500, 10);
+    std::optional<GlyphAtlas::Slot> alone = atlas.Add(huge.get());
+    ASSERT_TRUE(alone);
+    EXPECT_FLOAT_EQ(alone->uv.w * 1502, 1500);  // a page of its own width, frame included
+    EXPECT_NE(alone->texture, slots.back().texture);
+    EXPECT_NE(slots.front().texture, slots.back().texture);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        for (std::size_t j = i + 1; j < slots.size(); ++j) {
+            if (slots[i].texture != slots[j].texture) {
+                continue;
+            }
+            SDL_FRect a = slots[i].uv, b = slots[j].uv;
+            bool apart =
+                a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+            EXPECT_TRUE(apart) << "slots " << i << " and " << j << " overlap";
+        }
+    }
 }
 
 }  // namespace

@@ -78,6 +78,45 @@ TEST_F(StillLayerTest, AnyChangeDropsThePictureUntilTheLayersKeepStillAgain) {
     EXPECT_FALSE(layer.Prepare(renderer_.get(), quads_, batch_));
 }
 
+TEST(StillLayer, DrawsOnlyTheTilesOfItsTranslucentRowsThatHoldSomething) {
+    // 200x40: a half-transparent quad in columns 70..90 (the second tile) over blue.
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 200, 40, 32, SDL_PIXELFORMAT_ARGB8888));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+    GeometryBatch batch(renderer.get());
+    batch.SetBounds({0, 0, 200, 40});
+    auto v = [](float x, float y) { return SDL_Vertex{{x, y}, {255, 0, 0, 100}, {0, 0}}; };
+    std::vector<StillLayer::Quad> quads{{nullptr, {v(70, 5), v(90, 5), v(90, 30), v(70, 30)}}};
+    auto frame = [&](const StillLayer* layer) {
+        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 255, 255);
+        SDL_RenderClear(renderer.get());
+        if (layer != nullptr) {
+            layer->Draw(batch);
+        } else {
+            batch.Add(nullptr, quads[0].corners, kQuad);
+        }
+        batch.Flush();
+        std::vector<Uint32> pixels(200 * 40);
+        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             200 * 4);
+        return pixels;
+    };
+    StillLayer layer;
+    layer.Prepare(renderer.get(), quads, batch);
+    ASSERT_TRUE(layer.Prepare(renderer.get(), quads, batch));
+    batch.TakeStats();
+    std::vector<Uint32> direct = frame(nullptr);
+    batch.TakeStats();
+    std::vector<Uint32> cached = frame(&layer);
+    EXPECT_DOUBLE_EQ(batch.TakeStats().filledPixels, 64 * 25);  // one tile of the picture's rows
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+        for (int shift : {0, 8, 16}) {
+            ASSERT_NEAR((direct[i] >> shift) & 0xff, (cached[i] >> shift) & 0xff, 1)
+                << "pixel " << i % 200 << "," << i / 200;
+        }
+    }
+}
+
 TEST(ClippedTriangleArea, CountsOnlyThePartInsideTheBounds) {
     struct Case {
         SDL_FPoint a, b, c;
