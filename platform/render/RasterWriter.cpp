@@ -27,6 +27,15 @@ RasterWriter::~RasterWriter() {
     threads_.clear();  // joins once the queue is empty
 }
 
+bool RasterWriter::Reserve(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    if (held_ > 0 && held_ + bytes > kHeldBytes) {
+        return false;
+    }
+    held_ += bytes;
+    return true;
+}
+
 void RasterWriter::Write(std::string key, int bucket, SurfacePtr raster) {
     {
         std::lock_guard lock(mutex_);
@@ -46,6 +55,10 @@ void RasterWriter::Work() {
         entries_.pop_front();
         lock.unlock();
         cache_.Store(entry.key, entry.bucket, *entry.raster);
+        const std::size_t bytes = SurfaceBytes(*entry.raster);
+        entry.raster.reset();
+        lock.lock();
+        held_ -= bytes;
     }
 }
 

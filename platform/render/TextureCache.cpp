@@ -227,7 +227,7 @@ SDL_Texture* TextureCache::Keep(const std::string& path, Picture& picture, int b
         picture.valid = false;  // report once, then keep drawing the placeholder
         return nullptr;
     }
-    if (raster.fresh && writer_) {
+    if (raster.fresh && writer_ && writer_->Reserve(SurfaceBytes(*raster.surface))) {
         unwritten_.push_back({std::move(raster.key), bucket, std::move(raster.surface)});
     }
     return (picture.rasterised[bucket] = std::move(texture)).get();

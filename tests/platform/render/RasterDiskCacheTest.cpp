@@ -14,6 +14,7 @@
 
 #include "platform/render/RasterDiskCache.h"
 #include "platform/render/RasterPrefetch.h"
+#include "platform/render/RasterWriter.h"
 #include "platform/render/SdlHandles.h"
 #include "platform/render/TextureCache.h"
 #include "tests/support/LogCapture.h"
@@ -250,6 +251,33 @@ TEST_F(RasterDiskCacheTest, TemporaryFilesOfKilledRunsAreRemovedOthersKept) {
     EXPECT_TRUE(fs::exists(unrelated));
     fs::remove(running);
     fs::remove(unrelated);
+}
+
+TEST(RasterWriterBudget, HoldsRastersWithinItsBudgetOrOneAloneAndFreesItOnceWritten) {
+    const fs::path dir = fs::temp_directory_path() / ("fg-writer-" + std::to_string(::getpid()));
+    RasterDiskCache disk(dir);
+    constexpr std::size_t kBudget = RasterWriter::kHeldBytes;
+    {
+        RasterWriter writer(disk);
+        EXPECT_TRUE(writer.Reserve(kBudget * 2)) << "one raster alone may exceed the budget";
+        EXPECT_FALSE(writer.Reserve(1)) << "nothing beside it";
+        SurfacePtr raster(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32));
+        ASSERT_NE(raster, nullptr);
+        RasterWriter small(disk);
+        const std::size_t bytes = SurfaceBytes(*raster);
+        EXPECT_TRUE(small.Reserve(bytes));
+        EXPECT_TRUE(small.Reserve(kBudget - bytes)) << "exactly the budget fits";
+        EXPECT_FALSE(small.Reserve(1));
+        small.Write("0123", 16, std::move(raster));
+        // Once written its bytes are free again.
+        bool freed = false;
+        for (int i = 0; i < 1000 && !freed; ++i) {
+            freed = small.Reserve(bytes);
+            SDL_Delay(5);
+        }
+        EXPECT_TRUE(freed);
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(RasterDiskCacheTest, AChangedSvgIsRasterisedAnewNotTakenFromTheOldEntry) {
