@@ -8,9 +8,8 @@
 #include <cmath>
 #include <utility>
 
-#include <fmt/core.h>
-
 #include "platform/audio/WavFile.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -80,7 +79,7 @@ AudioDevice::AudioDevice(SoundBank bank, AudioOutput output) : bank_(std::move(b
     }
     const QuietAlsaErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        fmt::print(stderr, "audio: no sound output ({}); playing silently\n", SDL_GetError());
+        log::Warn("audio: no sound output ({}); playing silently", SDL_GetError());
         return;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -91,7 +90,7 @@ AudioDevice::AudioDevice(SoundBank bank, AudioOutput output) : bank_(std::move(b
     // Mixing in float keeps the sum of loud overlaps intact for the limiter; SDL converts the
     // limited stream to whatever the device takes.
     if (Mix_OpenAudio(kSampleRate, AUDIO_F32SYS, 2, kBufferFrames) != 0) {
-        fmt::print(stderr, "audio: no sound output ({}); playing silently\n", Mix_GetError());
+        log::Warn("audio: no sound output ({}); playing silently", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -132,7 +131,7 @@ bool AudioDevice::ReportIfUnknown(std::string_view clip) {
         return false;
     }
     if (reportedUnknown_.emplace(clip).second) {
-        fmt::print(stderr, "audio: no clip named '{}'\n", clip);
+        log::Warn("audio: no clip named '{}'", clip);
     }
     return true;
 }
@@ -152,7 +151,7 @@ Mix_Chunk* AudioDevice::Chunk(std::string_view clip) {
     const std::string wav = EncodeWav(*bank_.Render(clip));
     ChunkPtr chunk(Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1));
     if (!chunk) {
-        fmt::print(stderr, "audio: cannot load '{}': {}\n", clip, Mix_GetError());
+        log::Error("audio: cannot load '{}': {}", clip, Mix_GetError());
     }
     return chunks_.emplace(std::string(clip), std::move(chunk)).first->second.get();
 }
@@ -203,7 +202,7 @@ VoiceId AudioDevice::Start(int channel, Mix_Chunk* chunk, Channel settings, bool
         loop = true;
         if (Mix_RegisterEffect(channel, &SongFeed::Effect, &SongFeed::EffectDone, feed.get()) ==
             0) {
-            fmt::print(stderr, "audio: cannot play a song: {}\n", Mix_GetError());
+            log::Error("audio: cannot play a song: {}", Mix_GetError());
             return kNoVoice;
         }
     }

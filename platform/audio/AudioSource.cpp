@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include <fmt/core.h>
-
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -28,7 +27,7 @@ void AudioSource::Play() {
     if (!duration) {
         if (device == nullptr && !reportedUnknown_) {
             reportedUnknown_ = true;
-            fmt::print(stderr, "audio: no clip named '{}' on '{}'\n", clip, gameObject().name());
+            log::Warn("audio: no clip named '{}' on '{}'", clip, gameObject().name());
         }
         return;
     }

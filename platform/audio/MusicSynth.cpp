@@ -6,9 +6,8 @@
 #include <limits>
 #include <utility>
 
-#include <fmt/core.h>
-
 #include "platform/audio/AudioFormat.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -106,8 +105,7 @@ bool MusicSynth::Fill(Job& job, std::stop_token stop) {
         job.converter.reset(SDL_NewAudioStream(AUDIO_S16SYS, 2, kSampleRate, format_.format,
                                                static_cast<Uint8>(format_.channels), format_.rate));
         if (!job.converter) {
-            fmt::print(stderr, "audio: cannot convert music to the output's format: {}\n",
-                       SDL_GetError());
+            log::Error("audio: cannot convert music to the output's format: {}", SDL_GetError());
             feed.MarkEnded();
             feed.Release();
             return true;

@@ -5,10 +5,9 @@
 #include <span>
 #include <string>
 
-#include <fmt/core.h>
-
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Synth.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -30,7 +29,7 @@ std::vector<ScheduledNote> ScheduleSong(const Song& song) {
         std::string error;
         const auto notes = ParseNoteList(track.notes, error);
         if (!notes) {
-            fmt::print(stderr, "audio: track '{}' left out of the song: {}\n", track.name, error);
+            log::Warn("audio: track '{}' left out of the song: {}", track.name, error);
             continue;
         }
         if (TotalBeats(*notes) <= 0 || frames == 0) {

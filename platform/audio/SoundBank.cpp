@@ -2,10 +2,9 @@
 
 #include <utility>
 
-#include <fmt/core.h>
-
 #include "platform/audio/Sequencer.h"
 #include "platform/audio/Synth.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -13,8 +12,7 @@ SoundBank::SoundBank(SoundTable sounds, SongTable songs)
     : sounds_(std::move(sounds)), songs_(std::move(songs)) {
     for (const auto& [name, song] : songs_) {
         if (sounds_.contains(name)) {
-            fmt::print(stderr, "audio: '{}' names both a sound and a song; the sound is used\n",
-                       name);
+            log::Warn("audio: '{}' names both a sound and a song; the sound is used", name);
         }
     }
 }

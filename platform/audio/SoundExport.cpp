@@ -2,10 +2,9 @@
 
 #include <system_error>
 
-#include <fmt/core.h>
-
 #include "platform/audio/GameSounds.h"
 #include "platform/audio/WavFile.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -13,7 +12,7 @@ bool ExportSoundBank(const SoundBank& bank, const std::filesystem::path& dir) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
-        fmt::print(stderr, "audio: cannot create '{}': {}\n", dir.string(), error.message());
+        log::Error("audio: cannot create '{}': {}", dir.string(), error.message());
         return false;
     }
     bool allWritten = true;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include <fmt/core.h>
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -52,7 +52,7 @@ bool WriteWav(const std::filesystem::path& path, const PcmBuffer& pcm) {
         file.close();
     }
     if (!file) {
-        fmt::print(stderr, "audio: cannot write '{}': {}\n", path.string(), std::strerror(errno));
+        log::Error("audio: cannot write '{}': {}", path.string(), std::strerror(errno));
         return false;
     }
     return true;

@@ -1,16 +1,15 @@
 #include "platform/render/Font.h"
 
-#include <fmt/core.h>
-
 #include <algorithm>
+
+#include "platform/util/Log.h"
 
 namespace fg {
 
 std::unique_ptr<Font> Font::Open(GlyphAtlas& atlas, const std::string& file, int sizePx) {
     TTF_Font* font = TTF_OpenFont(file.c_str(), std::max(1, sizePx));
     if (font == nullptr) {
-        fmt::print(stderr, "render: cannot open font {} at {} px: {}\n", file, sizePx,
-                   TTF_GetError());
+        log::Warn("render: cannot open font {} at {} px: {}", file, sizePx, TTF_GetError());
         return nullptr;
     }
     return std::unique_ptr<Font>(new Font(atlas, font, std::max(1, sizePx)));

@@ -1,9 +1,10 @@
 #include "platform/render/FontCache.h"
 
 #include <SDL2/SDL_ttf.h>
-#include <fmt/core.h>
 
 #include <filesystem>
+
+#include "platform/util/Log.h"
 
 namespace fg {
 namespace {
@@ -27,8 +28,7 @@ FontCache::FontCache(SDL_Renderer* renderer, std::string assetRoot)
     // TTF_Init counts its callers, so every cache can own one reference.
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) {
-        fmt::print(stderr, "render: SDL_ttf failed to start, text is skipped: {}\n",
-                   TTF_GetError());
+        log::Warn("render: SDL_ttf failed to start, text is skipped: {}", TTF_GetError());
     }
 }
 
@@ -65,8 +65,8 @@ Font* FontCache::Get(FontWeight weight, int sizePx) {
             }
         }
         if (resolved.empty()) {
-            fmt::print(stderr, "render: font {} not found (tried {} and {}), text is skipped\n",
-                       FaceName(weight), candidates[0], candidates[1]);
+            log::Warn("render: font {} not found (tried {} and {}), text is skipped",
+                      FaceName(weight), candidates[0], candidates[1]);
         }
         file = files_.emplace(weight, resolved).first;
     }

@@ -1,9 +1,9 @@
 #include "platform/render/GeometryBatch.h"
 
-#include <fmt/core.h>
-
 #include <array>
 #include <cmath>
+
+#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -80,7 +80,7 @@ void GeometryBatch::Flush() {
                            static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size())) != 0 &&
         !reportedFailure_) {
-        fmt::print(stderr, "render: SDL_RenderGeometry failed: {}\n", SDL_GetError());
+        log::Warn("render: SDL_RenderGeometry failed: {}", SDL_GetError());
         reportedFailure_ = true;  // once: it would fail again every frame
     }
     vertices_.clear();

@@ -1,12 +1,13 @@
 #include "platform/render/Renderer.h"
 
 #include <SDL2/SDL_image.h>
-#include <fmt/core.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+
+#include "platform/util/Log.h"
 
 namespace fg {
 namespace {
@@ -69,12 +70,11 @@ std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, std::string as
     RendererPtr renderer(
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) {
-        fmt::print(stderr, "render: no accelerated renderer ({}), drawing in software\n",
-                   SDL_GetError());
+        log::Warn("render: no accelerated renderer ({}), drawing in software", SDL_GetError());
         renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     }
     if (!renderer) {
-        fmt::print(stderr, "render: cannot create a renderer for the window: {}\n", SDL_GetError());
+        log::Error("render: cannot create a renderer for the window: {}", SDL_GetError());
         return nullptr;
     }
     return std::unique_ptr<Renderer>(
@@ -85,13 +85,13 @@ std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height, std::string
     SurfacePtr target(
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!target) {
-        fmt::print(stderr, "render: cannot create a {}x{} offscreen surface: {}\n", width, height,
+        log::Error("render: cannot create a {}x{} offscreen surface: {}", width, height,
                    SDL_GetError());
         return nullptr;
     }
     RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
     if (!renderer) {
-        fmt::print(stderr, "render: cannot create the offscreen renderer: {}\n", SDL_GetError());
+        log::Error("render: cannot create the offscreen renderer: {}", SDL_GetError());
         return nullptr;
     }
     return std::unique_ptr<Renderer>(
@@ -413,7 +413,7 @@ SurfacePtr Renderer::CaptureFrame() {
     SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!frame || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                        frame->pixels, frame->pitch) != 0) {
-        fmt::print(stderr, "render: cannot read back the {}x{} frame: {}\n", w, h, SDL_GetError());
+        log::Error("render: cannot read back the {}x{} frame: {}", w, h, SDL_GetError());
         return nullptr;
     }
     return frame;
@@ -425,7 +425,7 @@ bool Renderer::SavePng(const std::string& path) {
         return false;
     }
     if (IMG_SavePNG(frame.get(), path.c_str()) != 0) {
-        fmt::print(stderr, "render: cannot save screenshot {}: {}\n", path, SDL_GetError());
+        log::Error("render: cannot save screenshot {}: {}", path, SDL_GetError());
         return false;
     }
     return true;

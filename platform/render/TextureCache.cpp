@@ -1,7 +1,6 @@
 #include "platform/render/TextureCache.h"
 
 #include <SDL2/SDL_image.h>
-#include <fmt/core.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "platform/render/SvgRaster.h"
+#include "platform/util/Log.h"
 
 namespace fg {
 namespace {
@@ -124,8 +124,7 @@ int TextureCache::BucketFor(float px) {
 TexturePtr TextureCache::MakeTexture(const std::string& path, SDL_Surface* surface) {
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
     if (!texture) {
-        fmt::print(stderr, "render: cannot make a texture for picture \"{}\": {}\n", path,
-                   SDL_GetError());
+        log::Warn("render: cannot make a texture for picture \"{}\": {}", path, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
@@ -142,15 +141,15 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
     std::string file = assetRoot_ + "/" + path;
     std::optional<std::string> data = ReadFile(file);
     if (!data) {
-        fmt::print(stderr, "render: picture \"{}\" cannot be read (looked for {})\n", path, file);
+        log::Warn("render: picture \"{}\" cannot be read (looked for {})", path, file);
         return picture;
     }
     picture.svg = HasSvgExtension(path);
     if (picture.svg && !HasSizedSvgRoot(*data)) {
-        fmt::print(stderr,
-                   "render: picture \"{}\" ({}) is not an SVG with a size: it needs a complete "
-                   "<svg> tag with width and height or a viewBox\n",
-                   path, file);
+        log::Warn(
+            "render: picture \"{}\" ({}) is not an SVG with a size: it needs a complete "
+            "<svg> tag with width and height or a viewBox",
+            path, file);
         return picture;
     }
     SurfacePtr surface;
@@ -168,8 +167,8 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
         surface.reset(IMG_Load_RW(rw, 1));
     }
     if (!surface || surface->w <= 0 || surface->h <= 0) {
-        fmt::print(stderr, "render: picture \"{}\" is not a readable image ({}): {}\n", path, file,
-                   SDL_GetError());
+        log::Warn("render: picture \"{}\" is not a readable image ({}): {}", path, file,
+                  SDL_GetError());
         return picture;
     }
     picture.naturalSize = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
@@ -221,8 +220,8 @@ SDL_Texture* TextureCache::Keep(const std::string& path, Picture& picture, int b
     TexturePtr texture = raster.surface ? MakeTexture(path, raster.surface.get()) : nullptr;
     if (!texture) {
         if (!raster.surface) {
-            fmt::print(stderr, "render: picture \"{}\" failed to rasterise at {} px: {}\n", path,
-                       bucket, SDL_GetError());
+            log::Warn("render: picture \"{}\" failed to rasterise at {} px: {}", path, bucket,
+                      SDL_GetError());
         }
         picture.valid = false;  // report once, then keep drawing the placeholder
         return nullptr;

@@ -18,6 +18,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Sequencer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace fg {
@@ -58,29 +59,32 @@ TEST(SilentAudioDevice, AcceptsEveryCallAndPlaysNothing) {
 TEST(SilentAudioDevice, ReportsAnUnknownClipOnce) {
     AudioDevice device(SmallBank(), AudioOutput::Silent);
     device.PlayMusic("tune");
-    testing::internal::CaptureStderr();
+    test::LogCapture log;
     EXPECT_FALSE(device.ClipDuration("nope"));
     EXPECT_FALSE(device.ClipDuration("nope"));
     EXPECT_EQ(device.Play("nope", 1, false), kNoVoice);
     device.PlayMusic("nope");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "audio: no clip named 'nope'\n");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"audio: no clip named 'nope'"});
     EXPECT_EQ(device.music(), "tune");
 }
 
 // ALSA's library prints its own errors straight to stderr while SDL looks for a device; a
-// player without one must see only our line. The capture is at the file descriptor, where the
-// library writes.
+// player without one must see only our line. Our line is taken from the log, so stderr is
+// captured at the file descriptor, where the library writes, and must stay empty.
 TEST(SpeakersWithoutADevice, SayTheyPlaySilentlyInOneLine) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
     const ScopedEnv card("AUDIODEV", "hw:97");  // no machine has a 98th card
+    test::LogCapture log;
     testing::internal::CaptureStderr();
     std::optional<AudioDevice> device;
     device.emplace(SmallBank(), AudioOutput::Speakers);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string stray = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(device->audible());
+    ASSERT_EQ(log.Messages().size(), 1u) << log.Text();
+    const std::string said = log.Messages().front();
     EXPECT_TRUE(said.starts_with("audio: no sound output (")) << said;
-    EXPECT_TRUE(said.ends_with("); playing silently\n")) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(said.ends_with("); playing silently")) << said;
+    EXPECT_EQ(stray, "");
 }
 
 // Quietening the probe must not cost the sound where ALSA has a device: its null device takes
@@ -88,14 +92,16 @@ TEST(SpeakersWithoutADevice, SayTheyPlaySilentlyInOneLine) {
 TEST(SpeakersWithAnAlsaDevice, OpenItAndSayNothing) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
     const ScopedEnv card("AUDIODEV", "null");
+    test::LogCapture log;
     testing::internal::CaptureStderr();
     AudioDevice device(SmallBank(), AudioOutput::Speakers);
-    const std::string said = testing::internal::GetCapturedStderr();
-    if (!device.audible() && said.find("not available") != std::string::npos) {
-        GTEST_SKIP() << "this SDL has no ALSA driver: " << said;
+    const std::string stray = testing::internal::GetCapturedStderr();
+    if (!device.audible() && log.Contains("not available")) {
+        GTEST_SKIP() << "this SDL has no ALSA driver: " << log.Text();
     }
-    EXPECT_TRUE(device.audible()) << said;
-    EXPECT_EQ(said, "");
+    EXPECT_TRUE(device.audible()) << log.Text();
+    EXPECT_TRUE(log.Messages().empty()) << log.Text();
+    EXPECT_EQ(stray, "");
     EXPECT_NE(device.Play("tone", 1, false), kNoVoice);
 }
 
@@ -210,9 +216,9 @@ TEST_F(DiskAudioDevice, OverlappingSoundsNeverReachFullScale) {
 }
 
 TEST_F(DiskAudioDevice, UnknownClipAndMusicSwitching) {
-    testing::internal::CaptureStderr();
+    test::LogCapture log;
     EXPECT_EQ(device_.Play("nope", 1, false), kNoVoice);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "audio: no clip named 'nope'\n");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"audio: no clip named 'nope'"});
 
     device_.PlayMusic("tune");
     device_.PlayMusic("tune");

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace fg {
@@ -91,13 +92,12 @@ TEST_P(UnheardAudioSource, SwitchingOffStops) {
 
 TEST_P(UnheardAudioSource, UnknownClipNeverPlaysAndIsReported) {
     AudioSource& source = Source("nope");
-    testing::internal::CaptureStderr();
+    test::LogCapture log;
     source.Play();
     source.Play();
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(source.IsPlaying());
-    EXPECT_NE(err.find("'nope'"), std::string::npos);
-    EXPECT_EQ(err.find("'nope'"), err.rfind("'nope'")) << "reported more than once: " << err;
+    ASSERT_EQ(log.Messages().size(), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains("'nope'")) << log.Text();
 }
 
 TEST_P(UnheardAudioSource, VolumeIsKeptWithinRange) {

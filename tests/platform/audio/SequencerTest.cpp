@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/audio/Sequencer.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -63,11 +64,10 @@ TEST(Sequencer, TailsWrapAroundTheLoopPoint) {
 TEST(Sequencer, UnreadableTrackIsLeftOutAndNamed) {
     Song song = FourBeats("A4:4");
     song.tracks.push_back({.name = "broken", .instrument = Sine(), .notes = "A4 Q9"});
-    testing::internal::CaptureStderr();
+    test::LogCapture log;
     const PcmBuffer pcm = RenderSong(song);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("broken"), std::string::npos) << err;
-    EXPECT_NE(err.find("Q9"), std::string::npos) << err;
+    EXPECT_TRUE(log.Contains("broken")) << log.Text();
+    EXPECT_TRUE(log.Contains("Q9")) << log.Text();
     EXPECT_EQ(pcm.samples, RenderSong(FourBeats("A4:4")).samples);
 }
 

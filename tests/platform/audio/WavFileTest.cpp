@@ -9,6 +9,7 @@
 #include "platform/audio/GameSounds.h"
 #include "platform/audio/SoundExport.h"
 #include "platform/audio/WavFile.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -63,9 +64,9 @@ TEST_F(WavFile, WritesAStandardHeaderAndLittleEndianSamples) {
 }
 
 TEST_F(WavFile, UnwritablePathIsReportedNotThrown) {
-    testing::internal::CaptureStderr();
+    test::LogCapture log;
     EXPECT_FALSE(WriteWav(dir_ / "missing" / "a.wav", PcmBuffer{}));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("a.wav"), std::string::npos);
+    EXPECT_TRUE(log.Contains("a.wav")) << log.Text();
 }
 
 TEST_F(WavFile, ExportWritesOneFilePerClip) {
@@ -79,9 +80,9 @@ TEST_F(WavFile, ExportWritesOneFilePerClip) {
 TEST_F(WavFile, ExportIntoAFileFailsWithAMessage) {
     std::filesystem::create_directories(dir_);
     std::ofstream(dir_ / "taken") << "x";
-    testing::internal::CaptureStderr();
+    test::LogCapture log;
     EXPECT_FALSE(ExportSoundBank(MakeGameSoundBank(), dir_ / "taken"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("taken"), std::string::npos);
+    EXPECT_TRUE(log.Contains("taken")) << log.Text();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(RendererTest, OneQuadColoursTheCentre) {
         {"broken picture", Quad("broken.svg", Color::White()), {255, 0, 255, 255}},
         {"invisible", Quad("", {1, 1, 1, 0}), {0, 0, 0, 255}},
     };
-    testing::internal::CaptureStderr();  // the placeholders' messages
+    test::LogCapture quiet;  // the placeholders' messages
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SurfacePtr frame = Render({c.command});
@@ -84,7 +85,6 @@ TEST_F(RendererTest, OneQuadColoursTheCentre) {
         ExpectNear(PixelAt(frame.get(), 32, 32), c.centre);
         ExpectNear(PixelAt(frame.get(), 2, 2), {0, 0, 0, 255});  // outside the unit quad
     }
-    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(RendererTest, PicturesKeepTheirOrientationAndFillCropsFromTheRight) {
@@ -137,10 +137,9 @@ TEST_F(RendererTest, SavesTheFrameAsPng) {
     EXPECT_EQ(loaded->w, 64);
     ExpectNear(PixelAt(loaded.get(), 32, 32), {0, 255, 0, 255});
 
-    testing::internal::CaptureStderr();
+    test::LogCapture log;
     EXPECT_FALSE(renderer_->SavePng("/no/such/folder/shot.png"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("/no/such/folder/shot.png"),
-              std::string::npos);
+    EXPECT_TRUE(log.Contains("/no/such/folder/shot.png")) << log.Text();
 }
 
 TEST_F(RendererTest, QuicksandMonospaceDigitsAdvanceSevenTenthsOfAnEm) {

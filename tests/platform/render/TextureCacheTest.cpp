@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -11,6 +10,7 @@
 
 #include "platform/render/SdlHandles.h"
 #include "platform/render/TextureCache.h"
+#include "tests/support/LogCapture.h"
 
 namespace fg {
 namespace {
@@ -93,14 +93,13 @@ TEST_F(TextureCacheTest, UnreadablePicturesAreReportedOnceAndYieldNull) {
     TextureCache cache(renderer_.get(), kFixtures);
     for (const char* path : {"no/such/picture.svg", "broken.svg"}) {
         SCOPED_TRACE(path);
-        testing::internal::CaptureStderr();
+        test::LogCapture log;
         EXPECT_EQ(cache.Get(path, {32, 32}), nullptr);
         EXPECT_EQ(cache.Get(path, {512, 512}), nullptr);
         EXPECT_EQ(cache.NaturalSize(path), (Vec2{0, 0}));
         EXPECT_FLOAT_EQ(cache.AspectRatio(path), 1);
-        std::string messages = testing::internal::GetCapturedStderr();
-        EXPECT_NE(messages.find(path), std::string::npos) << messages;
-        EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
+        ASSERT_EQ(log.Messages().size(), 1u) << log.Text();
+        EXPECT_TRUE(log.Contains(path)) << log.Text();
     }
 }
 
