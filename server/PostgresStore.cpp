@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
+#include <tuple>
 
 namespace fg::server {
 namespace {
@@ -30,6 +33,15 @@ constexpr std::array kMigrations = {
     "CREATE INDEX submissions_by_state ON submissions (state, id);",
 };
 constexpr long kMigrationLock = 7700;
+
+constexpr const char* kUpsertScoreSql =
+    "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
+    "  verified)"
+    " VALUES ($1, $2, $3, $4, {order}, $5, $6)"
+    " ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score,"
+    "  extra_data = EXCLUDED.extra_data, achieved_order = EXCLUDED.achieved_order,"
+    "  achieved_at = EXCLUDED.achieved_at, verified = EXCLUDED.verified"
+    "  WHERE EXCLUDED.score > scores.score";
 constexpr int kEventsPerRead = 10000;
 
 void PrepareStatements(pqxx::connection& connection) {
@@ -37,15 +49,13 @@ void PrepareStatements(pqxx::connection& connection) {
                        "INSERT INTO players (id, secret_hash, created_at) VALUES ($1, $2, $3)");
     connection.prepare("find_secret", "SELECT secret_hash FROM players WHERE id = $1");
     // Only a better score replaces the entry; the sequence keeps ties in the order reached.
-    connection.prepare(
-        "upsert_score",
-        "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
-        "  verified)"
-        " VALUES ($1, $2, $3, $4, nextval('score_order'), $5, $6)"
-        " ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score,"
-        "  extra_data = EXCLUDED.extra_data, achieved_order = EXCLUDED.achieved_order,"
-        "  achieved_at = EXCLUDED.achieved_at, verified = EXCLUDED.verified"
-        "  WHERE EXCLUDED.score > scores.score");
+    connection.prepare("upsert_score",
+                       fmt::format(kUpsertScoreSql, fmt::arg("order", "nextval('score_order')")));
+    // A group's orders are taken first, in the order posted, so that its rows can then be
+    // written in key order: two groups locking the same rows in one order cannot deadlock.
+    connection.prepare("take_orders",
+                       "SELECT nextval('score_order') AS o FROM generate_series(1, $1) ORDER BY o");
+    connection.prepare("upsert_score_at", fmt::format(kUpsertScoreSql, fmt::arg("order", "$7")));
     connection.prepare("read_page",
                        "SELECT player_id, score, extra_data, verified FROM scores WHERE board = $1"
                        " ORDER BY score DESC, achieved_order LIMIT $2 OFFSET $3");
@@ -192,20 +202,37 @@ std::optional<std::string> PostgresStore::FindSecretHash(const std::string& play
     });
 }
 
-SubmitResult PostgresStore::SubmitScore(const std::string& board, const std::string& playerId,
-                                        std::int32_t score, const std::string& extraData,
-                                        std::int64_t now) {
+std::vector<SubmitResult> PostgresStore::SubmitScores(const std::vector<ScorePost>& posts) {
+    std::vector<std::size_t> byKey(posts.size());
+    std::iota(byKey.begin(), byKey.end(), std::size_t{0});
+    std::stable_sort(byKey.begin(), byKey.end(), [&](std::size_t a, std::size_t b) {
+        return std::tie(posts[a].board, posts[a].playerId) <
+               std::tie(posts[b].board, posts[b].playerId);
+    });
     return Lease(*this).Run([&](pqxx::connection& connection) {
-        pqxx::nontransaction work(connection);
-        SubmitResult result;
-        result.improved =
-            work.exec_prepared("upsert_score", board, playerId, score, extraData, now, false)
-                .affected_rows() > 0;
-        pqxx::result rows = work.exec_prepared("find_entry", board, playerId);
-        if (rows.empty())
-            throw StoreError("postgresql: a saved score is missing");
-        result.entry = EntryFromRow(playerId, rows[0]);
-        return result;
+        pqxx::work work(connection);
+        pqxx::result orders =
+            work.exec_prepared("take_orders", static_cast<std::int64_t>(posts.size()));
+        if (orders.size() != posts.size())
+            throw StoreError("postgresql: the score order sequence gave too few values");
+        std::vector<SubmitResult> results(posts.size());
+        for (std::size_t i : byKey) {
+            const ScorePost& post = posts[i];
+            results[i].improved =
+                work.exec_prepared(
+                        "upsert_score_at", post.board, post.playerId, post.score, post.extraData,
+                        post.postedAt, false,
+                        orders[static_cast<pqxx::result::size_type>(i)][0].as<std::int64_t>())
+                    .affected_rows() > 0;
+        }
+        for (std::size_t i = 0; i < posts.size(); ++i) {
+            pqxx::result rows = work.exec_prepared("find_entry", posts[i].board, posts[i].playerId);
+            if (rows.empty())
+                throw StoreError("postgresql: a saved score is missing");
+            results[i].entry = EntryFromRow(posts[i].playerId, rows[0]);
+        }
+        work.commit();
+        return results;
     });
 }
 

@@ -27,7 +27,9 @@ void RaiseOpenFileLimit() {
 
 int Serve(const fg::server::ServerOptions& options) {
     RaiseOpenFileLimit();
-    auto store = fg::server::OpenStore(options.database, static_cast<std::size_t>(options.threads));
+    // A connection for each serving thread and one for the score committer.
+    auto store =
+        fg::server::OpenStore(options.database, static_cast<std::size_t>(options.threads) + 1);
     fg::server::Api api(*store, options);
     std::unique_ptr<fg::server::VerificationQueue> verification;
     if (options.verify && store->submissions()) {

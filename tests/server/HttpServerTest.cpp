@@ -32,9 +32,8 @@ class GatedStore final : public Store {
     std::optional<std::string> FindSecretHash(const std::string& id) override {
         return inner_.FindSecretHash(id);
     }
-    SubmitResult SubmitScore(const std::string& board, const std::string& id, std::int32_t score,
-                             const std::string& extra, std::int64_t now) override {
-        return inner_.SubmitScore(board, id, score, extra, now);
+    std::vector<SubmitResult> SubmitScores(const std::vector<ScorePost>& posts) override {
+        return inner_.SubmitScores(posts);
     }
     std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
                                       std::int32_t count) override {
