@@ -37,36 +37,41 @@ constexpr long kMigrationLock = 7700;
 constexpr const char* kUpsertScoreSql =
     "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
     "  verified)"
-    " VALUES ($1, $2, $3, $4, {order}, $5, $6)"
+    " VALUES ({board}, {player}, {score}, {extra}, {order}, {at}, {verified})"
     " ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score,"
     "  extra_data = EXCLUDED.extra_data, achieved_order = EXCLUDED.achieved_order,"
     "  achieved_at = EXCLUDED.achieved_at, verified = EXCLUDED.verified"
     "  WHERE EXCLUDED.score > scores.score";
+// The rank counts the entries before this one: higher scores, then equal ones reached earlier.
+constexpr const char* kFindEntrySql =
+    "SELECT s.score, s.extra_data,"
+    " 1 + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score)"
+    "   + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score = s.score"
+    "      AND o.achieved_order < s.achieved_order), s.verified"
+    " FROM scores s WHERE s.board = {board} AND s.player_id = {player}";
 constexpr int kEventsPerRead = 10000;
+
+std::string UpsertScoreSql(std::string_view order) {
+    return fmt::format(kUpsertScoreSql, fmt::arg("board", "$1"), fmt::arg("player", "$2"),
+                       fmt::arg("score", "$3"), fmt::arg("extra", "$4"), fmt::arg("at", "$5"),
+                       fmt::arg("verified", "$6"), fmt::arg("order", order));
+}
 
 void PrepareStatements(pqxx::connection& connection) {
     connection.prepare("add_player",
                        "INSERT INTO players (id, secret_hash, created_at) VALUES ($1, $2, $3)");
     connection.prepare("find_secret", "SELECT secret_hash FROM players WHERE id = $1");
     // Only a better score replaces the entry; the sequence keeps ties in the order reached.
-    connection.prepare("upsert_score",
-                       fmt::format(kUpsertScoreSql, fmt::arg("order", "nextval('score_order')")));
+    connection.prepare("upsert_score", UpsertScoreSql("nextval('score_order')"));
     // A group's orders are taken first, in the order posted, so that its rows can then be
     // written in key order: two groups locking the same rows in one order cannot deadlock.
     connection.prepare("take_orders",
                        "SELECT nextval('score_order') AS o FROM generate_series(1, $1) ORDER BY o");
-    connection.prepare("upsert_score_at", fmt::format(kUpsertScoreSql, fmt::arg("order", "$7")));
     connection.prepare("read_page",
                        "SELECT player_id, score, extra_data, verified FROM scores WHERE board = $1"
                        " ORDER BY score DESC, achieved_order LIMIT $2 OFFSET $3");
-    // The rank counts the entries before this one: higher scores, then equal ones reached earlier.
-    connection.prepare(
-        "find_entry",
-        "SELECT s.score, s.extra_data,"
-        " 1 + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score)"
-        "   + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score = s.score"
-        "      AND o.achieved_order < s.achieved_order), s.verified"
-        " FROM scores s WHERE s.board = $1 AND s.player_id = $2");
+    connection.prepare("find_entry", fmt::format(kFindEntrySql, fmt::arg("board", "$1"),
+                                                 fmt::arg("player", "$2")));
     connection.prepare("add_submission",
                        "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
                        " replay, state, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8)"
@@ -216,20 +221,34 @@ std::vector<SubmitResult> PostgresStore::SubmitScores(const std::vector<ScorePos
         if (orders.size() != posts.size())
             throw StoreError("postgresql: the score order sequence gave too few values");
         std::vector<SubmitResult> results(posts.size());
-        for (std::size_t i : byKey) {
-            const ScorePost& post = posts[i];
-            results[i].improved =
-                work.exec_prepared(
-                        "upsert_score_at", post.board, post.playerId, post.score, post.extraData,
-                        post.postedAt, false,
-                        orders[static_cast<pqxx::result::size_type>(i)][0].as<std::int64_t>())
-                    .affected_rows() > 0;
-        }
-        for (std::size_t i = 0; i < posts.size(); ++i) {
-            pqxx::result rows = work.exec_prepared("find_entry", posts[i].board, posts[i].playerId);
-            if (rows.empty())
-                throw StoreError("postgresql: a saved score is missing");
-            results[i].entry = EntryFromRow(posts[i].playerId, rows[0]);
+        {
+            // Every statement of the group goes out at once rather than one round trip each.
+            pqxx::pipeline pipeline(work);
+            pipeline.retain(static_cast<int>(2 * posts.size()));
+            std::vector<pqxx::pipeline::query_id> upserts(posts.size()), finds(posts.size());
+            for (std::size_t i : byKey) {
+                const ScorePost& post = posts[i];
+                upserts[i] = pipeline.insert(fmt::format(
+                    kUpsertScoreSql, fmt::arg("board", work.quote(post.board)),
+                    fmt::arg("player", work.quote(post.playerId)), fmt::arg("score", post.score),
+                    fmt::arg("extra", work.quote(post.extraData)),
+                    fmt::arg("order", orders[static_cast<pqxx::result::size_type>(i)][0].c_str()),
+                    fmt::arg("at", post.postedAt), fmt::arg("verified", "FALSE")));
+            }
+            for (std::size_t i = 0; i < posts.size(); ++i) {
+                finds[i] = pipeline.insert(
+                    fmt::format(kFindEntrySql, fmt::arg("board", work.quote(posts[i].board)),
+                                fmt::arg("player", work.quote(posts[i].playerId))));
+            }
+            for (std::size_t i : byKey)
+                results[i].improved = pipeline.retrieve(upserts[i]).affected_rows() > 0;
+            for (std::size_t i = 0; i < posts.size(); ++i) {
+                pqxx::result rows = pipeline.retrieve(finds[i]);
+                if (rows.empty())
+                    throw StoreError("postgresql: a saved score is missing");
+                results[i].entry = EntryFromRow(posts[i].playerId, rows[0]);
+            }
+            pipeline.complete();
         }
         work.commit();
         return results;
