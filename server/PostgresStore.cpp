@@ -163,7 +163,8 @@ class PostgresStore::Lease {
     std::unique_ptr<pqxx::connection> connection_;
 };
 
-PostgresStore::PostgresStore(const std::string& url, std::size_t connections) : url_(url) {
+PostgresStore::PostgresStore(const std::string& url, std::size_t connections)
+    : url_(url), connections_(std::max<std::size_t>(connections, 1)) {
     try {
         auto first = Connect();
         Migrate(*first);
@@ -174,7 +175,7 @@ PostgresStore::PostgresStore(const std::string& url, std::size_t connections) : 
         throw StoreError(fmt::format("postgresql: {}", error.what()));
     }
     // The rest connect on first use.
-    idle_.resize(std::max<std::size_t>(connections, 1));
+    idle_.resize(connections_);
 }
 
 PostgresStore::~PostgresStore() = default;

@@ -7,15 +7,19 @@
 namespace fg::server {
 
 ScoreCommitter::ScoreCommitter(Store& store, std::size_t maxGroup)
-    : store_(store), maxGroup_(std::max<std::size_t>(maxGroup, 1)), thread_([this] { Run(); }) {}
+    : store_(store), maxGroup_(std::max<std::size_t>(maxGroup, 1)) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(store.ConcurrentCommits(), 1); ++i)
+        threads_.emplace_back([this] { Run(); });
+}
 
 ScoreCommitter::~ScoreCommitter() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_one();
-    thread_.join();
+    wake_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
 }
 
 void ScoreCommitter::Submit(ScorePost post, Done done) {
@@ -28,7 +32,7 @@ void ScoreCommitter::Submit(ScorePost post, Done done) {
 
 void ScoreCommitter::Drain() {
     std::unique_lock lock(mutex_);
-    answered_.wait(lock, [&] { return waiting_.empty() && !committing_; });
+    answered_.wait(lock, [&] { return waiting_.empty() && committing_ == 0; });
 }
 
 void ScoreCommitter::Run() {
@@ -42,12 +46,12 @@ void ScoreCommitter::Run() {
         group.assign(std::make_move_iterator(waiting_.begin()),
                      std::make_move_iterator(waiting_.begin() + static_cast<long>(taken)));
         waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<long>(taken));
-        committing_ = true;
+        ++committing_;
         lock.unlock();
         Commit(group);
         group.clear();
         lock.lock();
-        committing_ = false;
+        --committing_;
         answered_.notify_all();
     }
 }

@@ -13,13 +13,13 @@
 
 namespace fg::server {
 
-// Score posts wait here for their commit, on a thread of its own so that the threads serving
-// connections never wait for the disk. Posts that arrive while one group commits form the next
+// Score posts wait here for their commit, on threads of its own so that the threads serving
+// connections never wait for the disk. Posts that arrive while a group commits form the next
 // group, written in one transaction, so one disk flush acknowledges them all: the busier the
-// server, the larger the groups.
+// server, the larger the groups. The store says how many groups may commit side by side.
 class ScoreCommitter {
   public:
-    // Called on the committer's thread once the post's group is on the disk, or with nothing
+    // Called on a committer thread once the post's group is on the disk, or with nothing
     // when its commit failed (then none of the group is stored).
     using Done = std::function<void(std::optional<SubmitResult>)>;
 
@@ -45,9 +45,9 @@ class ScoreCommitter {
     std::mutex mutex_;
     std::condition_variable wake_, answered_;
     std::vector<std::pair<ScorePost, Done>> waiting_;
-    bool committing_ = false;
+    std::size_t committing_ = 0;  // groups being committed
     bool stopping_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace fg::server

@@ -66,6 +66,8 @@ class Store {
     // flush) stores the lot: either every post is stored or, on StoreError, none is. One result
     // per post, in order, each with its player's entry as the whole group left it.
     virtual std::vector<SubmitResult> SubmitScores(const std::vector<ScorePost>& posts) = 0;
+    // How many groups of posts may commit at once, each in its own transaction.
+    virtual std::size_t ConcurrentCommits() const { return 1; }
     // Entries of ranks first+1 .. first+count, best first.
     virtual std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
                                               std::int32_t count) = 0;

@@ -18,6 +18,7 @@ class ForwardingStore : public Store {
     std::vector<SubmitResult> SubmitScores(const std::vector<ScorePost>& posts) override {
         return inner_.SubmitScores(posts);
     }
+    std::size_t ConcurrentCommits() const override { return inner_.ConcurrentCommits(); }
     std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
                                       std::int32_t count) override {
         return inner_.ReadPage(board, first, count);

@@ -8,8 +8,10 @@
 #include <sqlite3.h>
 #include <pqxx/pqxx>
 
+#include <atomic>
 #include <future>
 #include <mutex>
+#include <thread>
 
 namespace fg::server {
 namespace {
@@ -41,6 +43,8 @@ class HeldStore final : public ForwardingStore {
         }
         return ForwardingStore::SubmitScores(posts);
     }
+    // One group at a time, so that the posts queue behind the held one.
+    std::size_t ConcurrentCommits() const override { return 1; }
     std::vector<std::size_t> sizes() {
         std::lock_guard lock(mutex_);
         return sizes_;
@@ -186,6 +190,38 @@ TEST_P(ScoreGroupTest, PostsArrivingDuringACommitShareTheNextOne) {
 
 TEST_P(ScoreGroupTest, AFailedCommitAnswersEveryPostOfItsGroupWithFailure) {
     CommitWhileHeld(true);
+}
+
+// Groups committing side by side over the same players, each listing them in its own order,
+// neither fail (two transactions locking the same rows in opposite orders would deadlock) nor
+// lose a best score.
+TEST_P(ScoreGroupTest, GroupsCommittingSideBySideOverTheSamePlayersAllSucceed) {
+    constexpr int kWriters = 4, kGroups = 15, kPlayers = 8;
+    std::vector<std::thread> writers;
+    std::atomic<int> failures = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int g = 0; g < kGroups; ++g) {
+                std::vector<ScorePost> group;
+                for (int p = 0; p < kPlayers; ++p) {
+                    int player = (w % 2 == 0) ? p : kPlayers - 1 - p;
+                    group.push_back(Post(fmt::format("p{}", player), g * kWriters + w));
+                }
+                try {
+                    store_->SubmitScores(group);
+                } catch (const StoreError&) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(failures, 0);
+    std::vector<StoredEntry> board = store_->ReadPage(kBoard, 0, 100);
+    ASSERT_EQ(board.size(), static_cast<std::size_t>(kPlayers));
+    for (const StoredEntry& entry : board)
+        EXPECT_EQ(entry.score, kGroups * kWriters - 1) << entry.playerId;
 }
 
 FG_INSTANTIATE_FOR_EACH_ENGINE(ScoreGroupTest);
