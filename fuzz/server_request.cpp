@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <string_view>
 
 #include <boost/beast/http.hpp>
@@ -65,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             request.body(),
             forwardedFor.empty() ? "127.0.0.1" : std::string(forwardedFor),
             request["Floeguard-Environment"]};
-        fg::server::ApiResponse response = api.Handle(apiRequest);
+        // A score post is answered from the committer's thread; wait for it.
+        std::promise<fg::server::ApiResponse> answer;
+        api.Handle(apiRequest, [&answer](fg::server::ApiResponse response) {
+            answer.set_value(std::move(response));
+        });
+        fg::server::ApiResponse response = answer.get_future().get();
         nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
         if (response.status < 200 || response.status >= 500 || !body.is_object())
             std::abort();

@@ -54,6 +54,10 @@ ApiResponse Error(unsigned status, std::string_view message) {
     return {status, json{{"error", message}}.dump()};
 }
 
+ApiResponse Unavailable() {
+    return Error(503, "the database is unavailable");
+}
+
 ApiResponse TooMany(int retryAfter) {
     ApiResponse response = Error(429, "too many requests");
     response.retryAfterSeconds = retryAfter;
@@ -117,7 +121,8 @@ Api::Api(Store& store, const ServerOptions& options)
       leaderboards_(options.leaderboards.begin(), options.leaderboards.end()),
       signUpsPerAddress_(options.signUpsPerAddress),
       postsPerPlayer_(options.postsPerPlayer),
-      postsPerAddress_(options.postsPerAddress) {}
+      postsPerAddress_(options.postsPerAddress),
+      committer_(store) {}
 
 void Api::VerifyWith(VerificationQueue& queue) {
     verification_ = &queue;
@@ -138,16 +143,19 @@ std::string Api::HealthJson() {
     return health.dump();
 }
 
-ApiResponse Api::Handle(const ApiRequest& request) {
+void Api::Handle(const ApiRequest& request, Reply reply) {
+    std::optional<ApiResponse> answer;
     try {
-        return Route(request);
+        answer = Route(request, reply);
     } catch (const StoreError& error) {
         log::Error("database: {}", error.what());
-        return Error(503, "the database is unavailable");
+        answer = Unavailable();
     }
+    if (answer)
+        reply(std::move(*answer));
 }
 
-ApiResponse Api::Route(const ApiRequest& request) {
+std::optional<ApiResponse> Api::Route(const ApiRequest& request, Reply& reply) {
     std::string_view path = request.target.substr(0, request.target.find('?'));
     std::string_view query;
     if (auto mark = request.target.find('?'); mark != std::string_view::npos)
@@ -166,7 +174,7 @@ ApiResponse Api::Route(const ApiRequest& request) {
     if (path == wire::kHealthPath) {
         if (auto refused = onlyVia(get, "GET"))
             return *refused;
-        return {200, HealthJson()};
+        return ApiResponse{200, HealthJson()};
     }
     if (path == wire::kSignUpPath) {
         if (auto refused = onlyVia(post, "POST"))
@@ -190,7 +198,9 @@ ApiResponse Api::Route(const ApiRequest& request) {
             auto known = leaderboards_.find(board);
             if (known == leaderboards_.end())
                 return Error(404, "unknown leaderboard");
-            return scores ? PostScore(request, *known) : ReadEntries(request, *known, query);
+            if (scores)
+                return PostScore(request, *known, reply);
+            return ReadEntries(request, *known, query);
         }
     }
     return Error(404, "not found");
@@ -246,7 +256,8 @@ std::optional<ApiResponse> Api::AdmitWrite(const ApiRequest& request, Caller& ca
     return std::nullopt;
 }
 
-ApiResponse Api::PostScore(const ApiRequest& request, const std::string& board) {
+std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::string& board,
+                                          Reply& reply) {
     Caller caller;
     if (auto refused = AdmitWrite(request, caller))
         return *refused;
@@ -263,17 +274,25 @@ ApiResponse Api::PostScore(const ApiRequest& request, const std::string& board) 
         if (!post->replay.empty())
             return SubmitForVerification(caller, board, *post);
         if (!showUnverified_)
-            return {202, json{{"state", "unverified"}}.dump()};
+            return ApiResponse{202, json{{"state", "unverified"}}.dump()};
     }
-    SubmitResult result =
-        store_.SubmitScore(board, caller.playerId, static_cast<std::int32_t>(post->score),
-                           post->extraData, NowMilliseconds());
-    if (result.improved)
-        cache_.Invalidate(board);
-    json answer = {{"score", result.entry.score}, {"rank", result.entry.rank}};
-    if (verification_)
-        answer["state"] = "unverified";
-    return {200, answer.dump()};
+    committer_.Submit(
+        {board, std::move(caller.playerId), static_cast<std::int32_t>(post->score),
+         std::move(post->extraData), NowMilliseconds()},
+        [this, board, unverified = verification_ != nullptr,
+         reply = std::move(reply)](std::optional<SubmitResult> result) {
+            if (!result) {
+                reply(Unavailable());
+                return;
+            }
+            if (result->improved)
+                cache_.Invalidate(board);
+            json answer = {{"score", result->entry.score}, {"rank", result->entry.rank}};
+            if (unverified)
+                answer["state"] = "unverified";
+            reply({200, answer.dump()});
+        });
+    return std::nullopt;
 }
 
 ApiResponse Api::SubmitForVerification(const Caller& caller, const std::string& board,

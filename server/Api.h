@@ -1,11 +1,13 @@
 #pragma once
 
 #include "server/RateLimiter.h"
+#include "server/ScoreCommitter.h"
 #include "server/ServerOptions.h"
 #include "server/Store.h"
 #include "server/TopPageCache.h"
 #include "server/VerificationQueue.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -39,9 +41,16 @@ struct ApiResponse {
 // is JSON; failures are {"error": "..."} with a 4xx (or 503 when the database fails).
 class Api {
   public:
+    // Takes the answer; called at once on the caller's thread, except for a score post, which is
+    // answered from the committer's thread once its group's commit is on the disk.
+    using Reply = std::function<void(ApiResponse)>;
+
     Api(Store& store, const ServerOptions& options);
 
-    ApiResponse Handle(const ApiRequest& request);
+    // The request's views need to live only until Handle returns.
+    void Handle(const ApiRequest& request, Reply reply);
+    // Returns once every score post handed in so far has been answered.
+    void Drain() { committer_.Drain(); }
 
     // Turns verification on: posts with a replay wait in `queue` until played again.
     void VerifyWith(VerificationQueue& queue);
@@ -52,9 +61,11 @@ class Api {
     struct Caller {
         std::string playerId;
     };
-    ApiResponse Route(const ApiRequest& request);
+    // The answer, or nothing when `reply` will be called later.
+    std::optional<ApiResponse> Route(const ApiRequest& request, Reply& reply);
     ApiResponse SignUp(const ApiRequest& request);
-    ApiResponse PostScore(const ApiRequest& request, const std::string& board);
+    std::optional<ApiResponse> PostScore(const ApiRequest& request, const std::string& board,
+                                         Reply& reply);
     ApiResponse ReadEntries(const ApiRequest& request, const std::string& board,
                             std::string_view query);
     ApiResponse PostEvents(const ApiRequest& request);
@@ -77,6 +88,8 @@ class Api {
     // Secret hashes never change, so a hash once read is kept (up to a bound) to spare the store.
     std::mutex hashesMutex_;
     std::unordered_map<std::string, std::string> knownHashes_;
+    // Last: its thread answers through the members above, so it stops before they go.
+    ScoreCommitter committer_;
 };
 
 }  // namespace fg::server

@@ -3,7 +3,9 @@
 #include "platform/util/Log.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/prefer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
@@ -98,7 +100,17 @@ class Session : public std::enable_shared_from_this<Session> {
         ApiRequest apiRequest{
             request.method_string(), request.target(), request[http::field::authorization],
             request.body(),          client_,          request["Floeguard-Environment"]};
-        ApiResponse response = server_.api_.Handle(apiRequest);
+        // The answer comes at once, or from the score committer's thread once the post is on the
+        // disk; either way it is written on this connection's own loop, which the tracked
+        // executor keeps running until then.
+        auto loop = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked);
+        server_.api_.Handle(apiRequest, [self = shared_from_this(), loop](ApiResponse response) {
+            net::dispatch(loop, [self, response = std::move(response)] { self->Answer(response); });
+        });
+    }
+
+    void Answer(const ApiResponse& response) {
+        const auto& request = parser_->get();
         Write(response, request.method_string(), request.target(),
               request.keep_alive() && !server_.stopping_);
     }
@@ -241,6 +253,9 @@ void HttpServer::Wait() {
     for (std::thread& thread : threads_)
         thread.join();
     threads_.clear();
+    // Loops cut off at the drain deadline may leave score posts committing: their answers must
+    // land before the loops are gone.
+    api_.Drain();
 }
 
 void HttpServer::Accept() {

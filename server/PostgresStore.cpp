@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
+#include <tuple>
 
 namespace fg::server {
 namespace {
@@ -30,33 +33,45 @@ constexpr std::array kMigrations = {
     "CREATE INDEX submissions_by_state ON submissions (state, id);",
 };
 constexpr long kMigrationLock = 7700;
+
+constexpr const char* kUpsertScoreSql =
+    "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
+    "  verified)"
+    " VALUES ({board}, {player}, {score}, {extra}, {order}, {at}, {verified})"
+    " ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score,"
+    "  extra_data = EXCLUDED.extra_data, achieved_order = EXCLUDED.achieved_order,"
+    "  achieved_at = EXCLUDED.achieved_at, verified = EXCLUDED.verified"
+    "  WHERE EXCLUDED.score > scores.score";
+// The rank counts the entries before this one: higher scores, then equal ones reached earlier.
+constexpr const char* kFindEntrySql =
+    "SELECT s.score, s.extra_data,"
+    " 1 + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score)"
+    "   + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score = s.score"
+    "      AND o.achieved_order < s.achieved_order), s.verified"
+    " FROM scores s WHERE s.board = {board} AND s.player_id = {player}";
 constexpr int kEventsPerRead = 10000;
+
+std::string UpsertScoreSql(std::string_view order) {
+    return fmt::format(kUpsertScoreSql, fmt::arg("board", "$1"), fmt::arg("player", "$2"),
+                       fmt::arg("score", "$3"), fmt::arg("extra", "$4"), fmt::arg("at", "$5"),
+                       fmt::arg("verified", "$6"), fmt::arg("order", order));
+}
 
 void PrepareStatements(pqxx::connection& connection) {
     connection.prepare("add_player",
                        "INSERT INTO players (id, secret_hash, created_at) VALUES ($1, $2, $3)");
     connection.prepare("find_secret", "SELECT secret_hash FROM players WHERE id = $1");
     // Only a better score replaces the entry; the sequence keeps ties in the order reached.
-    connection.prepare(
-        "upsert_score",
-        "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
-        "  verified)"
-        " VALUES ($1, $2, $3, $4, nextval('score_order'), $5, $6)"
-        " ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score,"
-        "  extra_data = EXCLUDED.extra_data, achieved_order = EXCLUDED.achieved_order,"
-        "  achieved_at = EXCLUDED.achieved_at, verified = EXCLUDED.verified"
-        "  WHERE EXCLUDED.score > scores.score");
+    connection.prepare("upsert_score", UpsertScoreSql("nextval('score_order')"));
+    // A group's orders are taken first, in the order posted, so that its rows can then be
+    // written in key order: two groups locking the same rows in one order cannot deadlock.
+    connection.prepare("take_orders",
+                       "SELECT nextval('score_order') AS o FROM generate_series(1, $1) ORDER BY o");
     connection.prepare("read_page",
                        "SELECT player_id, score, extra_data, verified FROM scores WHERE board = $1"
                        " ORDER BY score DESC, achieved_order LIMIT $2 OFFSET $3");
-    // The rank counts the entries before this one: higher scores, then equal ones reached earlier.
-    connection.prepare(
-        "find_entry",
-        "SELECT s.score, s.extra_data,"
-        " 1 + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score)"
-        "   + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score = s.score"
-        "      AND o.achieved_order < s.achieved_order), s.verified"
-        " FROM scores s WHERE s.board = $1 AND s.player_id = $2");
+    connection.prepare("find_entry", fmt::format(kFindEntrySql, fmt::arg("board", "$1"),
+                                                 fmt::arg("player", "$2")));
     connection.prepare("add_submission",
                        "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
                        " replay, state, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8)"
@@ -148,7 +163,8 @@ class PostgresStore::Lease {
     std::unique_ptr<pqxx::connection> connection_;
 };
 
-PostgresStore::PostgresStore(const std::string& url, std::size_t connections) : url_(url) {
+PostgresStore::PostgresStore(const std::string& url, std::size_t connections)
+    : url_(url), connections_(std::max<std::size_t>(connections, 1)) {
     try {
         auto first = Connect();
         Migrate(*first);
@@ -159,7 +175,7 @@ PostgresStore::PostgresStore(const std::string& url, std::size_t connections) : 
         throw StoreError(fmt::format("postgresql: {}", error.what()));
     }
     // The rest connect on first use.
-    idle_.resize(std::max<std::size_t>(connections, 1));
+    idle_.resize(connections_);
 }
 
 PostgresStore::~PostgresStore() = default;
@@ -192,20 +208,51 @@ std::optional<std::string> PostgresStore::FindSecretHash(const std::string& play
     });
 }
 
-SubmitResult PostgresStore::SubmitScore(const std::string& board, const std::string& playerId,
-                                        std::int32_t score, const std::string& extraData,
-                                        std::int64_t now) {
+std::vector<SubmitResult> PostgresStore::SubmitScores(const std::vector<ScorePost>& posts) {
+    std::vector<std::size_t> byKey(posts.size());
+    std::iota(byKey.begin(), byKey.end(), std::size_t{0});
+    std::stable_sort(byKey.begin(), byKey.end(), [&](std::size_t a, std::size_t b) {
+        return std::tie(posts[a].board, posts[a].playerId) <
+               std::tie(posts[b].board, posts[b].playerId);
+    });
     return Lease(*this).Run([&](pqxx::connection& connection) {
-        pqxx::nontransaction work(connection);
-        SubmitResult result;
-        result.improved =
-            work.exec_prepared("upsert_score", board, playerId, score, extraData, now, false)
-                .affected_rows() > 0;
-        pqxx::result rows = work.exec_prepared("find_entry", board, playerId);
-        if (rows.empty())
-            throw StoreError("postgresql: a saved score is missing");
-        result.entry = EntryFromRow(playerId, rows[0]);
-        return result;
+        pqxx::work work(connection);
+        pqxx::result orders =
+            work.exec_prepared("take_orders", static_cast<std::int64_t>(posts.size()));
+        if (orders.size() != posts.size())
+            throw StoreError("postgresql: the score order sequence gave too few values");
+        std::vector<SubmitResult> results(posts.size());
+        {
+            // Every statement of the group goes out at once rather than one round trip each.
+            pqxx::pipeline pipeline(work);
+            pipeline.retain(static_cast<int>(2 * posts.size()));
+            std::vector<pqxx::pipeline::query_id> upserts(posts.size()), finds(posts.size());
+            for (std::size_t i : byKey) {
+                const ScorePost& post = posts[i];
+                upserts[i] = pipeline.insert(fmt::format(
+                    kUpsertScoreSql, fmt::arg("board", work.quote(post.board)),
+                    fmt::arg("player", work.quote(post.playerId)), fmt::arg("score", post.score),
+                    fmt::arg("extra", work.quote(post.extraData)),
+                    fmt::arg("order", orders[static_cast<pqxx::result::size_type>(i)][0].c_str()),
+                    fmt::arg("at", post.postedAt), fmt::arg("verified", "FALSE")));
+            }
+            for (std::size_t i = 0; i < posts.size(); ++i) {
+                finds[i] = pipeline.insert(
+                    fmt::format(kFindEntrySql, fmt::arg("board", work.quote(posts[i].board)),
+                                fmt::arg("player", work.quote(posts[i].playerId))));
+            }
+            for (std::size_t i : byKey)
+                results[i].improved = pipeline.retrieve(upserts[i]).affected_rows() > 0;
+            for (std::size_t i = 0; i < posts.size(); ++i) {
+                pqxx::result rows = pipeline.retrieve(finds[i]);
+                if (rows.empty())
+                    throw StoreError("postgresql: a saved score is missing");
+                results[i].entry = EntryFromRow(posts[i].playerId, rows[0]);
+            }
+            pipeline.complete();
+        }
+        work.commit();
+        return results;
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <pqxx/connection>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -19,9 +20,12 @@ class PostgresStore final : public Store, public SubmissionStore {
     void AddPlayer(const std::string& playerId, const std::string& secretHash,
                    std::int64_t now) override;
     std::optional<std::string> FindSecretHash(const std::string& playerId) override;
-    SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
-                             std::int32_t score, const std::string& extraData,
-                             std::int64_t now) override;
+    std::vector<SubmitResult> SubmitScores(const std::vector<ScorePost>& posts) override;
+    // Half the pool, so that the serving threads' reads still find a connection. Groups write
+    // their rows in key order, so concurrent ones cannot deadlock.
+    std::size_t ConcurrentCommits() const override {
+        return std::max<std::size_t>(connections_ / 2, 1);
+    }
     std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
                                       std::int32_t count) override;
     std::optional<StoredEntry> FindEntry(const std::string& board,
@@ -44,6 +48,7 @@ class PostgresStore final : public Store, public SubmissionStore {
     std::unique_ptr<pqxx::connection> Connect();
 
     std::string url_;
+    std::size_t connections_;
     std::mutex mutex_;
     std::condition_variable returned_;
     std::vector<std::unique_ptr<pqxx::connection>> idle_;

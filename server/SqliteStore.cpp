@@ -167,20 +167,24 @@ bool SqliteStore::UpsertScoreLocked(const std::string& board, const std::string&
     return sqlite3_changes(db_.get()) > 0;
 }
 
-SubmitResult SqliteStore::SubmitScore(const std::string& board, const std::string& playerId,
-                                      std::int32_t score, const std::string& extraData,
-                                      std::int64_t now) {
+std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScorePost>& posts) {
     std::lock_guard lock(mutex_);
     Run("BEGIN IMMEDIATE");
     try {
-        SubmitResult result;
-        result.improved = UpsertScoreLocked(board, playerId, score, extraData, now, false);
-        auto entry = FindEntryLocked(board, playerId);
-        if (!entry)
-            Fail("reading back a score");
-        result.entry = std::move(*entry);
+        std::vector<SubmitResult> results(posts.size());
+        for (std::size_t i = 0; i < posts.size(); ++i) {
+            const ScorePost& post = posts[i];
+            results[i].improved = UpsertScoreLocked(post.board, post.playerId, post.score,
+                                                    post.extraData, post.postedAt, false);
+        }
+        for (std::size_t i = 0; i < posts.size(); ++i) {
+            auto entry = FindEntryLocked(posts[i].board, posts[i].playerId);
+            if (!entry)
+                Fail("reading back a score");
+            results[i].entry = std::move(*entry);
+        }
         Run("COMMIT");
-        return result;
+        return results;
     } catch (...) {
         SqliteError ignored;
         Execute(db_.get(), "ROLLBACK", ignored);

@@ -16,9 +16,7 @@ class SqliteStore final : public Store, public SubmissionStore {
     void AddPlayer(const std::string& playerId, const std::string& secretHash,
                    std::int64_t now) override;
     std::optional<std::string> FindSecretHash(const std::string& playerId) override;
-    SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
-                             std::int32_t score, const std::string& extraData,
-                             std::int64_t now) override;
+    std::vector<SubmitResult> SubmitScores(const std::vector<ScorePost>& posts) override;
     std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
                                       std::int32_t count) override;
     std::optional<StoredEntry> FindEntry(const std::string& board,

@@ -31,8 +31,16 @@ struct StoredEntry {
     bool verified = false;  // reached by a run the server played again
 };
 
+struct ScorePost {
+    std::string board;
+    std::string playerId;
+    std::int32_t score = 0;
+    std::string extraData;
+    std::int64_t postedAt = 0;
+};
+
 struct SubmitResult {
-    StoredEntry entry;      // the player's entry after the post: the best score so far
+    StoredEntry entry;      // the player's entry once its group is stored: the best score so far
     bool improved = false;  // the post replaced (or created) the entry
 };
 
@@ -53,10 +61,13 @@ class Store {
     virtual std::optional<std::string> FindSecretHash(const std::string& playerId) = 0;
 
     // Keeps one entry per player and board: the best score and its extra data. Equal scores rank
-    // by the order in which they were first reached.
-    virtual SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
-                                     std::int32_t score, const std::string& extraData,
-                                     std::int64_t now) = 0;
+    // by the order in which they were first reached, and the posts of one call count as reached
+    // in the order given. All of them are written in one transaction, so one commit (one disk
+    // flush) stores the lot: either every post is stored or, on StoreError, none is. One result
+    // per post, in order, each with its player's entry as the whole group left it.
+    virtual std::vector<SubmitResult> SubmitScores(const std::vector<ScorePost>& posts) = 0;
+    // How many groups of posts may commit at once, each in its own transaction.
+    virtual std::size_t ConcurrentCommits() const { return 1; }
     // Entries of ranks first+1 .. first+count, best first.
     virtual std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
                                               std::int32_t count) = 0;

@@ -45,7 +45,7 @@ stop_started() {
 }
 
 RESULTS=$WORK/results.md
-echo "| setup | score posts/s (wrk -c 64) | top-5 reads/s (wrk -c 1000) | 5000 reads/s offered by 1000 connections, hey -q 5: p50 / p99 | same, spread evenly (floeguard-loadgen) |" >"$RESULTS"
+echo "| setup | stored score posts/s (wrk -c 64) | top-5 reads/s (wrk -c 1000) | 5000 reads/s offered by 1000 connections, hey -q 5: p50 / p99 | same, spread evenly (floeguard-loadgen) |" >"$RESULTS"
 echo "| --- | --- | --- | --- | --- |" >>"$RESULTS"
 
 # --- Redis, the yardstick ---
@@ -75,7 +75,10 @@ PG_PORT=$(free_port)
 # measure NAME DATABASE PROCESSES
 measure() {
   local name=$1 database=$2 processes=$3 port
-  local limits=(--sign-up-limit off --address-limit off --threads 4)
+  # The posts must be stored to count: without a replay a post is not stored while verification
+  # is on (202 "unverified"), and a player's limit would answer 429 instead of storing. Both
+  # stay on by default; here they are off so that the post rate is stored posts.
+  local limits=(--sign-up-limit off --address-limit off --player-limit off --verify off --threads 4)
   local ports=()
   for i in $(seq "$processes"); do
     port=$(free_port)
@@ -110,9 +113,8 @@ measure() {
   local players
   players=$(wc -l <"$WORK/tokens")
   local posts reads latency
-  posts=$(FG_TOKENS=$WORK/tokens FG_WRK_THREADS=4 wrk -t4 -c64 -d"${SECONDS_EACH}s" \
-    -s server/loadtest/post.lua "$url" | tee "$WORK/$name-posts.txt" |
-    awk '/Requests\/sec/ {print $2}')
+  FG_TOKENS=$WORK/tokens FG_WRK_THREADS=4 wrk -t4 -c64 -d"${SECONDS_EACH}s" --latency \
+    -s server/loadtest/post.lua "$url" >"$WORK/$name-posts.txt"
   local page="$url/v1/leaderboards/floeguard_leaderboard/entries?first=0&last=4"
   reads=$(wrk -t8 -c1000 -d"${SECONDS_EACH}s" "$page" | tee "$WORK/$name-reads.txt" |
     awk '/Requests\/sec/ {print $2}')
@@ -122,10 +124,19 @@ measure() {
   local steady
   steady=$("$LOADGEN" "$port" "/v1/leaderboards/floeguard_leaderboard/entries?first=0&last=4" \
     1000 5000 "$SECONDS_EACH" | awk '{printf "%s ms / %s ms", $8, $11}')
-  local refused
-  refused=$(cat "$WORK/$name-posts.txt" "$WORK/$name-reads.txt" | awk '/Non-2xx/ {s+=$NF} END {print s+0}')
-  echo "| $name ($players players) | $posts | $reads | $latency | $steady |" >>"$RESULTS"
-  [ "$refused" -eq 0 ] || echo "  ($name: $refused answers were not 2xx)" >>"$RESULTS"
+  # Not-2xx answers and socket errors are counted apart, never as throughput.
+  local posts_refused reads_refused
+  posts_refused=$(awk '/Non-2xx/ {s+=$NF} END {print s+0}' "$WORK/$name-posts.txt")
+  reads_refused=$(awk '/Non-2xx/ {s+=$NF} END {print s+0}' "$WORK/$name-reads.txt")
+  local post_latency
+  post_latency=$(awk '$1 == "50%" {p50=$2} $1 == "99%" {p99=$2} END {printf "p50 %s, p99 %s", p50, p99}' \
+    "$WORK/$name-posts.txt")
+  # Stored posts: wrk's completed requests less the refused ones, over its measured time.
+  posts=$(awk -v refused="$posts_refused" '/requests in/ {n=$1; t=$4; sub(/s,$/, "", t)}
+    END {printf "%.0f", (n - refused) / t}' "$WORK/$name-posts.txt")
+  echo "| $name ($players players) | $posts ($post_latency) | $reads | $latency | $steady |" >>"$RESULTS"
+  [ "$posts_refused" -eq 0 ] || echo "  ($name: $posts_refused score posts were not 2xx)" >>"$RESULTS"
+  [ "$reads_refused" -eq 0 ] || echo "  ($name: $reads_refused reads were not 2xx)" >>"$RESULTS"
   stop_started
 }
 

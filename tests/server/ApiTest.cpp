@@ -1,5 +1,6 @@
 #include "server/Api.h"
 
+#include "tests/server/ApiAnswer.h"
 #include "tests/server/StoreTestSupport.h"
 
 #include <fmt/format.h>
@@ -28,7 +29,7 @@ class ApiTest : public StoreTest {
 
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
                      std::string_view body = {}, std::string address = "127.0.0.11") {
-        return api().Handle({method, target, auth, body, std::move(address), {}});
+        return AnswerOf(api(), {method, target, auth, body, std::move(address), {}});
     }
 
     wire::PlayerCredentialsDTO SignUp(std::string address = "127.0.0.11") {
@@ -235,8 +236,7 @@ TEST_P(ApiTest, StoresAnalyticsBatchesOfSignedInPlayers) {
                                        {"two\r\nwords", 400u},
                                        {"a-name-longer-than-thirty-two-bytes", 400u}}) {
         EXPECT_EQ(
-            api()
-                .Handle({"POST", "/v1/analytics/events", auth, one, "127.0.0.11", environment})
+            AnswerOf(api(), {"POST", "/v1/analytics/events", auth, one, "127.0.0.11", environment})
                 .status,
             status)
             << environment;

@@ -1,5 +1,6 @@
 #include "server/HttpServer.h"
 
+#include "tests/server/ForwardingStore.h"
 #include "tests/server/HttpTestClient.h"
 #include "tests/server/StoreTestSupport.h"
 
@@ -18,41 +19,39 @@ namespace {
 namespace http = boost::beast::http;
 using nlohmann::json;
 
-// Holds sign-ups inside the store until released, so a test can stop the server mid-request.
-class GatedStore final : public Store {
+// Holds sign-ups, or score posts, inside the store until released, so a test can stop the
+// server mid-request.
+class GatedStore final : public ForwardingStore {
   public:
-    explicit GatedStore(Store& inner) : inner_(inner) {}
+    using ForwardingStore::ForwardingStore;
     std::promise<void> entered, release;
+    bool gateScores = false;
 
     void AddPlayer(const std::string& id, const std::string& hash, std::int64_t now) override {
-        entered.set_value();
-        release.get_future().wait();
-        inner_.AddPlayer(id, hash, now);
+        if (!gateScores)
+            Hold();
+        ForwardingStore::AddPlayer(id, hash, now);
     }
-    std::optional<std::string> FindSecretHash(const std::string& id) override {
-        return inner_.FindSecretHash(id);
-    }
-    SubmitResult SubmitScore(const std::string& board, const std::string& id, std::int32_t score,
-                             const std::string& extra, std::int64_t now) override {
-        return inner_.SubmitScore(board, id, score, extra, now);
-    }
-    std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
-                                      std::int32_t count) override {
-        return inner_.ReadPage(board, first, count);
-    }
-    std::optional<StoredEntry> FindEntry(const std::string& board, const std::string& id) override {
-        return inner_.FindEntry(board, id);
-    }
-    void AddEvents(const std::string& id, const std::string& environment, std::int64_t at,
-                   const std::vector<wire::AnalyticsEventDTO>& events) override {
-        inner_.AddEvents(id, environment, at, events);
-    }
-    void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override {
-        inner_.ForEachEvent(visit);
+    std::vector<SubmitResult> SubmitScores(const std::vector<ScorePost>& posts) override {
+        if (gateScores)
+            Hold();
+        return ForwardingStore::SubmitScores(posts);
     }
 
   private:
-    Store& inner_;
+    void Hold() {
+        entered.set_value();
+        release.get_future().wait();
+    }
+};
+
+// The database fails every score post.
+class FailingScoresStore final : public ForwardingStore {
+  public:
+    using ForwardingStore::ForwardingStore;
+    std::vector<SubmitResult> SubmitScores(const std::vector<ScorePost>&) override {
+        throw StoreError("disk I/O error");
+    }
 };
 
 class HttpServerTest : public testing::Test {
@@ -222,6 +221,52 @@ TEST_F(HttpServerTest, StoppingFinishesTheRequestInFlightAndClosesIdleConnection
     EXPECT_FALSE(answer.keep_alive());
     server_->Wait();
     EXPECT_TRUE(wire::ParsePlayerCredentials(answer.body()));
+}
+
+// A score post waits for its commit off the connection's loop; stopping meanwhile still answers
+// it once the commit is done, and a failed commit answers 503.
+TEST_F(HttpServerTest, AScorePostWaitingForItsCommitIsAnsweredEvenWhenTheServerStops) {
+    GatedStore gated(*store_);
+    gated.gateScores = true;
+    Start(&gated);
+    auto player =
+        wire::ParsePlayerCredentials(Connect().Send(http::verb::post, "/v1/players").body());
+    ASSERT_TRUE(player);
+    auto post = std::async(std::launch::async, [&] {
+        return Connect().Send(http::verb::post, "/v1/leaderboards/floeguard_leaderboard/scores",
+                              R"({"score": 41})", wire::AuthorizationValue(*player));
+    });
+    gated.entered.get_future().wait();
+    EXPECT_EQ(Health(), 200u);  // the loops serve on while the post waits for the disk
+    server_->Stop();
+    gated.release.set_value();
+    auto answer = post.get();
+    EXPECT_EQ(answer.result_int(), 200u);
+    EXPECT_EQ(json::parse(answer.body()), (json{{"score", 41}, {"rank", 1}}));
+    server_->Wait();
+    EXPECT_EQ(store_->ReadPage("floeguard_leaderboard", 0, 5).size(), 1u);
+}
+
+TEST_F(HttpServerTest, AFailedCommitAnswersEveryWaitingPost503) {
+    FailingScoresStore failing(*store_);
+    Start(&failing);
+    auto player =
+        wire::ParsePlayerCredentials(Connect().Send(http::verb::post, "/v1/players").body());
+    ASSERT_TRUE(player);
+    std::vector<std::future<HttpTestClient::Response>> posts;
+    for (int i = 0; i < 8; ++i) {
+        posts.push_back(std::async(std::launch::async, [&, i] {
+            return Connect().Send(http::verb::post, "/v1/leaderboards/floeguard_leaderboard/scores",
+                                  fmt::format(R"({{"score": {}}})", i),
+                                  wire::AuthorizationValue(*player));
+        }));
+    }
+    for (auto& post : posts) {
+        auto answer = post.get();
+        EXPECT_EQ(answer.result_int(), 503u);
+        EXPECT_TRUE(json::parse(answer.body()).contains("error"));
+    }
+    EXPECT_EQ(Health(), 200u);
 }
 
 TEST_F(HttpServerTest, RateLimitsByTheAddressATrustedProxyNames) {

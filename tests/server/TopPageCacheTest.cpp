@@ -16,8 +16,8 @@ TEST(TopPageCacheTest, AnonymousPagesMatchTheRecordTheyStandFor) {
     for (int i = 0; i < 120; ++i) {
         std::string player = fmt::format("p{:03}", i);
         store->AddPlayer(player, "hash", i);
-        store->SubmitScore("b", player, 1000 - i % 7, R"({"name": "tuv", "characterCode": "ib"})",
-                           i);
+        store->SubmitScores(
+            {{"b", player, 1000 - i % 7, R"({"name": "tuv", "characterCode": "ib"})", i}});
     }
     TopPageCache cache(*store, std::chrono::hours(1));
     auto expected = [&](std::int32_t first, std::int32_t count, std::int64_t time) {
@@ -39,7 +39,7 @@ TEST(TopPageCacheTest, AnonymousPagesMatchTheRecordTheyStandFor) {
             << shape.first << "+" << shape.count;
     }
     store->AddPlayer("top", "hash", 0);
-    store->SubmitScore("b", "top", 5000, R"({"name": "new", "characterCode": "ib_cat"})", 0);
+    store->SubmitScores({{"b", "top", 5000, R"({"name": "new", "characterCode": "ib_cat"})", 0}});
     cache.Invalidate("b");
     EXPECT_EQ(cache.AnonymousPage("b", 0, 5, 7), expected(0, 5, 7));
     EXPECT_EQ(cache.AnonymousPage("b", 0, 5, 0), expected(0, 5, 0));

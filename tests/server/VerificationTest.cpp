@@ -2,6 +2,7 @@
 #include "server/VerificationQueue.h"
 #include "server/verify/RunVerifier.h"
 
+#include "tests/server/ApiAnswer.h"
 #include "tests/server/RunFixture.h"
 #include "tests/server/StoreTestSupport.h"
 #include "wire/Base64.h"
@@ -53,7 +54,7 @@ class VerificationTest : public StoreTest {
 
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
                      std::string_view body = {}) {
-        return api_->Handle({method, target, auth, body, "127.0.0.11", {}});
+        return AnswerOf(*api_, {method, target, auth, body, "127.0.0.11", {}});
     }
     std::string SignUp() {
         auto player = wire::ParsePlayerCredentials(Call("POST", "/v1/players").body);
