@@ -13,9 +13,9 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "platform/os/WholeFile.h"
 #include "platform/util/Log.h"
 
 namespace fs = std::filesystem;
@@ -61,18 +61,6 @@ bool IsWholePng(std::string_view file) {
         }
     }
     return false;
-}
-
-std::optional<std::string> ReadWholeFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return data;
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "platform/render/RasterPrefetch.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "platform/os/WholeFile.h"
 #include "platform/render/SvgRaster.h"
 
 namespace fg {
@@ -40,17 +39,16 @@ RasterPrefetch::~RasterPrefetch() {
 }
 
 RasterPrefetch::Raster RasterPrefetch::Load(const RasterUse& use, bool mayRasterise) const {
-    std::ifstream in(assetRoot_ + "/" + use.path, std::ios::binary);
-    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::optional<Vec2> size = in.bad() ? std::nullopt : SvgRootSize(svg);
+    std::optional<std::string> svg = ReadWholeFile(assetRoot_ + "/" + use.path);
+    std::optional<Vec2> size = svg ? SvgRootSize(*svg) : std::nullopt;
     if (!size) {
         return {};  // the texture cache reads it itself and says what is wrong
     }
     Raster raster;
-    raster.key = RasterDiskCache::ContentKey(svg);
+    raster.key = RasterDiskCache::ContentKey(*svg);
     raster.surface = cache_.Load(raster.key, use.bucket, *size);
     if (!raster.surface && mayRasterise) {
-        raster.surface = RasteriseSvg(svg, use.bucket, use.bucket);
+        raster.surface = RasteriseSvg(*svg, use.bucket, use.bucket);
         raster.fresh = true;
     }
     return raster;

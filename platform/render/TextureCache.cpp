@@ -7,15 +7,14 @@
 #include <cctype>
 #include <cmath>
 #include <condition_variable>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/os/WholeFile.h"
 #include "platform/render/SvgRaster.h"
 #include "platform/util/Log.h"
 
@@ -35,18 +34,6 @@ bool HasSvgExtension(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return ext == ".svg";
-}
-
-std::optional<std::string> ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return data;
 }
 
 }  // namespace
@@ -139,7 +126,7 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
     }
     Picture& picture = pictures_[path];
     std::string file = assetRoot_ + "/" + path;
-    std::optional<std::string> data = ReadFile(file);
+    std::optional<std::string> data = ReadWholeFile(file);
     if (!data) {
         log::Warn("render: picture \"{}\" cannot be read (looked for {})", path, file);
         return picture;
