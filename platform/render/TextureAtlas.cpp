@@ -12,7 +12,7 @@ namespace {
 constexpr int kPageSize = 1024;
 constexpr int kBorder = 1;
 
-// The bitmap as ARGB8888 with its edge rows and columns repeated once around it.
+// The bitmap (32 bits a texel) with its edge rows and columns repeated once around it.
 std::vector<Uint32> Framed(SDL_Surface* argb) {
     int w = argb->w, h = argb->h;
     int framedW = w + 2 * kBorder;
@@ -50,8 +50,8 @@ TextureAtlas::Page* TextureAtlas::OpenPage(int w, int h) {
     Page page;
     page.width = std::max(kPageSize, w);
     page.height = std::max(kPageSize, h);
-    page.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STATIC, page.width, page.height));
+    page.texture.reset(
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, page.width, page.height));
     if (!page.texture) {
         log::Warn("render: cannot make a {}x{} atlas page: {}", page.width, page.height,
                   SDL_GetError());
@@ -67,7 +67,7 @@ TextureAtlas::Page* TextureAtlas::OpenPage(int w, int h) {
 }
 
 std::optional<TextureAtlas::Slot> TextureAtlas::Add(SDL_Surface* bitmap) {
-    SurfacePtr argb(SDL_ConvertSurfaceFormat(bitmap, SDL_PIXELFORMAT_ARGB8888, 0));
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(bitmap, format_, 0));
     if (!argb) {
         log::Warn("render: cannot convert a bitmap for the atlas: {}", SDL_GetError());
         return std::nullopt;

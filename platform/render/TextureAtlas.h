@@ -21,7 +21,9 @@ class TextureAtlas {
         SDL_FRect uv;  // the bitmap's corners in texture coordinates
     };
 
-    explicit TextureAtlas(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // Pages keep texels in `format` (32 bits each): that of the bitmaps added, so that the
+    // software renderer blends them as it blends a texture made from the bitmap itself.
+    TextureAtlas(SDL_Renderer* renderer, Uint32 format) : renderer_(renderer), format_(format) {}
 
     // Copies the bitmap into a page; nullopt (after a message) when no texture can take it.
     std::optional<Slot> Add(SDL_Surface* bitmap);
@@ -41,6 +43,7 @@ class TextureAtlas {
     Page* OpenPage(int w, int h);
 
     SDL_Renderer* renderer_;
+    Uint32 format_;
     std::vector<Page> pages_;
 };
 

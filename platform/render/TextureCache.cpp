@@ -24,6 +24,10 @@ namespace {
 
 // Rasterising is memory-bound beyond a few threads.
 constexpr unsigned kMaxWorkers = 8;
+// SDL_image rasterises SVGs, and decodes the disk cache's PNGs, as bytes R, G, B, A; atlas
+// pages keep that order so that a software renderer blends them as it blends the raster's own
+// texture, which keeps it too.
+constexpr Uint32 kRasterFormat = SDL_PIXELFORMAT_RGBA32;
 // Rasters remembered for the next start's prefetch: more than a run's first minutes use.
 constexpr std::size_t kRememberedUses = 256;
 
@@ -52,7 +56,7 @@ std::optional<std::string> ReadFile(const std::string& file) {
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetRoot)
-    : renderer_(renderer), assetRoot_(std::move(assetRoot)), atlas_(renderer) {}
+    : renderer_(renderer), assetRoot_(std::move(assetRoot)), atlas_(renderer, kRasterFormat) {}
 
 TextureCache::~TextureCache() {
     if (!disk_) {

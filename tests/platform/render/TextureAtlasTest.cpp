@@ -50,7 +50,7 @@ class TextureAtlasTest : public testing::Test {
 };
 
 TEST_F(TextureAtlasTest, GlyphsDrawAsFromATextureOfTheirOwn) {
-    TextureAtlas atlas(renderer_.get());
+    TextureAtlas atlas(renderer_.get(), SDL_PIXELFORMAT_ARGB8888);
     SurfacePtr other = Bitmap(30, 30);
     ASSERT_TRUE(atlas.Add(other.get()));  // a neighbour whose texels must not bleed in
     SurfacePtr bitmap = Bitmap(13, 21);
@@ -72,7 +72,7 @@ TEST_F(TextureAtlasTest, GlyphsDrawAsFromATextureOfTheirOwn) {
 }
 
 TEST_F(TextureAtlasTest, EachBitmapIsFramedByItsOwnEdge) {
-    TextureAtlas atlas(renderer_.get());
+    TextureAtlas atlas(renderer_.get(), SDL_PIXELFORMAT_ARGB8888);
     SurfacePtr bitmap = Bitmap(13, 21);
     std::optional<TextureAtlas::Slot> slot = atlas.Add(bitmap.get());
     ASSERT_TRUE(slot);
@@ -90,7 +90,7 @@ TEST_F(TextureAtlasTest, EachBitmapIsFramedByItsOwnEdge) {
 }
 
 TEST_F(TextureAtlasTest, FullPagesAndOversizedBitmapsOpenNewPages) {
-    TextureAtlas atlas(renderer_.get());
+    TextureAtlas atlas(renderer_.get(), SDL_PIXELFORMAT_ARGB8888);
     SurfacePtr glyph = Bitmap(300, 200);
     std::vector<TextureAtlas::Slot> slots;
     for (int i = 0; i < 20; ++i) {  // three a shelf, five shelves a page

@@ -78,21 +78,17 @@ TEST_F(TextureCacheTest, SvgIsRasterisedOncePerBucketAtTheBucketsSize) {
 }
 
 // Small rasters share atlas pages; one larger than kAtlasMaxSide on a side keeps a texture of
-// its own. Either way the quad shows exactly what a texture made from the raster alone shows.
+// its own. Either way the quad shows exactly what a texture made from the raster alone shows,
+// soft edges and translucent texels included, tinted or not.
 TEST_F(TextureCacheTest, PicturesDrawAsFromATextureOfTheirOwnWhereverTheyAreKept) {
     SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888));
     RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
     ASSERT_NE(renderer, nullptr);
     TextureCache cache(renderer.get(), kFixtures);
-    std::string svg;
-    {
-        std::ifstream in(kFixtures + "/quadrants.svg");
-        svg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    auto draw = [&](SDL_Texture* texture, SDL_FRect uv, const std::array<SDL_FPoint, 4>& at) {
+    auto draw = [&](SDL_Texture* texture, SDL_FRect uv, const std::array<SDL_FPoint, 4>& at,
+                    SDL_Color tint) {
         SDL_SetRenderDrawColor(renderer.get(), 20, 30, 60, 255);
         SDL_RenderClear(renderer.get());
-        SDL_Color tint{250, 200, 100, 220};
         float u1 = uv.x + uv.w, v1 = uv.y + uv.h;
         std::array<SDL_Vertex, 4> corners{
             SDL_Vertex{at[0], tint, {uv.x, uv.y}}, SDL_Vertex{at[1], tint, {u1, uv.y}},
@@ -119,19 +115,29 @@ TEST_F(TextureCacheTest, PicturesDrawAsFromATextureOfTheirOwnWhereverTheyAreKept
         {"small, turned", {60, 30}, true, {{{10, 2}, {44, 16}, {36, 36}, {3, 22}}}},
         {"large, turned", {300, 150}, false, {{{10, 2}, {44, 16}, {36, 36}, {3, 22}}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PictureTexture kept = cache.Get("quadrants.svg", c.drawn);
-        ASSERT_NE(kept.texture, nullptr);
-        int bucket = TextureCache::BucketFor(c.drawn.x);
-        EXPECT_EQ(TextureSize(kept), (Vec2{static_cast<float>(bucket), bucket / 2.0f}));
-        EXPECT_EQ(kept.uv.w < 1, c.inAtlas);
-        SurfacePtr raster = RasteriseSvg(svg, bucket, bucket);
-        ASSERT_NE(raster, nullptr);
-        TexturePtr own(SDL_CreateTextureFromSurface(renderer.get(), raster.get()));
-        SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(own.get(), SDL_ScaleModeLinear);
-        EXPECT_EQ(draw(kept.texture, kept.uv, c.at), draw(own.get(), {0, 0, 1, 1}, c.at));
+    for (const char* picture : {"quadrants.svg", "disc.svg"}) {
+        std::string svg;
+        {
+            std::ifstream in(kFixtures + "/" + picture);
+            svg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(picture) + ", " + c.name);
+            PictureTexture kept = cache.Get(picture, c.drawn);
+            ASSERT_NE(kept.texture, nullptr);
+            int bucket = TextureCache::BucketFor(c.drawn.x);
+            EXPECT_EQ(TextureSize(kept), (Vec2{static_cast<float>(bucket), bucket / 2.0f}));
+            EXPECT_EQ(kept.uv.w < 1, c.inAtlas);
+            SurfacePtr raster = RasteriseSvg(svg, bucket, bucket);
+            ASSERT_NE(raster, nullptr);
+            TexturePtr own(SDL_CreateTextureFromSurface(renderer.get(), raster.get()));
+            SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(own.get(), SDL_ScaleModeLinear);
+            for (SDL_Color tint : {SDL_Color{255, 255, 255, 255}, SDL_Color{250, 200, 100, 220}}) {
+                EXPECT_EQ(draw(kept.texture, kept.uv, c.at, tint),
+                          draw(own.get(), {0, 0, 1, 1}, c.at, tint));
+            }
+        }
     }
 }
 
