@@ -6,7 +6,7 @@
 
 namespace fg {
 
-std::unique_ptr<Font> Font::Open(GlyphAtlas& atlas, const std::string& file, int sizePx) {
+std::unique_ptr<Font> Font::Open(TextureAtlas& atlas, const std::string& file, int sizePx) {
     TTF_Font* font = TTF_OpenFont(file.c_str(), std::max(1, sizePx));
     if (font == nullptr) {
         log::Warn("render: cannot open font {} at {} px: {}", file, sizePx, TTF_GetError());
@@ -48,7 +48,7 @@ const Font::Glyph& Font::Rendered(char32_t codepoint) {
     if (!surface || surface->w <= 0 || surface->h <= 0) {
         return glyph;  // blank or unrenderable: advances but draws nothing
     }
-    if (std::optional<GlyphAtlas::Slot> slot = atlas_.Add(surface.get())) {
+    if (std::optional<TextureAtlas::Slot> slot = atlas_.Add(surface.get())) {
         glyph.texture = slot->texture;
         glyph.uv = slot->uv;
         glyph.width = surface->w;

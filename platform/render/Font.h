@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/render/GlyphAtlas.h"
 #include "platform/render/GlyphMetrics.h"
 #include "platform/render/SdlHandles.h"
+#include "platform/render/TextureAtlas.h"
 
 namespace fg {
 
@@ -29,7 +29,7 @@ class Font : public GlyphMetrics {
     };
 
     // Null (after a message) when the file can't be opened as a font.
-    static std::unique_ptr<Font> Open(GlyphAtlas& atlas, const std::string& file, int sizePx);
+    static std::unique_ptr<Font> Open(TextureAtlas& atlas, const std::string& file, int sizePx);
     ~Font() override;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -44,11 +44,11 @@ class Font : public GlyphMetrics {
     const Glyph& Rendered(char32_t codepoint);
 
   private:
-    Font(GlyphAtlas& atlas, TTF_Font* font, int sizePx)
+    Font(TextureAtlas& atlas, TTF_Font* font, int sizePx)
         : atlas_(atlas), font_(font), sizePx_(sizePx) {}
     Glyph& Metrics(char32_t codepoint);
 
-    GlyphAtlas& atlas_;
+    TextureAtlas& atlas_;
     TTF_Font* font_;
     int sizePx_;
     std::unordered_map<char32_t, Glyph> glyphs_;

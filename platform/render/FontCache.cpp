@@ -24,7 +24,7 @@ const char* FaceName(FontWeight weight) {
 }  // namespace
 
 FontCache::FontCache(SDL_Renderer* renderer, std::string assetRoot)
-    : assetRoot_(std::move(assetRoot)), atlas_(renderer) {
+    : assetRoot_(std::move(assetRoot)), atlas_(renderer, SDL_PIXELFORMAT_ARGB8888) {
     // TTF_Init counts its callers, so every cache can own one reference.
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) {

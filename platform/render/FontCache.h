@@ -10,7 +10,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/FontWeight.h"
-#include "platform/render/GlyphAtlas.h"
+#include "platform/render/TextureAtlas.h"
 
 namespace fg {
 
@@ -33,7 +33,7 @@ class FontCache {
     std::string assetRoot_;
     bool ttfReady_ = false;
     std::map<FontWeight, std::string> files_;  // resolved path, empty when none was found
-    GlyphAtlas atlas_;
+    TextureAtlas atlas_;
     std::map<std::pair<FontWeight, int>, std::unique_ptr<Font>> fonts_;
 };
 

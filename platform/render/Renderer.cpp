@@ -27,10 +27,11 @@ SDL_Vertex Vertex(Vec2 p, SDL_Color color, float u, float v) {
     return {{p.x, p.y}, color, {u, v}};
 }
 
-// The command's quad, cropped by fillAmount from the left, mapped through `toScreen`.
-// `yUp` says whether the picture's top is at the larger local y (world) or the smaller (screen).
+// The command's quad, cropped by fillAmount from the left, mapped through `toScreen`, showing
+// the picture that `uv` frames in its texture. `yUp` says whether the picture's top is at the
+// larger local y (world) or the smaller (screen).
 std::array<SDL_Vertex, 4> QuadCorners(const DrawCommand& command, const Affine2& toScreen, bool yUp,
-                                      SDL_Color color) {
+                                      SDL_Color color, SDL_FRect uv) {
     float fill = Clamp01(command.fillAmount);
     float left = -command.pivot.x * command.size.x;
     float right = left + command.size.x * fill;
@@ -38,10 +39,11 @@ std::array<SDL_Vertex, 4> QuadCorners(const DrawCommand& command, const Affine2&
     float high = low + command.size.y;
     float top = yUp ? high : low;
     float bottom = yUp ? low : high;
-    return {Vertex(toScreen.Apply({left, top}), color, 0, 0),
-            Vertex(toScreen.Apply({right, top}), color, fill, 0),
-            Vertex(toScreen.Apply({right, bottom}), color, fill, 1),
-            Vertex(toScreen.Apply({left, bottom}), color, 0, 1)};
+    float u0 = uv.x, u1 = uv.x + uv.w * fill, v0 = uv.y, v1 = uv.y + uv.h;
+    return {Vertex(toScreen.Apply({left, top}), color, u0, v0),
+            Vertex(toScreen.Apply({right, top}), color, u1, v0),
+            Vertex(toScreen.Apply({right, bottom}), color, u1, v1),
+            Vertex(toScreen.Apply({left, bottom}), color, u0, v1)};
 }
 
 Vec2 DrawnSize(const DrawCommand& command, const Affine2& toScreen) {
@@ -131,14 +133,15 @@ void Renderer::BeginFrame(Color clear) {
 
 Renderer::Fill Renderer::FillFor(const DrawCommand& command, const Affine2& toScreen) {
     if (command.picture.empty()) {
-        return {nullptr, command.color};
+        return {nullptr, {0, 0, 1, 1}, command.color};
     }
-    SDL_Texture* texture = textures_.Get(command.picture, DrawnSize(command, toScreen));
-    if (texture == nullptr) {
+    PictureTexture picture = textures_.Get(command.picture, DrawnSize(command, toScreen));
+    if (picture.texture == nullptr) {
         return {nullptr,
+                {0, 0, 1, 1},
                 {kPlaceholderColor.r, kPlaceholderColor.g, kPlaceholderColor.b, command.color.a}};
     }
-    return {texture, command.color};
+    return {picture.texture, picture.uv, command.color};
 }
 
 void Renderer::Draw(const DrawCommand& command, const Camera& camera) {
@@ -147,7 +150,8 @@ void Renderer::Draw(const DrawCommand& command, const Camera& camera) {
     }
     Affine2 toScreen = camera.WorldToScreenMatrix() * command.transform;
     Fill fill = FillFor(command, toScreen);
-    worldQuads_.push_back({fill.texture, QuadCorners(command, toScreen, true, ToSdl(fill.color)),
+    worldQuads_.push_back({fill.texture,
+                           QuadCorners(command, toScreen, true, ToSdl(fill.color), fill.uv),
                            command.sortingOrder, command.depth, command.still});
 }
 
@@ -156,7 +160,7 @@ void Renderer::DrawScreen(const DrawCommand& command, bool localYUp) {
         return;
     }
     Fill fill = FillFor(command, command.transform);
-    auto corners = QuadCorners(command, command.transform, localYUp, ToSdl(fill.color));
+    auto corners = QuadCorners(command, command.transform, localYUp, ToSdl(fill.color), fill.uv);
     QueueScreen(fill.texture, corners, kQuadIndices);
 }
 

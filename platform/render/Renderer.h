@@ -112,6 +112,7 @@ class Renderer {
     };
     struct Fill {
         SDL_Texture* texture;  // null: plain colour
+        SDL_FRect uv;          // the picture's corners in the texture
         Color color;
     };
     struct TextFonts {

@@ -23,6 +23,10 @@ namespace {
 
 // Rasterising is memory-bound beyond a few threads.
 constexpr unsigned kMaxWorkers = 8;
+// SDL_image rasterises SVGs, and decodes the disk cache's PNGs, as bytes R, G, B, A; atlas
+// pages keep that order so that a software renderer blends them as it blends the raster's own
+// texture, which keeps it too.
+constexpr Uint32 kRasterFormat = SDL_PIXELFORMAT_RGBA32;
 // Rasters remembered for the next start's prefetch: more than a run's first minutes use.
 constexpr std::size_t kRememberedUses = 256;
 
@@ -39,7 +43,7 @@ bool HasSvgExtension(const std::string& path) {
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetRoot)
-    : renderer_(renderer), assetRoot_(std::move(assetRoot)) {}
+    : renderer_(renderer), assetRoot_(std::move(assetRoot)), atlas_(renderer, kRasterFormat) {}
 
 TextureCache::~TextureCache() {
     if (!disk_) {
@@ -194,29 +198,45 @@ TextureCache::Raster TextureCache::Produce(const std::string& path, const Pictur
     return raster;
 }
 
-SDL_Texture* TextureCache::Rasterise(const std::string& path, Picture& picture, int bucket) {
-    SDL_Texture* texture = Keep(path, picture, bucket, Produce(path, picture, bucket));
-    if (texture != nullptr) {
+PictureTexture TextureCache::Rasterise(const std::string& path, Picture& picture, int bucket) {
+    PictureTexture texture = Keep(path, picture, bucket, Produce(path, picture, bucket));
+    if (texture.texture != nullptr) {
         NoteUse(path, bucket);
     }
     return texture;
 }
 
-SDL_Texture* TextureCache::Keep(const std::string& path, Picture& picture, int bucket,
-                                Raster raster) {
-    TexturePtr texture = raster.surface ? MakeTexture(path, raster.surface.get()) : nullptr;
+std::optional<PictureTexture> TextureCache::Place(const std::string& path, SDL_Surface* surface) {
+    if (surface->w <= kAtlasMaxSide && surface->h <= kAtlasMaxSide) {
+        if (std::optional<TextureAtlas::Slot> slot = atlas_.Add(surface)) {
+            return PictureTexture{slot->texture, slot->uv, surface->w, surface->h};
+        }
+        // The atlas said why; a texture of its own may still be made.
+    }
+    TexturePtr texture = MakeTexture(path, surface);
+    if (!texture) {
+        return std::nullopt;
+    }
+    ownTextures_.push_back(std::move(texture));
+    return PictureTexture{ownTextures_.back().get(), {0, 0, 1, 1}, surface->w, surface->h};
+}
+
+PictureTexture TextureCache::Keep(const std::string& path, Picture& picture, int bucket,
+                                  Raster raster) {
+    std::optional<PictureTexture> texture =
+        raster.surface ? Place(path, raster.surface.get()) : std::nullopt;
     if (!texture) {
         if (!raster.surface) {
             log::Warn("render: picture \"{}\" failed to rasterise at {} px: {}", path, bucket,
                       SDL_GetError());
         }
         picture.valid = false;  // report once, then keep drawing the placeholder
-        return nullptr;
+        return {};
     }
     if (raster.fresh && writer_ && writer_->Reserve(SurfaceBytes(*raster.surface))) {
         unwritten_.push_back({std::move(raster.key), bucket, std::move(raster.surface)});
     }
-    return (picture.rasterised[bucket] = std::move(texture)).get();
+    return picture.rasterised[bucket] = *texture;
 }
 
 int TextureCache::RasteriseGathered() {
@@ -281,13 +301,16 @@ int TextureCache::RasteriseGathered() {
     return static_cast<int>(jobs.size());
 }
 
-SDL_Texture* TextureCache::Get(const std::string& path, Vec2 drawnSizePx) {
+PictureTexture TextureCache::Get(const std::string& path, Vec2 drawnSizePx) {
     Picture& picture = Load(path);
     if (!picture.valid) {
-        return nullptr;
+        return {};
     }
     if (!picture.svg) {
-        return picture.bitmap.get();
+        return {picture.bitmap.get(),
+                {0, 0, 1, 1},
+                static_cast<int>(picture.naturalSize.x),
+                static_cast<int>(picture.naturalSize.y)};
     }
     Vec2 natural = picture.naturalSize;
     float longest = std::max(natural.x, natural.y);
@@ -296,11 +319,11 @@ SDL_Texture* TextureCache::Get(const std::string& path, Vec2 drawnSizePx) {
     int bucket = BucketFor(needed);
     auto found = picture.rasterised.find(bucket);
     if (found != picture.rasterised.end()) {
-        return found->second.get();
+        return found->second;
     }
     if (gathering_) {
         gathered_.emplace(path, bucket);
-        return nullptr;
+        return {};
     }
     return Rasterise(path, picture, bucket);
 }

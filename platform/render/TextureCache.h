@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -15,11 +16,23 @@
 #include "platform/render/RasterPrefetch.h"
 #include "platform/render/RasterWriter.h"
 #include "platform/render/SdlHandles.h"
+#include "platform/render/TextureAtlas.h"
 
 namespace fg {
 
+// Where a picture's texels are: a texture of its own (uv covering all of it) or a slot of a
+// shared atlas page. Null texture: the picture can't be loaded.
+struct PictureTexture {
+    SDL_Texture* texture = nullptr;
+    SDL_FRect uv{0, 0, 1, 1};  // the picture's corners in texture coordinates
+    int width = 0;             // the raster's size in texels
+    int height = 0;
+};
+
 // Loads pictures below an asset root and keeps them as textures. SVGs are rasterised at the size
 // they are drawn, rounded up to a size bucket so small zooms reuse one texture; PNGs load once.
+// Small SVG rasters share atlas pages, so neighbours in drawing order batch into one draw call;
+// larger ones (scenery) keep textures of their own.
 // A picture that can't be read is reported once and yields null (callers draw a placeholder).
 // Given a disk cache, SVG rasters come from it when it holds them and fresh ones are written to
 // it in the background.
@@ -36,9 +49,9 @@ class TextureCache {
     void UseDiskCache(std::unique_ptr<RasterDiskCache> cache,
                       std::unique_ptr<RasterPrefetch> prefetch = nullptr);
 
-    // Texture sharp enough to cover `drawnSizePx` on screen (the quad's width and height in
-    // pixels, which may stretch the picture); null when the picture can't be loaded.
-    SDL_Texture* Get(const std::string& path, Vec2 drawnSizePx);
+    // Texels sharp enough to cover `drawnSizePx` on screen (the quad's width and height in
+    // pixels, which may stretch the picture); a null texture when the picture can't be loaded.
+    PictureTexture Get(const std::string& path, Vec2 drawnSizePx);
 
     // The picture's own size (an SVG's width/height); {0,0} when it can't be loaded.
     Vec2 NaturalSize(const std::string& path);
@@ -63,15 +76,17 @@ class TextureCache {
     static constexpr int kFineBucketsFrom = 1024;
     static constexpr int kFineBucketStep = 256;
     static constexpr int kMaxBucket = 4096;
+    // Rasters at most this many texels on each side go into the atlas.
+    static constexpr int kAtlasMaxSide = 256;
 
   private:
     struct Picture {
         bool valid = false;
         bool svg = false;
         Vec2 naturalSize;
-        std::string svgText;                   // kept to re-rasterise at larger buckets
-        TexturePtr bitmap;                     // raster pictures
-        std::map<int, TexturePtr> rasterised;  // SVGs, by bucket
+        std::string svgText;                       // kept to re-rasterise at larger buckets
+        TexturePtr bitmap;                         // raster pictures
+        std::map<int, PictureTexture> rasterised;  // SVGs, by bucket
     };
 
     // A picture's raster at one bucket, from the disk cache or made now (`fresh`).
@@ -92,13 +107,16 @@ class TextureCache {
     Raster Produce(const std::string& path, const Picture& picture, int bucket) const;
     void NoteUse(const std::string& path, int bucket);
     void WriteUnwritten();
-    SDL_Texture* Rasterise(const std::string& path, Picture& picture, int bucket);
-    SDL_Texture* Keep(const std::string& path, Picture& picture, int bucket, Raster raster);
+    PictureTexture Rasterise(const std::string& path, Picture& picture, int bucket);
+    PictureTexture Keep(const std::string& path, Picture& picture, int bucket, Raster raster);
+    std::optional<PictureTexture> Place(const std::string& path, SDL_Surface* surface);
     TexturePtr MakeTexture(const std::string& path, SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
     std::string assetRoot_;
     std::unordered_map<std::string, Picture> pictures_;
+    TextureAtlas atlas_;
+    std::vector<TexturePtr> ownTextures_;  // the SVG rasters too large for the atlas
     bool gathering_ = false;
     std::set<std::pair<std::string, int>> gathered_;  // path and bucket
     std::unique_ptr<RasterDiskCache> disk_;

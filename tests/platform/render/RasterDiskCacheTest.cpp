@@ -99,19 +99,22 @@ class RasterDiskCacheTest : public testing::Test {
                                    : nullptr;
         cache.UseDiskCache(std::move(disk), std::move(prefetch));
         cache.BeginGathering();
-        EXPECT_EQ(cache.Get("pic.svg", kDrawn), nullptr);
+        EXPECT_EQ(cache.Get("pic.svg", kDrawn).texture, nullptr);
         EXPECT_EQ(cache.RasteriseGathered(), 1);
-        SDL_Texture* texture = cache.Get("pic.svg", kDrawn);
-        if (texture == nullptr) {
+        PictureTexture texture = cache.Get("pic.svg", kDrawn);
+        if (texture.texture == nullptr) {
             ADD_FAILURE() << "no texture";
             return {};
         }
-        int w = 0, h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        EXPECT_EQ(w, kBucket);
-        EXPECT_EQ(h, kBucket / 2);
+        EXPECT_EQ(texture.width, kBucket);
+        EXPECT_EQ(texture.height, kBucket / 2);
+        int pageW = 0, pageH = 0;
+        SDL_QueryTexture(texture.texture, nullptr, nullptr, &pageW, &pageH);
+        SDL_Rect picture{static_cast<int>(std::lround(texture.uv.x * pageW)),
+                         static_cast<int>(std::lround(texture.uv.y * pageH)), texture.width,
+                         texture.height};
         SDL_RenderClear(renderer_.get());
-        SDL_RenderCopy(renderer_.get(), texture, nullptr, nullptr);
+        SDL_RenderCopy(renderer_.get(), texture.texture, &picture, nullptr);
         Uint32 pixel = 0;
         SDL_Rect centre{4, 4, 1, 1};
         SDL_RenderReadPixels(renderer_.get(), &centre, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
@@ -397,7 +400,7 @@ TEST_F(RasterDiskCacheTest, TheListOfUsedRastersPutsTheLatestRunFirstAndSurvives
     {
         TextureCache cache(renderer_.get(), assets_.string());
         cache.UseDiskCache(std::make_unique<RasterDiskCache>(CacheDir()));
-        EXPECT_NE(cache.Get("other.svg", {16, 8}), nullptr);
+        EXPECT_NE(cache.Get("other.svg", {16, 8}).texture, nullptr);
     }
     const std::vector<RasterUse> both{{"other.svg", 16}, {"pic.svg", kBucket}};
     EXPECT_EQ(RasterDiskCache(CacheDir()).PreviousUses(), both);

@@ -122,6 +122,37 @@ TEST_F(RendererTest, LaterSortingOrderAndDepthDrawOnTop) {
     ExpectNear(PixelAt(frame.get(), 32, 32), {0, 0, 255, 255});
 }
 
+// Neighbours in drawing order whose pictures share an atlas page are one draw call; anything
+// else between them (plain colour, a picture of its own texture) splits the run, and the
+// drawing order is never changed to join them.
+TEST_F(RendererTest, NeighboursFromOneAtlasPageAreOneDrawCall) {
+    ASSERT_NE(renderer_, nullptr);
+    DrawCommand small = Quad("quadrants.svg", Color::White(), {0.5f, 0.25f});  // a 16 px raster
+    DrawCommand other = Quad("quadrants.svg", Color::White(), {1.5f, 0.75f});  // 48 px, same page
+    DrawCommand plain = Quad("", {0, 0, 1, 1});
+    DrawCommand large = Quad("quadrants.svg", Color::White(), {10, 5});  // 320 px: its own
+    struct Case {
+        const char* name;
+        std::vector<DrawCommand> commands;
+        int drawCalls;
+    };
+    DrawCommand laterSmall = small;
+    laterSmall.sortingOrder = 1;
+    const std::vector<Case> cases{
+        {"two pictures of one page", {small, other}, 1},
+        {"many of one page", {small, other, small, other, small}, 1},
+        {"plain colour between", {small, plain, other}, 3},
+        {"a large picture between", {small, large, other}, 3},
+        {"made neighbours by sorting", {laterSmall, plain, other}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Render(c.commands);  // the first frame rasterises
+        Render(c.commands);
+        EXPECT_EQ(renderer_->LastFrameStats().drawCalls, c.drawCalls);
+    }
+}
+
 TEST_F(RendererTest, SavesTheFrameAsPng) {
     ASSERT_NE(renderer_, nullptr);
     renderer_->BeginFrame({0, 0, 0, 1});

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/render/SdlHandles.h"
+#include "platform/render/SvgRaster.h"
 #include "platform/render/TextureCache.h"
 #include "tests/support/LogCapture.h"
 
@@ -17,10 +21,13 @@ namespace {
 
 const std::string kFixtures = FG_SOURCE_DIR "/tests/fixtures";
 
-Vec2 TextureSize(SDL_Texture* texture) {
-    int w = 0, h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+Vec2 TextureSize(const PictureTexture& texture) {
+    return {static_cast<float>(texture.width), static_cast<float>(texture.height)};
+}
+
+bool SameTexels(const PictureTexture& a, const PictureTexture& b) {
+    return a.texture == b.texture && a.uv.x == b.uv.x && a.uv.y == b.uv.y && a.uv.w == b.uv.w &&
+           a.uv.h == b.uv.h;
 }
 
 // A software renderer on a small surface: textures need a renderer, not a window.
@@ -55,19 +62,111 @@ TEST_F(TextureCacheTest, SvgIsRasterisedOncePerBucketAtTheBucketsSize) {
     EXPECT_FLOAT_EQ(cache.AspectRatio("quadrants.svg"), 2);
 
     // 20 and 24 px wide both need the 24 px bucket; 60x20 needs 60 px, so the 64 px bucket.
-    SDL_Texture* small = cache.Get("quadrants.svg", {20, 10});
-    ASSERT_NE(small, nullptr);
-    EXPECT_EQ(cache.Get("quadrants.svg", {24, 12}), small);
+    PictureTexture small = cache.Get("quadrants.svg", {20, 10});
+    ASSERT_NE(small.texture, nullptr);
+    EXPECT_TRUE(SameTexels(cache.Get("quadrants.svg", {24, 12}), small));
     EXPECT_EQ(TextureSize(small), (Vec2{24, 12}));
 
-    SDL_Texture* larger = cache.Get("quadrants.svg", {60, 20});
-    ASSERT_NE(larger, nullptr);
-    EXPECT_NE(larger, small);
+    PictureTexture larger = cache.Get("quadrants.svg", {60, 20});
+    ASSERT_NE(larger.texture, nullptr);
+    EXPECT_FALSE(SameTexels(larger, small));
     EXPECT_EQ(TextureSize(larger), (Vec2{64, 32}));  // crisp: as many pixels as drawn
 
     // A squashed quad needs the bucket of its more demanding side.
     EXPECT_EQ(TextureSize(cache.Get("quadrants.svg", {10, 30})), (Vec2{64, 32}));
-    EXPECT_EQ(cache.Get("quadrants.svg", {22, 11}), small);  // the small one is kept
+    EXPECT_TRUE(SameTexels(cache.Get("quadrants.svg", {22, 11}), small));  // the small one is kept
+}
+
+// Small rasters share atlas pages; one larger than kAtlasMaxSide on a side keeps a texture of
+// its own. Either way the quad shows exactly what a texture made from the raster alone shows,
+// soft edges and translucent texels included, tinted or not.
+TEST_F(TextureCacheTest, PicturesDrawAsFromATextureOfTheirOwnWhereverTheyAreKept) {
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_NE(renderer, nullptr);
+    TextureCache cache(renderer.get(), kFixtures);
+    auto draw = [&](SDL_Texture* texture, SDL_FRect uv, const std::array<SDL_FPoint, 4>& at,
+                    SDL_Color tint) {
+        SDL_SetRenderDrawColor(renderer.get(), 20, 30, 60, 255);
+        SDL_RenderClear(renderer.get());
+        float u1 = uv.x + uv.w, v1 = uv.y + uv.h;
+        std::array<SDL_Vertex, 4> corners{
+            SDL_Vertex{at[0], tint, {uv.x, uv.y}}, SDL_Vertex{at[1], tint, {u1, uv.y}},
+            SDL_Vertex{at[2], tint, {u1, v1}}, SDL_Vertex{at[3], tint, {uv.x, v1}}};
+        constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer.get(), texture, corners.data(), 4, kQuad.data(), 6);
+        std::vector<Uint32> pixels(48 * 48);
+        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             48 * 4);
+        return pixels;
+    };
+    struct Case {
+        const char* name;
+        Vec2 drawn;  // asked of the cache
+        bool inAtlas;
+        std::array<SDL_FPoint, 4> at;  // where the quad lands
+    };
+    const std::vector<Case> cases{
+        {"small, whole pixels", {20, 10}, true, {{{5, 7}, {29, 7}, {29, 19}, {5, 19}}}},
+        {"small, scaled up",
+         {40, 20},
+         true,
+         {{{2.3f, 3.6f}, {45.1f, 3.6f}, {45.1f, 30}, {2.3f, 30}}}},
+        {"small, turned", {60, 30}, true, {{{10, 2}, {44, 16}, {36, 36}, {3, 22}}}},
+        {"large, turned", {300, 150}, false, {{{10, 2}, {44, 16}, {36, 36}, {3, 22}}}},
+    };
+    for (const char* picture : {"quadrants.svg", "disc.svg"}) {
+        std::string svg;
+        {
+            std::ifstream in(kFixtures + "/" + picture);
+            svg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(picture) + ", " + c.name);
+            PictureTexture kept = cache.Get(picture, c.drawn);
+            ASSERT_NE(kept.texture, nullptr);
+            int bucket = TextureCache::BucketFor(c.drawn.x);
+            EXPECT_EQ(TextureSize(kept), (Vec2{static_cast<float>(bucket), bucket / 2.0f}));
+            EXPECT_EQ(kept.uv.w < 1, c.inAtlas);
+            SurfacePtr raster = RasteriseSvg(svg, bucket, bucket);
+            ASSERT_NE(raster, nullptr);
+            TexturePtr own(SDL_CreateTextureFromSurface(renderer.get(), raster.get()));
+            SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(own.get(), SDL_ScaleModeLinear);
+            for (SDL_Color tint : {SDL_Color{255, 255, 255, 255}, SDL_Color{250, 200, 100, 220}}) {
+                EXPECT_EQ(draw(kept.texture, kept.uv, c.at, tint),
+                          draw(own.get(), {0, 0, 1, 1}, c.at, tint));
+            }
+        }
+    }
+}
+
+// Pictures fill a page, then open the next; those on one page never overlap.
+TEST_F(TextureCacheTest, FullAtlasPagesOpenNewOnes) {
+    ASSERT_NE(renderer_, nullptr);
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("fg-atlas-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    TextureCache cache(renderer_.get(), root.string());
+    std::vector<PictureTexture> kept;
+    for (int i = 0; i < 12; ++i) {  // 258 texels framed: nine to a 1024 page
+        std::string name = "square" + std::to_string(i) + ".svg";
+        std::ofstream(root / name) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                                      "height=\"10\"><rect width=\"10\" height=\"10\"/></svg>";
+        kept.push_back(cache.Get(name, {256, 256}));
+        ASSERT_NE(kept.back().texture, nullptr);
+        EXPECT_LT(kept.back().uv.w, 1);
+    }
+    EXPECT_NE(kept.front().texture, kept.back().texture);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        for (std::size_t j = i + 1; j < kept.size(); ++j) {
+            SDL_FRect a = kept[i].uv, b = kept[j].uv;
+            bool apart = kept[i].texture != kept[j].texture || a.x + a.w <= b.x ||
+                         b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+            EXPECT_TRUE(apart) << "pictures " << i << " and " << j << " overlap";
+        }
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(TextureCacheTest, PngLoadsOnceWhateverTheSize) {
@@ -80,9 +179,9 @@ TEST_F(TextureCacheTest, PngLoadsOnceWhateverTheSize) {
     ASSERT_EQ(IMG_SavePNG(image.get(), (root / "tile.png").c_str()), 0);
 
     TextureCache cache(renderer_.get(), root.string());
-    SDL_Texture* texture = cache.Get("tile.png", {6, 3});
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(cache.Get("tile.png", {600, 300}), texture);
+    PictureTexture texture = cache.Get("tile.png", {6, 3});
+    ASSERT_NE(texture.texture, nullptr);
+    EXPECT_TRUE(SameTexels(cache.Get("tile.png", {600, 300}), texture));
     EXPECT_EQ(TextureSize(texture), (Vec2{6, 3}));
     EXPECT_FLOAT_EQ(cache.AspectRatio("tile.png"), 2);
     std::filesystem::remove_all(root);
@@ -94,8 +193,8 @@ TEST_F(TextureCacheTest, UnreadablePicturesAreReportedOnceAndYieldNull) {
     for (const char* path : {"no/such/picture.svg", "broken.svg"}) {
         SCOPED_TRACE(path);
         test::LogCapture log;
-        EXPECT_EQ(cache.Get(path, {32, 32}), nullptr);
-        EXPECT_EQ(cache.Get(path, {512, 512}), nullptr);
+        EXPECT_EQ(cache.Get(path, {32, 32}).texture, nullptr);
+        EXPECT_EQ(cache.Get(path, {512, 512}).texture, nullptr);
         EXPECT_EQ(cache.NaturalSize(path), (Vec2{0, 0}));
         EXPECT_FLOAT_EQ(cache.AspectRatio(path), 1);
         ASSERT_EQ(log.Messages().size(), 1u) << log.Text();

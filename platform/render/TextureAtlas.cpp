@@ -1,4 +1,4 @@
-#include "platform/render/GlyphAtlas.h"
+#include "platform/render/TextureAtlas.h"
 
 #include <algorithm>
 
@@ -7,11 +7,12 @@
 namespace fg {
 namespace {
 
-// Large enough for every glyph of a screen's text; a bigger bitmap gets a page of its own size.
+// Large enough for every glyph of a screen's text or a few dozen small pictures; a bigger
+// bitmap gets a page of its own size.
 constexpr int kPageSize = 1024;
 constexpr int kBorder = 1;
 
-// The bitmap as ARGB8888 with its edge rows and columns repeated once around it.
+// The bitmap (32 bits a texel) with its edge rows and columns repeated once around it.
 std::vector<Uint32> Framed(SDL_Surface* argb) {
     int w = argb->w, h = argb->h;
     int framedW = w + 2 * kBorder;
@@ -30,7 +31,7 @@ std::vector<Uint32> Framed(SDL_Surface* argb) {
 
 }  // namespace
 
-std::optional<SDL_Point> GlyphAtlas::Reserve(Page& page, int w, int h) {
+std::optional<SDL_Point> TextureAtlas::Reserve(Page& page, int w, int h) {
     if (page.shelfX + w > page.width) {
         page.shelfY += page.shelfHeight;
         page.shelfX = 0;
@@ -45,18 +46,18 @@ std::optional<SDL_Point> GlyphAtlas::Reserve(Page& page, int w, int h) {
     return at;
 }
 
-GlyphAtlas::Page* GlyphAtlas::OpenPage(int w, int h) {
+TextureAtlas::Page* TextureAtlas::OpenPage(int w, int h) {
     Page page;
     page.width = std::max(kPageSize, w);
     page.height = std::max(kPageSize, h);
-    page.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STATIC, page.width, page.height));
+    page.texture.reset(
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, page.width, page.height));
     if (!page.texture) {
-        log::Warn("render: cannot make a {}x{} glyph texture: {}", page.width, page.height,
+        log::Warn("render: cannot make a {}x{} atlas page: {}", page.width, page.height,
                   SDL_GetError());
         return nullptr;
     }
-    // Unused texels stay transparent: a scaled glyph's filter never reaches past its frame.
+    // Unused texels stay transparent: a scaled bitmap's filter never reaches past its frame.
     std::vector<Uint32> clear(static_cast<std::size_t>(page.width) * page.height, 0);
     SDL_UpdateTexture(page.texture.get(), nullptr, clear.data(), page.width * 4);
     SDL_SetTextureBlendMode(page.texture.get(), SDL_BLENDMODE_BLEND);
@@ -65,10 +66,10 @@ GlyphAtlas::Page* GlyphAtlas::OpenPage(int w, int h) {
     return &pages_.back();
 }
 
-std::optional<GlyphAtlas::Slot> GlyphAtlas::Add(SDL_Surface* bitmap) {
-    SurfacePtr argb(SDL_ConvertSurfaceFormat(bitmap, SDL_PIXELFORMAT_ARGB8888, 0));
+std::optional<TextureAtlas::Slot> TextureAtlas::Add(SDL_Surface* bitmap) {
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(bitmap, format_, 0));
     if (!argb) {
-        log::Warn("render: cannot convert a glyph bitmap: {}", SDL_GetError());
+        log::Warn("render: cannot convert a bitmap for the atlas: {}", SDL_GetError());
         return std::nullopt;
     }
     int w = argb->w + 2 * kBorder, h = argb->h + 2 * kBorder;
@@ -84,7 +85,7 @@ std::optional<GlyphAtlas::Slot> GlyphAtlas::Add(SDL_Surface* bitmap) {
     std::vector<Uint32> pixels = Framed(argb.get());
     SDL_Rect area{at->x, at->y, w, h};
     if (SDL_UpdateTexture(page->texture.get(), &area, pixels.data(), w * 4) != 0) {
-        log::Warn("render: cannot copy a glyph into its texture: {}", SDL_GetError());
+        log::Warn("render: cannot copy a bitmap into its atlas page: {}", SDL_GetError());
         return std::nullopt;
     }
     auto pageW = static_cast<float>(page->width), pageH = static_cast<float>(page->height);

@@ -9,18 +9,21 @@
 
 namespace fg {
 
-// Glyph bitmaps of every font packed into shared textures, so a line of text is one draw call:
-// for a software rasteriser each change of texture costs about as much as filling a glyph's
-// pixels many times over. Each bitmap is framed by a copy of its own edge, so filtering at its
-// border reads what clamping a texture of its own would.
-class GlyphAtlas {
+// Small bitmaps (glyphs, small pictures) packed into shared textures, so neighbours in drawing
+// order that come from one page are one draw call: for a software rasteriser each change of
+// texture costs about as much as filling a small bitmap's pixels many times over. Each bitmap is
+// framed by a copy of its own edge, so filtering at its border reads what clamping a texture of
+// its own would.
+class TextureAtlas {
   public:
     struct Slot {
         SDL_Texture* texture = nullptr;
         SDL_FRect uv;  // the bitmap's corners in texture coordinates
     };
 
-    explicit GlyphAtlas(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // Pages keep texels in `format` (32 bits each): that of the bitmaps added, so that the
+    // software renderer blends them as it blends a texture made from the bitmap itself.
+    TextureAtlas(SDL_Renderer* renderer, Uint32 format) : renderer_(renderer), format_(format) {}
 
     // Copies the bitmap into a page; nullopt (after a message) when no texture can take it.
     std::optional<Slot> Add(SDL_Surface* bitmap);
@@ -40,6 +43,7 @@ class GlyphAtlas {
     Page* OpenPage(int w, int h);
 
     SDL_Renderer* renderer_;
+    Uint32 format_;
     std::vector<Page> pages_;
 };
 

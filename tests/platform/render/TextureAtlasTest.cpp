@@ -1,4 +1,4 @@
-#include "platform/render/GlyphAtlas.h"
+#include "platform/render/TextureAtlas.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ SurfacePtr Bitmap(int w, int h) {
 }
 
 // A 48x48 software target on dark blue.
-class GlyphAtlasTest : public testing::Test {
+class TextureAtlasTest : public testing::Test {
   protected:
     SurfacePtr target_{SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888)};
     RendererPtr renderer_{SDL_CreateSoftwareRenderer(target_.get())};
@@ -49,12 +49,12 @@ class GlyphAtlasTest : public testing::Test {
     }
 };
 
-TEST_F(GlyphAtlasTest, GlyphsDrawAsFromATextureOfTheirOwn) {
-    GlyphAtlas atlas(renderer_.get());
+TEST_F(TextureAtlasTest, GlyphsDrawAsFromATextureOfTheirOwn) {
+    TextureAtlas atlas(renderer_.get(), SDL_PIXELFORMAT_ARGB8888);
     SurfacePtr other = Bitmap(30, 30);
     ASSERT_TRUE(atlas.Add(other.get()));  // a neighbour whose texels must not bleed in
     SurfacePtr bitmap = Bitmap(13, 21);
-    std::optional<GlyphAtlas::Slot> slot = atlas.Add(bitmap.get());
+    std::optional<TextureAtlas::Slot> slot = atlas.Add(bitmap.get());
     ASSERT_TRUE(slot);
     TexturePtr own(SDL_CreateTextureFromSurface(renderer_.get(), bitmap.get()));
     SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
@@ -71,10 +71,10 @@ TEST_F(GlyphAtlasTest, GlyphsDrawAsFromATextureOfTheirOwn) {
     }
 }
 
-TEST_F(GlyphAtlasTest, EachBitmapIsFramedByItsOwnEdge) {
-    GlyphAtlas atlas(renderer_.get());
+TEST_F(TextureAtlasTest, EachBitmapIsFramedByItsOwnEdge) {
+    TextureAtlas atlas(renderer_.get(), SDL_PIXELFORMAT_ARGB8888);
     SurfacePtr bitmap = Bitmap(13, 21);
-    std::optional<GlyphAtlas::Slot> slot = atlas.Add(bitmap.get());
+    std::optional<TextureAtlas::Slot> slot = atlas.Add(bitmap.get());
     ASSERT_TRUE(slot);
     // The slot and one texel around it, texel for pixel at (4,6): the frame shows.
     float du = slot->uv.w / 13, dv = slot->uv.h / 21;
@@ -89,17 +89,17 @@ TEST_F(GlyphAtlasTest, EachBitmapIsFramedByItsOwnEdge) {
     }
 }
 
-TEST_F(GlyphAtlasTest, FullPagesAndOversizedBitmapsOpenNewPages) {
-    GlyphAtlas atlas(renderer_.get());
+TEST_F(TextureAtlasTest, FullPagesAndOversizedBitmapsOpenNewPages) {
+    TextureAtlas atlas(renderer_.get(), SDL_PIXELFORMAT_ARGB8888);
     SurfacePtr glyph = Bitmap(300, 200);
-    std::vector<GlyphAtlas::Slot> slots;
+    std::vector<TextureAtlas::Slot> slots;
     for (int i = 0; i < 20; ++i) {  // three a shelf, five shelves a page
-        std::optional<GlyphAtlas::Slot> slot = atlas.Add(glyph.get());
+        std::optional<TextureAtlas::Slot> slot = atlas.Add(glyph.get());
         ASSERT_TRUE(slot);
         slots.push_back(*slot);
     }
     SurfacePtr huge = Bitmap(1500, 10);
-    std::optional<GlyphAtlas::Slot> alone = atlas.Add(huge.get());
+    std::optional<TextureAtlas::Slot> alone = atlas.Add(huge.get());
     ASSERT_TRUE(alone);
     EXPECT_FLOAT_EQ(alone->uv.w * 1502, 1500);  // a page of its own width, frame included
     EXPECT_NE(alone->texture, slots.back().texture);
