@@ -129,7 +129,11 @@ void AudioDevice::Adopt(const OpenedOutput& output) {
 
 void AudioDevice::OpenInBackground() {
     if (background_ && !opening_.valid()) {
-        opening_ = std::async(std::launch::async, &AudioDevice::OpenOutput);
+        opening_ = std::async(std::launch::async, [] {
+            std::optional<OpenedOutput> opened = OpenOutput();
+            SDL_TLSCleanup();  // SDL frees what it keeps per thread only for its own threads
+            return opened;
+        });
     }
 }
 
