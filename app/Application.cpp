@@ -295,6 +295,9 @@ int RunWindowed(const Options& options, World& world, const Replay* replay, Rast
         return 1;
     }
     renderer->Textures().UseDiskCache(std::move(rasters.disk), std::move(rasters.prefetch));
+    // Only now: SDL's subsystems must not start on two threads at once.
+    AudioDevice& audio = *world.services().audio;
+    audio.OpenInBackground();
     std::unique_ptr<EventTrace> trace;
     if (!OpenTrace(options, world, trace)) {
         return 1;
@@ -330,6 +333,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay, Rast
     while (!window->closeRequested() && !world.quitRequested() && replayLeft &&
            !RunIsOver(options) && (options.frames < 0 || frames < options.frames)) {
         window->PumpEvents(replay ? viewer : world.input());
+        audio.AdoptOpenedOutput();
         Uint64 now = SDL_GetPerformanceCounter();
         auto elapsed = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
         last = now;
@@ -410,9 +414,10 @@ int Run(const Options& commandLine) {
     }
     // The pictures a window's first frame needs load meanwhile, as far as earlier starts know them.
     RasterCache rasters = options.headless ? RasterCache{} : OpenRasterCache();
-    // Declared before the world, so it outlives every object that plays through it.
+    // Declared before the world, so it outlives every object that plays through it. A window's
+    // sound opens while its first frame is made; until then a song asked for waits.
     AudioDevice audio(MakeGameSoundBank(),
-                      options.headless ? AudioOutput::Silent : AudioOutput::Speakers);
+                      options.headless ? AudioOutput::Silent : AudioOutput::Background);
     // A replay never touches the player's profile: it plays on the values it carries.
     PreferenceStore prefs = replay ? PreferenceStore::OpenInMemory() : OpenProfile(options);
     if (replay) {

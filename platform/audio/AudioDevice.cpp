@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -73,30 +74,44 @@ void AudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
     Mix_FreeChunk(chunk);
 }
 
-AudioDevice::AudioDevice(SoundBank bank, AudioOutput output) : bank_(std::move(bank)) {
-    if (output == AudioOutput::Silent) {
+AudioDevice::AudioDevice(SoundBank bank, AudioOutput output)
+    : bank_(std::move(bank)), background_(output == AudioOutput::Background) {
+    if (output != AudioOutput::Speakers) {
         return;
     }
+    if (std::optional<OpenedOutput> opened = OpenOutput()) {
+        Adopt(*opened);
+    }
+}
+
+std::optional<AudioDevice::OpenedOutput> AudioDevice::OpenOutput() {
     const QuietAlsaErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::Warn("audio: no sound output ({}); playing silently", SDL_GetError());
-        return;
+        return std::nullopt;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver != nullptr && std::string_view(driver) == "dummy") {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return std::nullopt;
     }
     // Mixing in float keeps the sum of loud overlaps intact for the limiter; SDL converts the
     // limited stream to whatever the device takes.
     if (Mix_OpenAudio(kSampleRate, AUDIO_F32SYS, 2, kBufferFrames) != 0) {
         log::Warn("audio: no sound output ({}); playing silently", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return std::nullopt;
     }
-    DeviceFormat spec{kSampleRate, AUDIO_F32SYS, 2};
-    if (Mix_QuerySpec(&spec.rate, &spec.format, &spec.channels) != 0 &&
-        spec.format == AUDIO_F32SYS) {
+    OpenedOutput opened{{kSampleRate, AUDIO_F32SYS, 2}, false};
+    DeviceFormat& spec = opened.format;
+    opened.limited =
+        Mix_QuerySpec(&spec.rate, &spec.format, &spec.channels) != 0 && spec.format == AUDIO_F32SYS;
+    return opened;
+}
+
+void AudioDevice::Adopt(const OpenedOutput& output) {
+    const DeviceFormat& spec = output.format;
+    if (output.limited) {
         limiter_.emplace(kMasterCeiling, kLimiterReleaseSeconds, spec.rate, spec.channels);
         Mix_SetPostMix(&AudioDevice::LimitMix, this);
     }
@@ -111,7 +126,46 @@ AudioDevice::AudioDevice(SoundBank bank, AudioOutput output) : bank_(std::move(b
     open_ = true;
 }
 
+void AudioDevice::OpenInBackground() {
+    if (background_ && !opening_.valid()) {
+        opening_ = std::async(std::launch::async, [] {
+            std::optional<OpenedOutput> opened = OpenOutput();
+            SDL_TLSCleanup();  // SDL frees what it keeps per thread only for its own threads
+            return opened;
+        });
+    }
+}
+
+bool AudioDevice::AdoptOpenedOutput() {
+    if (!opening_.valid() ||
+        opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return false;
+    }
+    const std::optional<OpenedOutput> opened = opening_.get();
+    background_ = false;
+    const std::vector<WaitingSong> waiting = std::exchange(waiting_, {});
+    if (!opened) {
+        return false;
+    }
+    Adopt(*opened);
+    for (const WaitingSong& song : waiting) {
+        const int channel = FreeEffectChannel();
+        if (channel >= 0) {
+            Start(channel, nullptr, {.voice = song.voice, .volume = song.volume, .music = true},
+                  song.loop, 0, bank_.FindSong(song.clip));
+        }
+    }
+    if (!music_.empty()) {
+        PlayMusic(std::exchange(music_, {}));
+    }
+    return true;
+}
+
 AudioDevice::~AudioDevice() {
+    if (opening_.valid()) {
+        opening_.wait();
+        AdoptOpenedOutput();
+    }
     if (!open_) {
         return;
     }
@@ -206,7 +260,10 @@ VoiceId AudioDevice::Start(int channel, Mix_Chunk* chunk, Channel settings, bool
             return kNoVoice;
         }
     }
-    settings.voice = nextVoice_;
+    const bool newVoice = settings.voice == kNoVoice;
+    if (newVoice) {
+        settings.voice = nextVoice_;
+    }
     settings.volume = std::clamp(settings.volume, 0.0f, 1.0f);
     channels_[channel] = settings;
     // The level is set before the chunk starts, so not even one buffer plays at the old level.
@@ -223,10 +280,17 @@ VoiceId AudioDevice::Start(int channel, Mix_Chunk* chunk, Channel settings, bool
         feeds_[channel] = feed;
         synth_->Add(std::move(feed));
     }
-    return nextVoice_++;
+    if (newVoice) {
+        ++nextVoice_;
+    }
+    return settings.voice;
 }
 
 VoiceId AudioDevice::Play(std::string_view clip, float volume, bool loop) {
+    if (!open_ && background_ && !ReportIfUnknown(clip) && bank_.IsSong(clip)) {
+        waiting_.push_back({nextVoice_, std::string(clip), std::clamp(volume, 0.0f, 1.0f), loop});
+        return nextVoice_++;
+    }
     if (!open_ || ReportIfUnknown(clip)) {
         return kNoVoice;
     }
@@ -239,7 +303,15 @@ VoiceId AudioDevice::Play(std::string_view clip, float volume, bool loop) {
     return Start(channel, chunk, {.volume = volume, .music = song != nullptr}, loop, 0, song);
 }
 
+std::vector<AudioDevice::WaitingSong>::iterator AudioDevice::Waiting(VoiceId voice) {
+    return std::ranges::find(waiting_, voice, &WaitingSong::voice);
+}
+
 void AudioDevice::Stop(VoiceId voice) {
+    if (auto song = Waiting(voice); song != waiting_.end()) {
+        waiting_.erase(song);
+        return;
+    }
     const int channel = ChannelOf(voice);
     if (channel < 0) {
         return;
@@ -249,11 +321,18 @@ void AudioDevice::Stop(VoiceId voice) {
 }
 
 bool AudioDevice::IsPlaying(VoiceId voice) const {
+    if (std::ranges::find(waiting_, voice, &WaitingSong::voice) != waiting_.end()) {
+        return true;
+    }
     const int channel = ChannelOf(voice);
     return channel >= 0 && Mix_Playing(channel) != 0 && !SongFinished(channel);
 }
 
 void AudioDevice::SetVolume(VoiceId voice, float volume) {
+    if (auto song = Waiting(voice); song != waiting_.end()) {
+        song->volume = std::clamp(volume, 0.0f, 1.0f);
+        return;
+    }
     const int channel = ChannelOf(voice);
     if (channel < 0) {
         return;

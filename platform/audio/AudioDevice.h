@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,7 +24,8 @@ namespace fg {
 using VoiceId = std::uint64_t;
 inline constexpr VoiceId kNoVoice = 0;
 
-enum class AudioOutput { Speakers, Silent };
+// Background: silent until OpenInBackground(), which opens the speakers on a worker thread.
+enum class AudioOutput { Speakers, Silent, Background };
 
 // The process's sound output, on SDL_mixer. The channels are mixed in floating point and the
 // master passes a limiter, so overlapping sounds never clip. Without an output device (the dummy
@@ -31,7 +33,10 @@ enum class AudioOutput { Speakers, Silent };
 // does nothing. Sound effects are synthesised from the bank on first use and kept; songs are never
 // held whole: each playing is synthesised a second ahead on a worker thread (MusicSynth) and
 // starts, from its beginning, once that is ready; until then its channel plays silence and
-// counts as playing. It must outlive every World that refers to it. Main thread only.
+// counts as playing. With AudioOutput::Background the output opens on a worker thread (finding a
+// device can take a tenth of a second) while the rest of a start goes on; songs asked for
+// meanwhile start once it is open, effects meanwhile are not heard. It must outlive every World
+// that refers to it. Main thread only.
 class AudioDevice {
   public:
     explicit AudioDevice(SoundBank bank, AudioOutput output = AudioOutput::Speakers);
@@ -40,6 +45,12 @@ class AudioDevice {
     ~AudioDevice();
 
     bool audible() const { return open_; }
+
+    // With AudioOutput::Background, starts opening the speakers on a worker thread; once only.
+    void OpenInBackground();
+    // Takes the output over once the worker has opened it (never waits for it) and starts the
+    // songs asked for meanwhile; true when that happened now. Called once a frame.
+    bool AdoptOpenedOutput();
 
     // Length of a clip in seconds. An unknown name gets nothing, and one message on stderr
     // however often it is asked for.
@@ -70,6 +81,19 @@ class AudioDevice {
     void Preload();
 
   private:
+    // An output that opened: the format it plays in, and whether the limiter can work on it.
+    struct OpenedOutput {
+        DeviceFormat format;
+        bool limited = false;
+    };
+    // A song asked for while the output was still opening.
+    struct WaitingSong {
+        VoiceId voice;
+        std::string clip;
+        float volume;
+        bool loop;
+    };
+
     struct ChunkDeleter {
         void operator()(Mix_Chunk* chunk) const;
     };
@@ -80,11 +104,15 @@ class AudioDevice {
         bool music = false;
     };
 
+    static std::optional<OpenedOutput> OpenOutput();
+    void Adopt(const OpenedOutput& output);
     bool ReportIfUnknown(std::string_view clip);
     Mix_Chunk* Chunk(std::string_view clip);
+    std::vector<WaitingSong>::iterator Waiting(VoiceId voice);
     int FreeEffectChannel() const;
     int ChannelOf(VoiceId voice) const;
     // Plays `chunk`, or with `song` the song on a silent looping chunk that carries its feed.
+    // A voice id given in `settings` is kept, else the next one is taken.
     VoiceId Start(int channel, Mix_Chunk* chunk, Channel settings, bool loop, int fadeInMs,
                   const Song* song = nullptr);
     // A song played once to its end leaves its channel free, though the carrier still runs.
@@ -110,6 +138,9 @@ class AudioDevice {
     ChunkPtr carrier_;
     std::vector<std::shared_ptr<SongFeed>> feeds_;  // by channel, while a song plays there
     std::unique_ptr<MusicSynth> synth_;
+    bool background_ = false;
+    std::future<std::optional<OpenedOutput>> opening_;
+    std::vector<WaitingSong> waiting_;
 };
 
 }  // namespace fg

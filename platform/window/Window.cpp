@@ -17,9 +17,16 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     // the size of the window (3.7 MB at 1280x720 in a software GL).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // Made for OpenGL from the start: SDL's OpenGL renderer would otherwise make the window
+    // again. Where there is no OpenGL at all the window is an ordinary one.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                         height, flags | SDL_WINDOW_OPENGL);
+    if (!window) {
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, flags);
+    }
     if (!window) {
         log::Error("cannot create the window: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

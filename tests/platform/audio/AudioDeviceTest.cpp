@@ -270,6 +270,56 @@ TEST_F(DiskAudioDevice, SongPlayedOnceEndsAndFreesItsChannel) {
     EXPECT_EQ(playing, 30);  // every channel but the two kept for music
 }
 
+// A window's output opens on a worker thread while the start goes on. A song asked for meanwhile
+// counts as playing and starts, under the same voice, once the output is taken over; one stopped
+// meanwhile never takes a channel; an effect meanwhile is not heard.
+TEST(BackgroundAudioDevice, SongsAskedForWhileOpeningStartOnceOpen) {
+    const std::string output = std::filesystem::path(testing::TempDir()) / "background.raw";
+    const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv file("SDL_DISKAUDIOFILE", output);
+    AudioDevice device(SmallBank(), AudioOutput::Background);
+    EXPECT_FALSE(device.audible());
+    const VoiceId song = device.Play("tune", 1, true);
+    const VoiceId stopped = device.Play("tune", 1, true);
+    ASSERT_NE(song, kNoVoice);
+    EXPECT_NE(stopped, song);
+    EXPECT_TRUE(device.IsPlaying(song));
+    device.Stop(stopped);
+    EXPECT_FALSE(device.IsPlaying(stopped));
+    device.SetVolume(song, 0.5f);
+    EXPECT_EQ(device.Play("blip", 1, false), kNoVoice);
+    {
+        test::LogCapture log;
+        EXPECT_EQ(device.Play("nope", 1, true), kNoVoice);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"audio: no clip named 'nope'"});
+    }
+    device.PlayMusic("tune");
+    EXPECT_FALSE(device.AdoptOpenedOutput());  // not asked to open yet
+
+    device.OpenInBackground();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool adopted = false;
+    while (!(adopted = device.AdoptOpenedOutput()) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!device.audible()) {
+        GTEST_SKIP() << "SDL's disk audio driver is not available";
+    }
+    EXPECT_TRUE(adopted);
+    EXPECT_FALSE(device.AdoptOpenedOutput());  // once only
+    EXPECT_TRUE(device.IsPlaying(song));
+    EXPECT_FALSE(device.IsPlaying(stopped));
+    EXPECT_EQ(device.music(), "tune");
+    int blips = 0;
+    while (device.Play("blip", 1, true) != kNoVoice) {
+        ++blips;
+    }
+    EXPECT_EQ(blips, 29);  // the waiting song took one effect channel, the stopped one none
+    device.Stop(song);
+    EXPECT_FALSE(device.IsPlaying(song));
+    std::filesystem::remove(output);
+}
+
 // A song that takes minutes to synthesise: neither starting it nor quitting waits for that.
 TEST(SongOnAWorkerThread, NeitherStartNorQuitWaitsForIt) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
