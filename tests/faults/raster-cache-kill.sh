@@ -59,4 +59,4 @@ for trial in $(seq "$trials"); do
   fi
   checked=$((checked + 1))
 done
-echo "raster-cache-kill: $checked of $trials killed starts left a cache the next start trusted rightly"
+echo "raster-cache-kill: $trials killed starts, $checked of them after the cache was begun: each left a cache the next start trusted rightly"
