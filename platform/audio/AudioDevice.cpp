@@ -103,26 +103,26 @@ std::optional<AudioDevice::OpenedOutput> AudioDevice::OpenOutput() {
         return std::nullopt;
     }
     OpenedOutput opened{{kSampleRate, AUDIO_F32SYS, 2}, false};
-    DeviceFormat& spec = opened.format;
+    DeviceFormat& got = opened.format;
     opened.limited =
-        Mix_QuerySpec(&spec.rate, &spec.format, &spec.channels) != 0 && spec.format == AUDIO_F32SYS;
+        Mix_QuerySpec(&got.rate, &got.format, &got.channels) != 0 && got.format == AUDIO_F32SYS;
     return opened;
 }
 
 void AudioDevice::Adopt(const OpenedOutput& output) {
-    const DeviceFormat& spec = output.format;
+    const DeviceFormat& format = output.format;
     if (output.limited) {
-        limiter_.emplace(kMasterCeiling, kLimiterReleaseSeconds, spec.rate, spec.channels);
+        limiter_.emplace(kMasterCeiling, kLimiterReleaseSeconds, format.rate, format.channels);
         Mix_SetPostMix(&AudioDevice::LimitMix, this);
     }
     Mix_AllocateChannels(kChannelCount);
     Mix_ReserveChannels(kMusicChannels);
     channels_.resize(kChannelCount);
     feeds_.resize(kChannelCount);
-    silence_.assign(static_cast<std::size_t>(kBufferFrames * spec.channels), 0.0f);
+    silence_.assign(static_cast<std::size_t>(kBufferFrames * format.channels), 0.0f);
     carrier_.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
                                      static_cast<Uint32>(silence_.size() * sizeof(float))));
-    synth_ = std::make_unique<MusicSynth>(spec);
+    synth_ = std::make_unique<MusicSynth>(format);
     open_ = true;
 }
 
