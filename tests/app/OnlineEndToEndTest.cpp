@@ -17,6 +17,7 @@
 #include "platform/ui/Widget.h"
 #include "scenes/GamePlayScene.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Tap.h"
 #include "wire/LeaderboardRecords.h"
 
 namespace fg::app {
@@ -127,13 +128,7 @@ TEST(OnlineEndToEnd, ABotRunsScoreReachesTheGlobalPageTheBoardAndTheStatistics) 
                        ->FindChild(kBoard + "GlobalTab")
                        ->GetComponent<Widget>()
                        ->ScreenRect();
-        Input& input = world.input();
-        input.pointerPosition = {tab.x + tab.w / 2, tab.y + tab.h / 2};
-        input.pointerHeld = input.pointerPressed = true;
-        world.Step(1.0f / 60);
-        input.pointerHeld = false;
-        input.pointerReleased = true;
-        world.Step(1.0f / 60);
+        test::TapCentre(world, tab);
         auto row = [&](int i) {
             return world.FindByName("Canvas")
                 ->FindChild(kBoard + "Row" + std::to_string(i) + "/Score")

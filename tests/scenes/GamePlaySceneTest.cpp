@@ -14,6 +14,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/Widget.h"
 #include "scenes/GamePlayScene.h"
+#include "tests/support/Tap.h"
 #include "tests/support/TraceRecorder.h"
 
 namespace fg {
@@ -39,13 +40,7 @@ class GamePlayScene : public ::testing::Test {
     // A press and release in the middle of a widget, one frame each.
     void Tap(const std::string& widgetPath) {
         Rect r = Find(widgetPath).GetComponent<Widget>()->ScreenRect();
-        Input& input = world.input();
-        input.pointerPosition = {r.x + r.w / 2, r.y + r.h / 2};
-        input.pointerHeld = input.pointerPressed = true;
-        world.Step(1.0f / 60);
-        input.pointerHeld = false;
-        input.pointerReleased = true;
-        world.Step(1.0f / 60);
+        test::TapCentre(world, r);
     }
 
     void Seconds(float s) { world.RunFrames(static_cast<int>(s * 60)); }

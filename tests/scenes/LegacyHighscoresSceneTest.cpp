@@ -8,6 +8,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "scenes/LegacyHighscoresScene.h"
+#include "tests/support/Tap.h"
 
 namespace fg {
 namespace {
@@ -34,13 +35,7 @@ class LegacyHighscoresScene : public ::testing::Test {
     }
     void Tap(const std::string& path) {
         Rect r = Find(path).GetComponent<Button>()->ScreenRect();
-        Input& input = world.input();
-        input.pointerPosition = {r.x + r.w / 2, r.y + r.h / 2};
-        input.pointerHeld = input.pointerPressed = true;
-        world.Step(1.0f / 60);
-        input.pointerHeld = false;
-        input.pointerReleased = true;
-        world.Step(1.0f / 60);
+        test::TapCentre(world, r);
     }
 
     PreferenceStore prefs = PreferenceStore::OpenInMemory();

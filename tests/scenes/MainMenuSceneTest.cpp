@@ -18,6 +18,7 @@
 #include "platform/ui/RichLabel.h"
 #include "platform/ui/UiImage.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/Tap.h"
 
 namespace fg {
 namespace {
@@ -42,13 +43,7 @@ class MainMenuScene : public ::testing::Test {
 
     void Tap(const std::string& buttonPath) {
         Rect r = Find(buttonPath).GetComponent<Button>()->ScreenRect();
-        Input& input = world.input();
-        input.pointerPosition = {r.x + r.w / 2, r.y + r.h / 2};
-        input.pointerHeld = input.pointerPressed = true;
-        world.Step(1.0f / 60);
-        input.pointerHeld = false;
-        input.pointerReleased = true;
-        world.Step(1.0f / 60);
+        test::TapCentre(world, r);
     }
 
     AudioSource* Music() {

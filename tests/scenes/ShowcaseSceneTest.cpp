@@ -15,6 +15,7 @@
 #include "platform/ui/DrawCanvas.h"
 #include "platform/ui/Label.h"
 #include "scenes/ShowcaseScene.h"
+#include "tests/support/Tap.h"
 
 namespace fg {
 namespace {
@@ -35,13 +36,7 @@ class ShowcaseScene : public ::testing::Test {
         GameObject* button = world.FindByName("Canvas")->FindChild(buttonPath);
         ASSERT_NE(button, nullptr) << buttonPath;
         Rect r = button->GetComponent<Button>()->ScreenRect();
-        Input& input = world.input();
-        input.pointerPosition = {r.x + r.w / 2, r.y + r.h / 2};
-        input.pointerHeld = input.pointerPressed = true;
-        world.Step(1.0f / 60);
-        input.pointerHeld = false;
-        input.pointerReleased = true;
-        world.Step(1.0f / 60);
+        test::TapCentre(world, r);
     }
 
     std::string Text(const std::string& labelPath) {
