@@ -92,9 +92,13 @@ void SqliteStore::Run(const char* sql) {
         throw StoreError(fmt::format("sqlite: {}", error.message));
 }
 
+void SqliteStore::RollBack() {
+    SqliteError ignored;
+    Execute(db_.get(), "ROLLBACK", ignored);
+}
+
 void SqliteStore::Migrate() {
-    Run("BEGIN IMMEDIATE");
-    try {
+    InTransaction([&] {
         SqliteStatement version;
         sqlite3_stmt* statement = Statement(version, "PRAGMA user_version");
         if (sqlite3_step(statement) != SQLITE_ROW)
@@ -106,12 +110,7 @@ void SqliteStore::Migrate() {
         for (std::size_t i = applied; i < kMigrations.size(); ++i)
             Run(kMigrations[i]);
         Run(fmt::format("PRAGMA user_version = {}", kMigrations.size()).c_str());
-        Run("COMMIT");
-    } catch (...) {
-        SqliteError ignored;
-        Execute(db_.get(), "ROLLBACK", ignored);
-        throw;
-    }
+    });
 }
 
 sqlite3_stmt* SqliteStore::Statement(SqliteStatement& slot, const char* sql) {
@@ -169,8 +168,7 @@ bool SqliteStore::UpsertScoreLocked(const std::string& board, const std::string&
 
 std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScorePost>& posts) {
     std::lock_guard lock(mutex_);
-    Run("BEGIN IMMEDIATE");
-    try {
+    return InTransaction([&] {
         std::vector<SubmitResult> results(posts.size());
         for (std::size_t i = 0; i < posts.size(); ++i) {
             const ScorePost& post = posts[i];
@@ -183,13 +181,8 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScorePost>
                 Fail("reading back a score");
             results[i].entry = std::move(*entry);
         }
-        Run("COMMIT");
         return results;
-    } catch (...) {
-        SqliteError ignored;
-        Execute(db_.get(), "ROLLBACK", ignored);
-        throw;
-    }
+    });
 }
 
 std::vector<StoredEntry> SqliteStore::ReadPage(const std::string& board, std::int32_t first,
@@ -241,8 +234,7 @@ void SqliteStore::AddEvents(const std::string& playerId, const std::string& envi
                             std::int64_t receivedAt,
                             const std::vector<wire::AnalyticsEventDTO>& events) {
     std::lock_guard lock(mutex_);
-    Run("BEGIN IMMEDIATE");
-    try {
+    InTransaction([&] {
         sqlite3_stmt* statement =
             Statement(insertEvent_,
                       "INSERT INTO events (player_id, name, client_time, received_at, parameters,"
@@ -258,12 +250,7 @@ void SqliteStore::AddEvents(const std::string& playerId, const std::string& envi
             if (sqlite3_step(statement) != SQLITE_DONE)
                 Fail("saving an event");
         }
-        Run("COMMIT");
-    } catch (...) {
-        SqliteError ignored;
-        Execute(db_.get(), "ROLLBACK", ignored);
-        throw;
-    }
+    });
 }
 
 void SqliteStore::ForEachEvent(const std::function<void(const StoredEvent&)>& visit) {
@@ -351,8 +338,7 @@ std::vector<std::int64_t> SqliteStore::PendingSubmissions(std::int64_t afterId, 
 
 void SqliteStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
     std::lock_guard lock(mutex_);
-    Run("BEGIN IMMEDIATE");
-    try {
+    InTransaction([&] {
         auto submission = FindSubmissionLocked(id);
         if (submission && submission->state == Submission::State::Pending) {
             if (verified) {
@@ -371,12 +357,7 @@ void SqliteStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
             if (sqlite3_step(statement) != SQLITE_DONE)
                 Fail("saving a verdict");
         }
-        Run("COMMIT");
-    } catch (...) {
-        SqliteError ignored;
-        Execute(db_.get(), "ROLLBACK", ignored);
-        throw;
-    }
+    });
 }
 
 std::int64_t SqliteStore::ForgetReplays(std::int64_t before) {

@@ -4,6 +4,7 @@
 #include "server/Store.h"
 
 #include <mutex>
+#include <type_traits>
 
 namespace fg::server {
 
@@ -41,6 +42,26 @@ class SqliteStore final : public Store, public SubmissionStore {
     std::optional<Submission> FindSubmissionLocked(std::int64_t id);
     void Migrate();
     void Run(const char* sql);
+    void RollBack();
+    // Runs `body` in one immediate transaction: committed when it returns, rolled back when it
+    // throws.
+    template <typename Body>
+    auto InTransaction(Body body) -> decltype(body()) {
+        Run("BEGIN IMMEDIATE");
+        try {
+            if constexpr (std::is_void_v<decltype(body())>) {
+                body();
+                Run("COMMIT");
+            } else {
+                auto result = body();
+                Run("COMMIT");
+                return result;
+            }
+        } catch (...) {
+            RollBack();
+            throw;
+        }
+    }
     sqlite3_stmt* Statement(SqliteStatement& slot, const char* sql);
     std::optional<StoredEntry> FindEntryLocked(const std::string& board,
                                                const std::string& playerId);
