@@ -27,9 +27,14 @@ std::size_t RankTree::BlockFor(RankKey key) const {
 }
 
 bool RankTree::Insert(RankKey key) {
+    // No block is ever empty: the search reads every block's last key.
     if (blocks_.empty()) {
-        blocks_.emplace_back().reserve(2 * kBlock);
+        auto& block = blocks_.emplace_back();
+        block.reserve(2 * kBlock);
+        block.push_back(key);
+        size_ = 1;
         RebuildCounts();
+        return true;
     }
     std::size_t b = std::min(BlockFor(key), blocks_.size() - 1);
     auto& block = blocks_[b];

@@ -239,7 +239,8 @@ std::int64_t SqliteStore::VisitRanks(sqlite3_stmt* statement, std::int64_t large
         const auto* board = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         RankedRow row{sqlite3_column_int64(statement, 1),
                       {sqlite3_column_int(statement, 2), sqlite3_column_int64(statement, 3)}};
-        largest = std::max(largest, row.key.order);
+        if (row.key.order > largest)  // by value: the key is packed
+            largest = row.key.order;
         visit(std::string_view(board ? board : "",
                                static_cast<std::size_t>(sqlite3_column_bytes(statement, 0))),
               row);
