@@ -6,7 +6,7 @@
 #   server/loadtest/scale.sh [SIZES (default "100000 1000000 10000000")] [SECONDS (default 5)]
 # Every post is a bottom-ranked improvement (the costliest kind); every read is signed, so each
 # answer carries the caller's own rank. FG_SERVER=path/to/floeguard-server measures another
-# build of the same schema.
+# build (a before/after comparison run back to back).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SIZES=${1:-100000 1000000 10000000}
@@ -96,31 +96,32 @@ PG_PORT=$(free_port)
 "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$WORK/pg/data" -l "$WORK/pg/log" -w \
   -o "-p $PG_PORT -k $WORK/pg -c listen_addresses=127.0.0.1 -c max_connections=200 -c shared_buffers=1GB -c max_wal_size=8GB" \
   start >/dev/null || { cat "$WORK/pg/log"; exit 1; }
-psql_run() { "${PG_AS[@]}" "$PG_BIN/psql" -h 127.0.0.1 -p "$PG_PORT" -U floeguard -v ON_ERROR_STOP=1 -q "$@"; }
+psql_value() { "${PG_AS[@]}" "$PG_BIN/psql" -h 127.0.0.1 -p "$PG_PORT" -U floeguard -v ON_ERROR_STOP=1 -qAt "$@"; }
+psql_run() { psql_value "$@" >/dev/null; }
 
 # The schema is the server's own: `stats` opens the store, which creates it.
 make_schema() { "$SERVER" stats --database "$1" >/dev/null; }
 
+# An earlier build's schema (FG_SERVER) may lack the rank index's entry ids: fill what it has.
 fill_sqlite() { # PATH SIZE
   make_schema "sqlite:$1"
-  # Indexes are built once after the rows rather than row by row; the ranks' index is the one
-  # the server made.
-  local rank_index order_index
-  rank_index=$(sqlite3 "$1" "SELECT sql FROM sqlite_master WHERE name = 'scores_by_rank'")
-  order_index=$(sqlite3 "$1" "SELECT sql FROM sqlite_master WHERE name = 'scores_by_order'")
+  # Indexes are built once after the rows rather than row by row, as the server made them.
+  local indexes ids=0
+  indexes=$(sqlite3 "$1" "SELECT sql || ';' FROM sqlite_master WHERE tbl_name = 'scores'
+                          AND type = 'index' AND sql IS NOT NULL AND name <> 'scores_by_entry'")
+  ids=$(sqlite3 "$1" "SELECT COUNT(*) FROM pragma_table_info('scores') WHERE name = 'entry_id'")
   sqlite3 "$1" <<SQL
 PRAGMA synchronous = OFF;
-DROP INDEX scores_by_rank;
-DROP INDEX scores_by_order;
+DROP INDEX IF EXISTS scores_by_rank;
+DROP INDEX IF EXISTS scores_by_order;
 BEGIN;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $2)
-INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at, verified,
-                    entry_id)
+INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at, verified
+                    $([ "$ids" = 1 ] && echo ", entry_id"))
 SELECT '$BOARD', printf('fill%010d', i), $FILL_FLOOR + abs(random()) % ($2 / 10 + 1), '$EXTRA',
-       i, 0, 1, i FROM n;
+       i, 0, 1 $([ "$ids" = 1 ] && echo ", i") FROM n;
 COMMIT;
-$rank_index;
-$order_index;
+$indexes
 ANALYZE;
 SQL
 }
@@ -128,17 +129,20 @@ SQL
 fill_postgresql() { # DATABASE SIZE
   psql_run -d postgres -c "CREATE DATABASE $1"
   make_schema "postgresql://floeguard@127.0.0.1:$PG_PORT/$1"
+  local ids
+  ids=$(psql_value -d "$1" -c "SELECT COUNT(*) FROM information_schema.columns
+                                 WHERE table_name = 'scores' AND column_name = 'entry_id'")
   psql_run -d "$1" <<SQL
 DROP INDEX scores_by_rank;
-DROP INDEX scores_by_change;
-INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at, verified,
-                    entry_id)
+DROP INDEX IF EXISTS scores_by_change;
+INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at, verified
+                    $([ "$ids" = 1 ] && echo ", entry_id"))
 SELECT '$BOARD', 'fill' || lpad(i::text, 10, '0'), $FILL_FLOOR + floor(random() * ($2 / 10 + 1))::int,
-       '$EXTRA', i, 0, TRUE, i FROM generate_series(1, $2) i;
+       '$EXTRA', i, 0, TRUE $([ "$ids" = 1 ] && echo ", i") FROM generate_series(1, $2) i;
 SELECT setval('score_order', $2);
-SELECT setval('scores_entry_id_seq', $2);
+$([ "$ids" = 1 ] && echo "SELECT setval('scores_entry_id_seq', $2);")
 CREATE INDEX scores_by_rank ON scores (board, score DESC, achieved_order);
-CREATE INDEX scores_by_change ON scores (changed_in);
+$([ "$ids" = 1 ] && echo "CREATE INDEX scores_by_change ON scores (changed_in);")
 VACUUM ANALYZE scores;
 SQL
 }
