@@ -50,6 +50,12 @@ file(GLOB_RECURSE fg_box2d_sources ${fg_box2d_source}/src/*.cpp)
 add_library(box2d STATIC EXCLUDE_FROM_ALL ${fg_box2d_sources})
 # Third-party code: the project's arithmetic flags, not its warnings as errors.
 target_compile_options(box2d PRIVATE -w)
+# Its headers see the one engine header they call, not the whole source root, so the layers'
+# include scopes hold for everything that links Box2D.
+set(fg_box2d_math_scope ${CMAKE_BINARY_DIR}/layers/box2d-math)
+file(MAKE_DIRECTORY ${fg_box2d_math_scope}/platform/core)
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/platform/core/PortableMath.h
+     ${fg_box2d_math_scope}/platform/core/PortableMath.h SYMBOLIC)
 target_include_directories(box2d PRIVATE ${fg_box2d_source}/src
-                           PUBLIC ${fg_box2d_source}/include ${CMAKE_SOURCE_DIR})
+                           PUBLIC ${fg_box2d_source}/include ${fg_box2d_math_scope})
 add_library(box2d::box2d ALIAS box2d)
