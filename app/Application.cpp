@@ -14,6 +14,7 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/UI/Game/FastForward.h"
+#include "Scripts/UI/Game/SocialLinks.h"
 #include "Version.h"
 #include "app/Bot.h"
 #include "app/FrameDriver.h"
@@ -29,7 +30,9 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
+#include "platform/os/LinkOpener.h"
 #include "platform/os/ProcessClock.h"
+#include "platform/os/SettingsFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/RasterDiskCache.h"
@@ -320,6 +323,8 @@ int RunWindowed(const Options& options, World& world, const Replay* replay, Rast
     FrameDriver driver(world, replay ? nullptr : &recording);
     if (!replay) {
         world.services().recording = &recording;
+        // Only a player at the screen opens links; a replay shows the clicks and opens nothing.
+        world.services().openLink = [](const std::string& url) { OpenLink(url); };
     }
     Input viewer;  // a replay's viewer only speeds it up; the world sees the recorded input
     int viewerSpeed = 1;
@@ -423,16 +428,20 @@ int Run(const Options& commandLine) {
     if (replay) {
         ApplyReplayProfile(prefs, replay->header.profile);
     }
+    // Read once, here: whatever is wrong with the file is said now, not first at a click.
+    SettingsFile settings = SettingsFile::Read(SettingsFile::DefaultPath());
+    SocialLinks::From(&settings);
     SkeletonDataCache skeletons(AssetRoot());
     World world(options.seed);
     world.services().skeletons = &skeletons;
     world.services().prefs = &prefs;
     world.services().audio = &audio;
+    world.services().settings = &settings;
     RegisterScenes(world);
     // Declared after the world: it leaves first, and the world never steps again by then. A
     // replay never goes online: its score was posted when it was played.
     std::unique_ptr<OnlineServices> online =
-        replay ? nullptr : StartOnlineServices(world, options, prefs);
+        replay ? nullptr : StartOnlineServices(world, options, prefs, settings);
     return options.headless
                ? RunHeadless(options, world)
                : RunWindowed(options, world, replay ? &*replay : nullptr, std::move(rasters));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/OnlineSetup.h"
+#include "platform/os/SettingsFile.h"
 #include "platform/util/Log.h"
 #include "tests/platform/prefs/ProfileTest.h"
 
@@ -34,13 +35,14 @@ TEST_F(OnlineSetupTest, TheSettingsFileNamesTheServerAndCanTurnAnalyticsOff) {
         {R"({"backendUrl": "scores.example.org"})", "http://127.0.0.1:7700", true, true},
         {R"({"backendUrl": 7700})", "http://127.0.0.1:7700", true, true},
         {R"({"analytics": "no"})", "http://127.0.0.1:7700", true, true},
-        {"not json", "http://127.0.0.1:7700", true, false},
+        {"not json", "http://127.0.0.1:7700", true, true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines;
         log::ScopedSink capture([&](log::Level, std::string_view l) { lines.emplace_back(l); });
         std::filesystem::path file = c.json ? Settings(c.json) : dir_ / "absent.json";
-        OnlineSettings settings = LoadOnlineSettings(file, "http://127.0.0.1:7700");
+        OnlineSettings settings =
+            ReadOnlineSettings(SettingsFile::Read(file), "http://127.0.0.1:7700");
         const char* label = c.json ? c.json : "no file";
         EXPECT_EQ(settings.backendUrl, c.url) << label;
         EXPECT_EQ(settings.analytics, c.analytics) << label;
