@@ -15,6 +15,25 @@ namespace {
 constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 constexpr Color kPlaceholderColor{1, 0, 1, 1};
 
+// Mesa's software rasterisers behind SDL's OpenGL renderers (llvmpipe, softpipe, swrast):
+// they pay for every pixel filled, where a GPU fills cheaply but stalls on a read-back.
+bool RasterisesInSoftware(const SDL_RendererInfo& info) {
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    std::string_view renderer(reinterpret_cast<const char*>(name));
+    return renderer.find("llvmpipe") != std::string_view::npos ||
+           renderer.find("softpipe") != std::string_view::npos ||
+           renderer.find("Software Rasterizer") != std::string_view::npos;
+}
+
 Uint8 ToByte(float channel) {
     return static_cast<Uint8>(Clamp01(channel) * 255.0f + 0.5f);
 }
@@ -114,6 +133,9 @@ Renderer::Renderer(SurfacePtr target, RendererPtr renderer, std::string assetRoo
     SDL_RendererInfo info{};
     accelerated_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
                    (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    // A still picture is made with a read-back of the frame, cheap in a software rasteriser's
+    // memory but a pipeline stall and a 10 MB copy on a GPU, whose fills are cheap anyway.
+    stillPictures_ = accelerated_ && RasterisesInSoftware(info);
     // Untextured geometry (rectangles, placeholders) blends with the renderer's draw mode.
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
 }
@@ -293,7 +315,7 @@ std::vector<Renderer::StillRun> Renderer::PrepareStillRuns() {
         }
         StillLayer& layer = stillLayers_[runs.size()];
         runs.push_back(
-            {i, end, &layer, accelerated_ && layer.Prepare(renderer_.get(), quads, batch_)});
+            {i, end, &layer, stillPictures_ && layer.Prepare(renderer_.get(), quads, batch_)});
         i = end;
     }
     stillLayers_.resize(runs.size());

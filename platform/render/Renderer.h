@@ -168,8 +168,8 @@ class Renderer {
     std::vector<SDL_Vertex> placed_;  // a shape's vertices on its quad, reused
     std::vector<int> shown_;          // the indices of a shape's bands left to draw
     OcclusionGrid occlusion_;
-    bool accelerated_ =
-        false;  // still pictures, shapes, hidden parts left out (see the constructor)
+    bool accelerated_ = false;             // shapes and hidden parts left out (see the constructor)
+    bool stillPictures_ = false;           // still runs drawn from pictures: a software rasteriser
     std::vector<StillLayer> stillLayers_;  // by the still run's place in the frame
     SDL_Color clear_{0, 0, 0, 255};
     FrameStats lastStats_;
