@@ -14,6 +14,7 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/UI/Game/FastForward.h"
+#include "Scripts/UI/GameOverUIManager.h"
 #include "Version.h"
 #include "app/Bot.h"
 #include "app/FrameDriver.h"
@@ -21,6 +22,7 @@
 #include "app/PerkBot.h"
 #include "app/ReplayArchive.h"
 #include "app/ReplayPlayer.h"
+#include "app/RunRecorder.h"
 #include "app/RunRecording.h"
 #include "app/RunReport.h"
 #include "app/RunSetup.h"
@@ -37,6 +39,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/trace/EventTrace.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/DrawCanvas.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/util/Log.h"
@@ -161,14 +164,38 @@ bool OpenTrace(const Options& options, World& world, std::unique_ptr<EventTrace>
     return trace != nullptr;
 }
 
+// Starts the next run as a player would: taps the game-over panel's replay button, a frame
+// down and a frame up, and waits the frames the panel takes to let it be pressed.
+bool PlayAgain(World& world, FrameDriver& driver, float frame) {
+    constexpr int kFramesToWait = 600;
+    auto newRun = [] { return GameManager::control && !GameManager::control->isGameOver(); };
+    for (int i = 0; i < kFramesToWait && !newRun(); ++i) {
+        auto* panel = world.FindComponent<GameOverUIManager>();
+        auto* button =
+            panel && panel->ReplayButton ? panel->ReplayButton->GetComponent<Button>() : nullptr;
+        Input& input = world.input();
+        if (button != nullptr && button->interactable()) {
+            Rect r = button->ScreenRect();
+            input.pointerPosition = {r.x + r.w / 2, r.y + r.h / 2};
+            input.pointerHeld = input.pointerPressed = !input.pointerHeld;
+            input.pointerReleased = !input.pointerHeld;
+        }
+        driver.WorldFrame(frame, {});
+    }
+    if (!newRun()) {
+        log::Error("--runs: the game-over panel's replay button started no new run");
+        return false;
+    }
+    return true;
+}
+
 int RunHeadless(const Options& options, World& world) {
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
     std::unique_ptr<EventTrace> trace;
     if (!OpenTrace(options, world, trace)) {
         return 1;
     }
-    Replay recording;
-    recording.header = RecordingHeader(options, world, *world.services().prefs);
+    ReplayHeader header = RecordingHeader(options, world, *world.services().prefs);
     if (!StartScene(world, options) || !SummonDefenders(world, options)) {
         return 2;
     }
@@ -181,22 +208,29 @@ int RunHeadless(const Options& options, World& world) {
     // stays fixed, so the run is the same).
     std::vector<float> stepSeconds;
     // A run that goes online is recorded too: its post carries the replay the server verifies.
-    const bool recorded = !options.record.empty() || !options.backendUrl.empty();
-    FrameDriver driver(world, recorded ? &recording : nullptr);
-    if (recorded) {
-        world.services().recording = &recording;
+    std::optional<RunRecorder> recorder;
+    if (!options.record.empty() || !options.backendUrl.empty()) {
+        recorder.emplace(world, options, std::move(header));
     }
-    for (long i = 0; i < frames && !RunIsOver(options) && !world.quitRequested(); ++i) {
-        auto start = std::chrono::steady_clock::now();
-        driver.WorldFrame(frame, {});
-        if (options.report) {
-            stepSeconds.push_back(
-                std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
+    FrameDriver driver(world, recorder ? &*recorder : nullptr);
+    long played = 0;
+    for (int runsLeft = options.runs;;) {
+        for (; played < frames && !RunIsOver(options) && !world.quitRequested(); ++played) {
+            auto start = std::chrono::steady_clock::now();
+            driver.WorldFrame(frame, {});
+            if (options.report) {
+                stepSeconds.push_back(
+                    std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
+            }
         }
-    }
-    if (RunIsOver(options)) {
+        if (!RunIsOver(options)) {
+            break;
+        }
         // The game-over panel opened in that frame; its components start in the next one.
         driver.WorldFrame(frame, {});
+        if (--runsLeft == 0 || !PlayAgain(world, driver, frame)) {
+            break;
+        }
     }
     // On stderr: stdout keeps the report alone, the same for every run of a seed and for the
     // run's replay.
@@ -205,9 +239,11 @@ int RunHeadless(const Options& options, World& world) {
     }
     PrintReport(options, world);
     world.services().trace = nullptr;
-    world.services().recording = nullptr;
-    if (!options.record.empty() && !WriteReplayFile(options.record, recording)) {
-        return 1;
+    if (recorder) {
+        Replay kept = recorder->Close();
+        if (!options.record.empty() && !WriteReplayFile(options.record, kept)) {
+            return 1;
+        }
     }
     if (!options.screenshot.empty() && !SaveScreenshot(world, options)) {
         return 1;
@@ -235,15 +271,19 @@ int PlayReplayWithoutWindow(const Replay& replay, const Options& options) {
     return shotSaved ? 0 : 1;
 }
 
-// Keeps a windowed run's replay: in --record's file if given, and always among the last runs.
-bool SaveWindowedRun(const Options& options, const Replay& recording) {
-    bool saved = options.record.empty() || WriteReplayFile(options.record, recording);
-    if (auto dir = ReplayArchiveDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
-        ArchiveReplay(*dir, recording);
-    } else {
-        log::Warn("neither XDG_STATE_HOME nor HOME is set, so this run's replay is not kept");
+// Keeps each ended run among the last runs.
+void ArchiveRuns(const std::vector<Replay>& runs) {
+    if (runs.empty()) {
+        return;
     }
-    return saved;
+    auto dir = ReplayArchiveDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    if (!dir) {
+        log::Warn("neither XDG_STATE_HOME nor HOME is set, so this run's replay is not kept");
+        return;
+    }
+    for (const Replay& run : runs) {
+        ArchiveReplay(*dir, run);
+    }
 }
 
 // Windowed starts load the pictures earlier starts rasterised; headless runs (bots, tests) neither
@@ -281,7 +321,8 @@ void FollowEditingField(World& world) {
 }
 
 // A windowed run plays live input and records it, or plays a replay at its own pace.
-int RunWindowed(const Options& options, World& world, const Replay* replay, RasterCache rasters) {
+int RunWindowed(const Options& options, World& world, const Replay* replay,
+                const ReplaySetup* replaySetup, RasterCache rasters) {
     // Without --size the window opens small enough for any desktop.
     auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
                                options.sizeGiven ? options.width : kWindowWidth,
@@ -307,20 +348,21 @@ int RunWindowed(const Options& options, World& world, const Replay* replay, Rast
                : renderer->OutputSize());
     std::string typed;
     window->onTextInput = [&typed](const std::string& text) { typed += text; };
-    Replay recording;
+    ReplayHeader header;
     if (!replay) {
-        recording.header = RecordingHeader(options, world, *world.services().prefs);
+        header = RecordingHeader(options, world, *world.services().prefs);
     }
-    bool started = replay ? StartReplayedRun(world, options)
+    bool started = replay ? StartReplayedRun(world, *replaySetup)
                           : StartScene(world, options) && SummonDefenders(world, options);
     if (!started) {
         return 2;
     }
 
-    FrameDriver driver(world, replay ? nullptr : &recording);
+    std::optional<RunRecorder> recorder;
     if (!replay) {
-        world.services().recording = &recording;
+        recorder.emplace(world, options, std::move(header));
     }
+    FrameDriver driver(world, recorder ? &*recorder : nullptr);
     Input viewer;  // a replay's viewer only speeds it up; the world sees the recorded input
     int viewerSpeed = 1;
     std::size_t nextReplayFrame = 0;
@@ -353,6 +395,7 @@ int RunWindowed(const Options& options, World& world, const Replay* replay, Rast
             world.SetScreenSize(renderer->OutputSize());
             driver.DisplayFrame(QuantizeFrameSeconds(std::min(elapsed, kLongestFrame)),
                                 std::exchange(typed, {}));
+            ArchiveRuns(recorder->TakeEnded());
         }
         typed.clear();
         FollowEditingField(world);
@@ -374,9 +417,13 @@ int RunWindowed(const Options& options, World& world, const Replay* replay, Rast
         PrintReport(options, world);
     }
     world.services().trace = nullptr;
-    world.services().recording = nullptr;
-    if (!replay && !SaveWindowedRun(options, recording)) {
-        return 1;
+    if (recorder) {
+        // --record keeps the last run; every run is kept among the last runs.
+        Replay kept = recorder->Close();
+        ArchiveRuns(recorder->TakeEnded());
+        if (!options.record.empty() && !WriteReplayFile(options.record, kept)) {
+            return 1;
+        }
     }
     if (!options.screenshot.empty()) {
         // The last frame once more, however the run ended: nothing has moved since it was shown.
@@ -393,23 +440,23 @@ int RunWindowed(const Options& options, World& world, const Replay* replay, Rast
 int Run(const Options& commandLine) {
     Options options = commandLine;
     std::optional<Replay> replay;
+    ReplaySetup replaySetup;
     if (!commandLine.replay.empty()) {
         ReplayReadResult read = ReadReplayFile(commandLine.replay, kVersion);
-        ReplaySetup setup;
         if (read.ok()) {
-            setup = SetupFromReplay(read.replay.header, commandLine);
+            replaySetup = SetupFromReplay(read.replay.header, commandLine);
         }
-        if (!read.ok() || !setup.error.empty()) {
+        if (!read.ok() || !replaySetup.error.empty()) {
             log::Error("cannot play the replay {}: {}", commandLine.replay,
-                       read.ok() ? setup.error : read.message);
+                       read.ok() ? replaySetup.error : read.message);
             return 2;
         }
         if (commandLine.headless) {
             return PlayReplayWithoutWindow(read.replay, commandLine);
         }
-        options = setup.options;
-        options.width = static_cast<int>(setup.screenSize.x);
-        options.height = static_cast<int>(setup.screenSize.y);
+        options = replaySetup.options;
+        options.width = static_cast<int>(replaySetup.screenSize.x);
+        options.height = static_cast<int>(replaySetup.screenSize.y);
         replay = std::move(read.replay);
     }
     // The pictures a window's first frame needs load meanwhile, as far as earlier starts know them.
@@ -433,9 +480,9 @@ int Run(const Options& commandLine) {
     // replay never goes online: its score was posted when it was played.
     std::unique_ptr<OnlineServices> online =
         replay ? nullptr : StartOnlineServices(world, options, prefs);
-    return options.headless
-               ? RunHeadless(options, world)
-               : RunWindowed(options, world, replay ? &*replay : nullptr, std::move(rasters));
+    return options.headless ? RunHeadless(options, world)
+                            : RunWindowed(options, world, replay ? &*replay : nullptr, &replaySetup,
+                                          std::move(rasters));
 }
 
 }  // namespace fg::app
