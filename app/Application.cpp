@@ -323,10 +323,11 @@ void FollowEditingField(World& world) {
 // A windowed run plays live input and records it, or plays a replay at its own pace.
 int RunWindowed(const Options& options, World& world, const Replay* replay,
                 const ReplaySetup* replaySetup, RasterCache rasters) {
-    // Without --size the window opens small enough for any desktop.
+    // Without --size the window opens at 1280x720, or smaller where the desktop is.
     auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
                                options.sizeGiven ? options.width : kWindowWidth,
-                               options.sizeGiven ? options.height : kWindowHeight);
+                               options.sizeGiven ? options.height : kWindowHeight,
+                               !replay && !options.sizeGiven);
     if (!window) {
         log::Error("run with --headless where there is no display");
         return 1;
