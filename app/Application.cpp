@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "Scripts/UI/Game/FastForward.h"
 #include "Scripts/UI/Game/SocialLinks.h"
 #include "Version.h"
@@ -28,7 +29,6 @@
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/os/ProcessClock.h"

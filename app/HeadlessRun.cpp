@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "Scripts/UI/GameOverUIManager.h"
 #include "Version.h"
 #include "app/Bot.h"
@@ -18,7 +19,6 @@
 #include "app/RunSetup.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
