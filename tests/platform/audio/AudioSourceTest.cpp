@@ -7,6 +7,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/GameSounds.h"
+#include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
@@ -19,7 +20,7 @@ SoundBank HalfSecondBank() {
     return SoundBank({{"tone", SoundRecipe{.layers = {{.length = 0.5f}}}}}, {});
 }
 
-enum class Wiring { NoDevice, SilentDevice };
+enum class Wiring { NoDevice, SilentDevice, HeadlessOutput };
 
 // With nothing to hear, a source still plays for its clip's length in game time.
 class UnheardAudioSource : public testing::TestWithParam<Wiring> {
@@ -27,6 +28,8 @@ class UnheardAudioSource : public testing::TestWithParam<Wiring> {
     UnheardAudioSource() {
         if (GetParam() == Wiring::SilentDevice) {
             world_.services().audio = &device_;
+        } else if (GetParam() == Wiring::HeadlessOutput) {
+            world_.services().audio = &headless_;
         }
     }
 
@@ -38,6 +41,7 @@ class UnheardAudioSource : public testing::TestWithParam<Wiring> {
     double CoinSeconds() const { return *MakeGameSoundBank().Duration("coin"); }
 
     AudioDevice device_{MakeGameSoundBank(), AudioOutput::Silent};
+    SilentSoundOutput headless_{MakeGameSoundBank()};
     World world_;
 };
 
@@ -110,9 +114,18 @@ TEST_P(UnheardAudioSource, VolumeIsKeptWithinRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wirings, UnheardAudioSource,
-                         testing::Values(Wiring::NoDevice, Wiring::SilentDevice),
+                         testing::Values(Wiring::NoDevice, Wiring::SilentDevice,
+                                         Wiring::HeadlessOutput),
                          [](const auto& info) {
-                             return info.param == Wiring::NoDevice ? "NoDevice" : "SilentDevice";
+                             switch (info.param) {
+                                 case Wiring::NoDevice:
+                                     return "NoDevice";
+                                 case Wiring::SilentDevice:
+                                     return "SilentDevice";
+                                 case Wiring::HeadlessOutput:
+                                     break;
+                             }
+                             return "HeadlessOutput";
                          });
 
 TEST(AudioSource, FollowsTheClipLengthsOfTheWiredDevice) {
