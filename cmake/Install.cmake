@@ -10,15 +10,26 @@ set(FG_PACKAGE_VERSION ${PROJECT_VERSION}-${FG_PACKAGE_RELEASE})
 set(FG_APP_ID org.floeguard.floeguard)
 set(FG_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 set(FG_STAGED ${CMAKE_BINARY_DIR}/packaging)
-# Debian's systemd (bookworm) looks for units in /lib; other prefixes keep them below themselves.
+# For the /usr prefix, Debian's layout: the game in /usr/games, the unit in /lib/systemd/system
+# (bookworm's systemd looks there) and the settings in /etc; any other prefix keeps everything
+# below itself, the game in bin/. Either can be given.
+set(FG_INSTALL_GAMEDIR "" CACHE STRING "Where the game goes (empty: by the prefix)")
+set(FG_SYSTEMD_UNIT_DIR "" CACHE STRING "Where the service unit goes (empty: by the prefix)")
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  set(FG_SYSTEMD_UNIT_DIR /lib/systemd/system CACHE STRING "Where the service unit goes")
+  set(FG_GAME_DIR games)
+  set(FG_UNIT_DIR /lib/systemd/system)
+  set(FG_CONFIG_DIR /etc)
 else()
-  set(FG_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING "Where the service unit goes")
+  set(FG_GAME_DIR ${CMAKE_INSTALL_BINDIR})
+  set(FG_UNIT_DIR lib/systemd/system)
+  set(FG_CONFIG_DIR ${CMAKE_INSTALL_SYSCONFDIR})
 endif()
-
-# Debian keeps games in /usr/games (./run package); elsewhere the game sits in bin/ too.
-set(FG_INSTALL_GAMEDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Where the game's executable goes")
+if(FG_INSTALL_GAMEDIR)
+  set(FG_GAME_DIR ${FG_INSTALL_GAMEDIR})
+endif()
+if(FG_SYSTEMD_UNIT_DIR)
+  set(FG_UNIT_DIR ${FG_SYSTEMD_UNIT_DIR})
+endif()
 
 find_program(FG_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(FG_GZIP gzip REQUIRED)
@@ -53,7 +64,7 @@ set(FG_DOC_GAME ${CMAKE_INSTALL_DATAROOTDIR}/doc/floeguard)
 set(FG_DOC_SERVER ${CMAKE_INSTALL_DATAROOTDIR}/doc/floeguard-server)
 
 # The game.
-install(TARGETS floeguard RUNTIME DESTINATION ${FG_INSTALL_GAMEDIR} COMPONENT game)
+install(TARGETS floeguard RUNTIME DESTINATION ${FG_GAME_DIR} COMPONENT game)
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/floeguard/assets COMPONENT game
         FILES_MATCHING PATTERN "*.svg" PATTERN "*.json")
 install(FILES ${FG_PACKAGING}/${FG_APP_ID}.desktop
@@ -78,10 +89,10 @@ install(FILES ${FG_STAGED}/changelog.gz RENAME changelog.Debian.gz DESTINATION $
 install(TARGETS floeguard-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/floeguard-server/assets
         COMPONENT server FILES_MATCHING PATTERN "*.svg" PATTERN "*.json")
-install(FILES ${FG_PACKAGING}/floeguard-server.service DESTINATION ${FG_SYSTEMD_UNIT_DIR}
+install(FILES ${FG_PACKAGING}/floeguard-server.service DESTINATION ${FG_UNIT_DIR}
         COMPONENT server)
 install(FILES ${FG_PACKAGING}/floeguard-server.conf
-        DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/floeguard-server COMPONENT server)
+        DESTINATION ${FG_CONFIG_DIR}/floeguard-server COMPONENT server)
 install(FILES ${FG_STAGED}/man/floeguard-server.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT server)
 install(FILES README.md docs/backend.md ${FG_PACKAGING}/copyright DESTINATION ${FG_DOC_SERVER}
