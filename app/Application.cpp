@@ -14,6 +14,7 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/UI/Game/FastForward.h"
+#include "Scripts/UI/Game/SocialLinks.h"
 #include "Version.h"
 #include "app/FrameDriver.h"
 #include "app/GameAssets.h"
@@ -28,7 +29,9 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
+#include "platform/os/LinkOpener.h"
 #include "platform/os/ProcessClock.h"
+#include "platform/os/SettingsFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawWorld.h"
 #include "platform/render/RasterDiskCache.h"
@@ -161,6 +164,8 @@ int RunWindowed(const Options& options, World& world, AudioDevice& audio,
     FrameDriver driver(world, replay ? nullptr : &recording);
     if (!replay) {
         world.services().recording = &recording;
+        // Only a player at the screen opens links; a replay shows the clicks and opens nothing.
+        world.services().openLink = [](const std::string& url) { OpenLink(url); };
     }
     Input viewer;  // a replay's viewer only speeds it up; the world sees the recorded input
     int viewerSpeed = 1;
@@ -237,13 +242,16 @@ int Run(const Options& commandLine) {
         log::Error("{}", assets.error);
         return 2;
     }
+    // Read once, here: whatever is wrong with the file is said now, not first at a click.
+    SettingsFile settings = SettingsFile::Read(SettingsFile::DefaultPath());
+    SocialLinks::From(&settings);
     if (commandLine.headless) {
         HeadlessExtras extras{
             [&](World& world, const Options& options) {
                 return SaveScreenshot(world, options, assets.path);
             },
-            [](World& world, const Options& options, const PreferenceStore& prefs) {
-                return std::shared_ptr<void>(StartOnlineServices(world, options, prefs));
+            [&settings](World& world, const Options& options, const PreferenceStore& prefs) {
+                return std::shared_ptr<void>(StartOnlineServices(world, options, prefs, settings));
             }};
         return RunHeadlessGame(commandLine, assets.path, extras);
     }
@@ -280,11 +288,12 @@ int Run(const Options& commandLine) {
     world.services().skeletons = &skeletons;
     world.services().prefs = &prefs;
     world.services().audio = &audio;
+    world.services().settings = &settings;
     RegisterScenes(world);
     // Declared after the world: it leaves first, and the world never steps again by then. A
     // replay never goes online: its score was posted when it was played.
     std::unique_ptr<OnlineServices> online =
-        replay ? nullptr : StartOnlineServices(world, options, prefs);
+        replay ? nullptr : StartOnlineServices(world, options, prefs, settings);
     return RunWindowed(options, world, audio, assets.path, replay ? &*replay : nullptr,
                        std::move(rasters));
 }

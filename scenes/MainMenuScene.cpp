@@ -188,7 +188,7 @@ void BuildMainMenuScene(World& world) {
     audio.SetTag("AudioController");
     audio.AddComponent<AudioSource>("theme", 1.0f, true);
     audio.AddComponent<AudioController>();
-    EnsureOnlineServices(world);
+    CreateOnlineServices(world);
 
     BuildLandscape(world);
     world.CreateObject("EventSystem").AddComponent<UiEventSystem>();

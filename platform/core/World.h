@@ -21,6 +21,7 @@ class PreferenceStore;
 class SoundOutput;
 class SkeletonDataCache;
 class EventTrace;
+class SettingsFile;
 class Camera;
 class Collider;
 struct Replay;
@@ -55,6 +56,11 @@ struct WorldServices {
     std::shared_ptr<online::BackendClient> backend;
     // The live run's replay so far, while one is recorded: the score post carries it.
     const Replay* recording = nullptr;
+    // The player's settings file as the game found it at start; null: every default.
+    const SettingsFile* settings = nullptr;
+    // Opens a web address in the system browser without waiting for it. Set only while a player
+    // is at the screen: headless runs, replays and the server's verifier never start a process.
+    std::function<void(const std::string& url)> openLink;
 };
 
 // The engine: scene objects, scenes, time, timed sequences, physics, input and random numbers.
