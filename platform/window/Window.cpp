@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/util/Log.h"
@@ -37,6 +38,11 @@ SDL_Rect FitToUsableArea(int width, int height, const SDL_Rect& usable, WindowBo
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height,
                                      bool fitToDisplay) {
+    // Mesa's software rasteriser (llvmpipe, where there is no GPU) starts a thread per core;
+    // handing a frame's tiles to that many costs more processor time than it saves, while two
+    // still keep a frame well inside 1/60 s. Mesa reads this when the OpenGL window's screen is
+    // made, so before the display opens. Other drivers ignore it; a value already set wins.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::Error("cannot open the display: {}", SDL_GetError());
         return nullptr;
