@@ -93,7 +93,7 @@ const std::vector<Flag>& Flags() {
          }},
         {"--size", "WxH",
          "size of the screen, window and screenshot in pixels (default 1920x1080,\n"
-         "                        a window 1280x720)",
+         "                        a window 1280x720 or smaller to fit the desktop)",
          [](Options& o, const std::string& v) { return ParseSize(v, o); }},
         {"--scene", "NAME",
          "start in the named scene: MainMenu (a window's default), GamePlayScene,\n"
