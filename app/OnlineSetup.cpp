@@ -61,6 +61,7 @@ OnlineServices::OnlineServices(World& world, const std::string& backendUrl, bool
 
 OnlineServices::~OnlineServices() {
     installed_.reset();
+    backend_->SettleSignIn();
     world_.services().backend.reset();
 }
 
