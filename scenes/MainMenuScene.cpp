@@ -49,7 +49,7 @@ void BuildLandscape(World& world) {
     GameObject& fort = world.CreateObject("Fort");
     fort.SetPosition(cfg::kFortPosition);
     auto& fortSkeleton =
-        fort.AddComponent<SkeletonAnimation>(*world.services().skeletons, "skeletons/fort.json");
+        fort.AddComponent<SkeletonAnimation>(*world.services().skeletons, cfg::kFortSkeleton);
     fortSkeleton.sortingOrder = cfg::kFortOrder;
     fortSkeleton.skeleton().SetSkin("wood1");
     fortSkeleton.state().SetAnimation("idle", true);

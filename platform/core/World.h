@@ -18,7 +18,7 @@ namespace fg {
 
 class Physics2D;
 class PreferenceStore;
-class AudioDevice;
+class SoundOutput;
 class SkeletonDataCache;
 class EventTrace;
 class SettingsFile;
@@ -49,7 +49,7 @@ struct SceneLoad {
 // Services that outlive scenes and belong to the process; the app wires them in.
 struct WorldServices {
     PreferenceStore* prefs = nullptr;
-    AudioDevice* audio = nullptr;
+    SoundOutput* audio = nullptr;
     SkeletonDataCache* skeletons = nullptr;
     EventTrace* trace = nullptr;  // set while a headless run writes its event trace
     // The game backend's client; empty when the run is offline.

@@ -49,7 +49,8 @@ TEST(LinkOpening, OnlyAPlayerAtTheScreenOpensLinksAndAReplayOfTheClicksStartsNoP
     const fs::path replay = dir / "session.fgreplay";
     ASSERT_TRUE(WriteReplayFile(replay, run.recording));
 
-    ReplayResult played = PlayReplayHeadless(run.recording);
+    ReplayResult played;
+    ReplayTrace(run.recording, &played);  // as the server's verifier plays it
     ASSERT_TRUE(played.played) << played.error;
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{"--headless", "--replay", replay.string()},
