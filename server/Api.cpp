@@ -128,6 +128,12 @@ void Api::VerifyWith(VerificationQueue& queue) {
     verification_ = &queue;
 }
 
+void Api::CheckAssetsWith(std::filesystem::path root,
+                          std::function<std::vector<std::string>()> missing) {
+    assetRoot_ = std::move(root);
+    missingAssets_ = std::move(missing);
+}
+
 std::string Api::HealthJson() {
     json health = {{"status", "ok"}, {"serverTime", NowMilliseconds()}};
     if (verification_) {
@@ -139,6 +145,14 @@ std::string Api::HealthJson() {
                                   {"verified", stats.verified},
                                   {"rejected", stats.rejected},
                                   {"meanSecondsToVerdict", stats.meanSecondsToVerdict}};
+    }
+    if (missingAssets_) {
+        // A verifier without its skeletons gives no verdicts: the service is not whole.
+        std::vector<std::string> missing = missingAssets_();
+        health["assets"] = {{"root", assetRoot_.string()}, {"missing", missing}};
+        if (!missing.empty()) {
+            health["status"] = "degraded";
+        }
     }
     return health.dump();
 }

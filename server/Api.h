@@ -7,6 +7,7 @@
 #include "server/TopPageCache.h"
 #include "server/VerificationQueue.h"
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace fg::server {
 
@@ -54,6 +56,9 @@ class Api {
 
     // Turns verification on: posts with a replay wait in `queue` until played again.
     void VerifyWith(VerificationQueue& queue);
+    // Health reports the verifier's asset root, and whether `missing` finds it incomplete now.
+    void CheckAssetsWith(std::filesystem::path root,
+                         std::function<std::vector<std::string>()> missing);
     // Drops a board's cached top once a verified run changed it.
     void BoardChanged(const std::string& board) { cache_.Invalidate(board); }
 
@@ -80,6 +85,8 @@ class Api {
     Store& store_;
     TopPageCache cache_;
     VerificationQueue* verification_ = nullptr;
+    std::filesystem::path assetRoot_;
+    std::function<std::vector<std::string>()> missingAssets_;
     bool showUnverified_ = false;
     std::set<std::string, std::less<>> leaderboards_;
     RateLimiter signUpsPerAddress_;

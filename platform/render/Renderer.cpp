@@ -84,10 +84,6 @@ std::array<SDL_Vertex, 4> RectCorners(Rect r, SDL_Color color, SDL_FRect uv = {0
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, std::string assetRoot) {
-    // Mesa's software rasteriser (llvmpipe, where there is no GPU) starts a thread per core;
-    // handing a frame's tiles to that many costs more processor time than it saves, while two
-    // still keep a frame well inside 1/60 s. Other drivers ignore it; a value already set wins.
-    setenv("LP_NUM_THREADS", "2", 0);
     RendererPtr renderer(
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) {
