@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "Scripts/AudioController.h"
+#include "Scripts/Enemies/EnemyTuningConfig.h"
 #include "Scripts/Enemies/InterfaceEvents.h"
 #include "Scripts/GameManager.h"
 #include "platform/anim/SkeletonAnimation.h"
@@ -16,17 +17,6 @@
 namespace fg {
 
 namespace {
-
-constexpr float kFirstEnrageAfter = 20;
-constexpr float kEnrageEvery = 5;
-// Lower on the screen is nearer: a smaller y draws in front.
-constexpr int kDrawOrderBase = 1150;
-constexpr float kDrawOrderPerUnit = 100;
-constexpr float kPushBackDistance = 1;
-// Spread over the wave: all its enemies dying give half a token per drop level on average.
-constexpr float kTokensPerWave = 0.5f;
-constexpr Color kBleedTint{243 / 255.0f, 61 / 255.0f, 65 / 255.0f, 1};
-constexpr Color kSlowTint{0, 0, 1, 1};
 
 // Damage doubles every few seconds on an enemy left alive; an int must not overflow.
 int Doubled(int value) {
@@ -59,7 +49,7 @@ void BaseEnemy::OnCreated() {
     currentHealth = maxHealth;
     fortLocation = run->fortLocation;
     lastBleedTime = Now();
-    enrageTime = Now() + kFirstEnrageAfter;
+    enrageTime = Now() + EnemyTuningConfig::kFirstEnrageAfter;
 }
 
 void BaseEnemy::OnFirstActive() {
@@ -71,7 +61,8 @@ void BaseEnemy::OnFirstActive() {
     } else {
         PlayAnimation("walk", true);
         skeletonAnimation->sortingOrder =
-            kDrawOrderBase - RoundToInt(gameObject().position().y * kDrawOrderPerUnit);
+            EnemyTuningConfig::kDrawOrderBase -
+            RoundToInt(gameObject().position().y * EnemyTuningConfig::kDrawOrderPerUnit);
     }
 
     audioSource = gameObject().GetComponent<AudioSource>();
@@ -96,7 +87,7 @@ void BaseEnemy::OnFrame() {
     float now = Now();
     if (now >= enrageTime) {
         enraged = true;
-        enrageTime += kEnrageEvery;
+        enrageTime += EnemyTuningConfig::kEnrageEvery;
         damage = Doubled(damage);
     }
     // The tick clock runs from creation whether or not the enemy bleeds.
@@ -226,7 +217,7 @@ void BaseEnemy::InitiateDeath() {
 
 void BaseEnemy::DropRerollToken() {
     // The divisor is the size of the current wave.
-    float chance = kTokensPerWave /
+    float chance = EnemyTuningConfig::kTokensPerWave /
                    static_cast<float>(run->WaveNumber + run->AdditionalEnemiesPerWave) *
                    static_cast<float>(run->RerollDropLevel);
     if (world().random().Value() > chance) {
@@ -255,20 +246,20 @@ void BaseEnemy::Remove() {
 }
 
 void BaseEnemy::PushBack() {
-    MoveX(-kPushBackDistance);
+    MoveX(-EnemyTuningConfig::kPushBackDistance);
     InitiateStun();
 }
 
 void BaseEnemy::AddBleed(int amount) {
     if (amount > 0 && skeletonAnimation != nullptr) {
-        skeletonAnimation->skeleton().SetTint(kBleedTint);
+        skeletonAnimation->skeleton().SetTint(EnemyTuningConfig::kBleedTint);
     }
     bleed = SaturatingAdd(bleed, amount);
 }
 
 void BaseEnemy::Slow(float slowAmount) {
     if (slowAmount != 1 && skeletonAnimation != nullptr) {
-        skeletonAnimation->skeleton().SetTint(kSlowTint);
+        skeletonAnimation->skeleton().SetTint(EnemyTuningConfig::kSlowTint);
     }
     speed *= slowAmount;
     speedPercentage *= slowAmount;

@@ -1,5 +1,6 @@
 #include "Scripts/Enemies/BigBear.h"
 
+#include "Scripts/Enemies/EnemyTuningConfig.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/Misc/Projectile.h"
 #include "platform/anim/SkeletonAnimation.h"
@@ -10,13 +11,12 @@ namespace fg {
 
 namespace {
 
-constexpr float kSpeed = 0.035f;
 constexpr const char* kBareSkin = "standard";
 
 }  // namespace
 
 void BigBear::SetEnemyProperties() {
-    speed = kSpeed;
+    speed = EnemyTuningConfig::kBigBearSpeed;
 }
 
 void BigBear::OnFirstActive() {

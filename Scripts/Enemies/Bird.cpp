@@ -1,26 +1,16 @@
 #include "Scripts/Enemies/Bird.h"
 
+#include "Scripts/Enemies/EnemyTuningConfig.h"
 #include "Scripts/GameManager.h"
 #include "platform/render/Camera.h"
 
 namespace fg {
 
-namespace {
-
-constexpr float kMinSpeed = 0.05f;
-constexpr float kMaxSpeed = 0.06f;
-constexpr float kFlightHeight = 5;
-constexpr float kFallPerStep = 0.1f;
-// The dive starts this far before the fort; the peck lands half a second into it.
-constexpr float kStrikeDistance = 2;
-constexpr float kPeckDelay = 0.5f;
-
-}  // namespace
-
 void Bird::OnFirstActive() {
-    speed = world().random().Range(kMinSpeed, kMaxSpeed);
+    speed =
+        world().random().Range(EnemyTuningConfig::kBirdMinSpeed, EnemyTuningConfig::kBirdMaxSpeed);
     Vec3 p = gameObject().position();
-    gameObject().SetPosition({p.x, p.y + kFlightHeight, p.z});
+    gameObject().SetPosition({p.x, p.y + EnemyTuningConfig::kBirdFlightHeight, p.z});
     // Draw order is taken at the flight height.
     BaseEnemy::OnFirstActive();
 }
@@ -31,13 +21,14 @@ void Bird::OnFixedStep() {
     }
     if (currentHealth <= 0) {
         Vec3 p = gameObject().position();
-        gameObject().SetPosition({p.x, p.y - kFallPerStep, p.z});
+        gameObject().SetPosition({p.x, p.y - EnemyTuningConfig::kBirdFallPerStep, p.z});
         return;
     }
     if (isStunned) {
         return;
     }
-    if (gameObject().position().x > fortLocation - kStrikeDistance && !hasAttacked) {
+    if (gameObject().position().x > fortLocation - EnemyTuningConfig::kBirdStrikeDistance &&
+        !hasAttacked) {
         InitiateAttack();
         StartCoroutine(Strike());
         hasAttacked = true;
@@ -49,7 +40,7 @@ void Bird::OnFixedStep() {
 }
 
 Task Bird::Strike() {
-    co_await WaitSeconds{kPeckDelay};
+    co_await WaitSeconds{EnemyTuningConfig::kBirdPeckDelay};
     if (IsAlive()) {
         run->TakeDamage(damage);
     }

@@ -1,5 +1,6 @@
 #include "Scripts/Enemies/EnemyProjectile.h"
 
+#include "Scripts/Enemies/EnemyTuningConfig.h"
 #include "Scripts/GameManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -7,12 +8,6 @@
 #include "platform/trace/EventTrace.h"
 
 namespace fg {
-
-namespace {
-
-constexpr float kLifetime = 8;
-
-}  // namespace
 
 EnemyProjectile::EnemyProjectile() {
     HandleMessage("Launch", &EnemyProjectile::Launch);
@@ -28,7 +23,7 @@ void EnemyProjectile::Launch(int newDamage) {
 }
 
 void EnemyProjectile::OnFixedStep() {
-    if (startTime > 0 && time().Now() - startTime >= kLifetime) {
+    if (startTime > 0 && time().Now() - startTime >= EnemyTuningConfig::kEnemyProjectileLifetime) {
         world().Destroy(gameObject());
     }
     if (hasCollided) {

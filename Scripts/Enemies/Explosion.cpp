@@ -1,6 +1,7 @@
 #include "Scripts/Enemies/Explosion.h"
 
 #include "Scripts/Enemies/EffectCarrier.h"
+#include "Scripts/Enemies/EnemyTuningConfig.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/Types.h"
 #include "platform/physics/Collider.h"
@@ -8,13 +9,6 @@
 #include "platform/util/Numeric.h"
 
 namespace fg {
-
-namespace {
-
-constexpr float kLifetime = 2;
-constexpr float kEnemyShare = 0.5f;
-
-}  // namespace
 
 Explosion::Explosion() {
     HandleMessage("SetDamage", &Explosion::SetDamage);
@@ -31,7 +25,7 @@ void Explosion::OnFirstActive() {
 }
 
 Task Explosion::DestroyLater() {
-    co_await WaitSeconds{kLifetime};
+    co_await WaitSeconds{EnemyTuningConfig::kExplosionLifetime};
     world().Destroy(gameObject());
 }
 
@@ -44,7 +38,8 @@ void Explosion::OnTriggerEnter(Collider& other) {
         GameManager::control->TakeDamage(damage);
     }
     if (target.CompareTag("enemy")) {
-        float share = static_cast<float>(RoundToInt(static_cast<float>(damage) * kEnemyShare));
+        float share = static_cast<float>(
+            RoundToInt(static_cast<float>(damage) * EnemyTuningConfig::kExplosionEnemyShare));
         target.SendMessage("TakeDamage",
                            TakeDamageArgs{share, std::string(DamageCause::Explosion)});
     }

@@ -1,6 +1,7 @@
 #include "Scripts/Enemies/FreezeExplosion.h"
 
 #include "Scripts/Enemies/EffectCarrier.h"
+#include "Scripts/Enemies/EnemyTuningConfig.h"
 #include "Scripts/GameManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/trace/EventTrace.h"
@@ -8,8 +9,6 @@
 namespace fg {
 
 namespace {
-
-constexpr float kLifetime = 0.5f;
 
 float Chance() {
     return GameManager::control != nullptr ? GameManager::control->freezeExplosionChance : 0;
@@ -38,7 +37,7 @@ void FreezeExplosion::OnFirstActive() {
 }
 
 Task FreezeExplosion::DestroyLater() {
-    co_await WaitSeconds{kLifetime};
+    co_await WaitSeconds{EnemyTuningConfig::kFreezeExplosionLifetime};
     world().Destroy(gameObject());
 }
 

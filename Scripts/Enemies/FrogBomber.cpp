@@ -1,18 +1,12 @@
 #include "Scripts/Enemies/FrogBomber.h"
 
+#include "Scripts/Enemies/EnemyTuningConfig.h"
 #include "platform/anim/SkeletonAnimation.h"
 
 namespace fg {
 
-namespace {
-
-constexpr float kSpeed = 0.05f;
-constexpr float kFuseSeconds = 1.5f;
-
-}  // namespace
-
 void FrogBomber::SetEnemyProperties() {
-    speed = kSpeed;
+    speed = EnemyTuningConfig::kFrogBomberSpeed;
 }
 
 void FrogBomber::InitiateAttack() {
@@ -30,7 +24,7 @@ Task FrogBomber::BlastSequence() {
     if (skeletonAnimation != nullptr) {
         skeletonAnimation->skeleton().SetTint(Color::White());
     }
-    co_await WaitSeconds{kFuseSeconds};
+    co_await WaitSeconds{EnemyTuningConfig::kFrogBomberFuseSeconds};
     if (GameObject* blast = explosion.get()) {
         blast->SetActive(true);
         blast->SendMessage("SetDamage", damage);

@@ -1,21 +1,14 @@
 #include "Scripts/Enemies/Imposter.h"
 
+#include "Scripts/Enemies/EnemyTuningConfig.h"
 #include "platform/core/World.h"
 
 namespace fg {
 
-namespace {
-
-constexpr float kMinSpeed = 0.025f;
-constexpr float kMaxSpeed = 0.05f;
-// The arm is forward at this point of "attack".
-constexpr float kReleaseDelay = 0.75f;
-
-}  // namespace
-
 void Imposter::SetEnemyProperties() {
     BaseRangedEnemy::SetEnemyProperties();
-    speed = world().random().Range(kMinSpeed, kMaxSpeed);
+    speed = world().random().Range(EnemyTuningConfig::kImposterMinSpeed,
+                                   EnemyTuningConfig::kImposterMaxSpeed);
 }
 
 void Imposter::InitiateStun() {
@@ -30,7 +23,7 @@ void Imposter::InitiateAttack() {
 }
 
 Task Imposter::ThrowAfterDelay() {
-    co_await WaitSeconds{kReleaseDelay};
+    co_await WaitSeconds{EnemyTuningConfig::kImposterReleaseDelay};
     Throw();
 }
 

@@ -1,6 +1,7 @@
 #include "Scripts/Enemies/PoisonExplosion.h"
 
 #include "Scripts/Enemies/EffectCarrier.h"
+#include "Scripts/Enemies/EnemyTuningConfig.h"
 #include "Scripts/GameManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/trace/EventTrace.h"
@@ -8,8 +9,6 @@
 namespace fg {
 
 namespace {
-
-constexpr float kLifetime = 0.5f;
 
 float Chance() {
     return GameManager::control != nullptr ? GameManager::control->poisonExplosionChance : 0;
@@ -38,7 +37,7 @@ void PoisonExplosion::OnFirstActive() {
 }
 
 Task PoisonExplosion::DestroyLater() {
-    co_await WaitSeconds{kLifetime};
+    co_await WaitSeconds{EnemyTuningConfig::kPoisonExplosionLifetime};
     world().Destroy(gameObject());
 }
 

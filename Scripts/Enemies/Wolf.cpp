@@ -1,18 +1,13 @@
 #include "Scripts/Enemies/Wolf.h"
 
+#include "Scripts/Enemies/EnemyTuningConfig.h"
 #include "platform/core/World.h"
 
 namespace fg {
 
-namespace {
-
-constexpr float kMinSpeed = 0.1f;
-constexpr float kMaxSpeed = 0.15f;
-
-}  // namespace
-
 void Wolf::SetEnemyProperties() {
-    speed = world().random().Range(kMinSpeed, kMaxSpeed);
+    speed =
+        world().random().Range(EnemyTuningConfig::kWolfMinSpeed, EnemyTuningConfig::kWolfMaxSpeed);
 }
 
 }  // namespace fg
