@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Guards/GuardTuningConfig.h"
 #include "Scripts/Types.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/World.h"
@@ -10,14 +11,6 @@
 #include "platform/util/Numeric.h"
 
 namespace fg {
-
-namespace {
-
-constexpr float kBuffIntervalFactor = 0.5f;
-constexpr int kUltimateBuffBleed = 5;
-constexpr float kUltimateBuffSlow = 0.15f;
-
-}  // namespace
 
 bool BaseGuard::Buff(float lengthOfBuff, bool clericUltimate) {
     if (currentlyBuffed) {
@@ -32,24 +25,24 @@ bool BaseGuard::Buff(float lengthOfBuff, bool clericUltimate) {
 // Runs on while the guard is downed, so a buff always ends after its length.
 Task BaseGuard::StartBuff() {
     currentlyBuffed = true;
-    attackSpeed *= kBuffIntervalFactor;
+    attackSpeed *= GuardTuningConfig::kBuffIntervalFactor;
     PlayOnceThenRest("upgrade");
     if (ultimateBuffed) {
-        bleed += kUltimateBuffBleed;
-        slow += kUltimateBuffSlow;
+        bleed += GuardTuningConfig::kUltimateBuffBleed;
+        slow += GuardTuningConfig::kUltimateBuffSlow;
     }
     if (buffVisualObject) {
         buffVisualObject->SetActive(true);
     }
     co_await WaitSeconds{buffLength};
     currentlyBuffed = false;
-    attackSpeed /= kBuffIntervalFactor;
+    attackSpeed /= GuardTuningConfig::kBuffIntervalFactor;
     if (buffVisualObject) {
         buffVisualObject->SetActive(false);
     }
     if (ultimateBuffed) {
-        bleed -= kUltimateBuffBleed;
-        slow -= kUltimateBuffSlow;
+        bleed -= GuardTuningConfig::kUltimateBuffBleed;
+        slow -= GuardTuningConfig::kUltimateBuffSlow;
     }
 }
 

@@ -4,22 +4,13 @@
 #include <numbers>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Guards/GuardTuningConfig.h"
 #include "Scripts/Types.h"
 #include "platform/core/PortableMath.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace fg {
-
-namespace {
-
-constexpr float kHomingSpeed = 10;         // units per second
-constexpr float kStraightStepDivisor = 6;  // straight flight: direction / 6 per fixed step
-constexpr float kSpinDegreesPerSecond = 180;
-constexpr float kLifetime = 10;
-constexpr float kDeflectForce = 280;
-
-}  // namespace
 
 Vec3 HomingProjectile::StepTowards(Vec3 from, Vec3 to, float maxDistance) {
     const Vec3 gap = to - from;
@@ -72,18 +63,20 @@ void HomingProjectile::OnFixedStep() {
         if (shouldTrackEnemy) {
             FaceAlong(direction * -1);
         }
-        shot.Translate(direction / kStraightStepDivisor);
+        shot.Translate(direction / GuardTuningConfig::kStraightStepDivisor);
     } else {
         const Vec3 target = enemy->position();
-        shot.SetPosition(StepTowards(shot.position(), target, kHomingSpeed * dt));
+        shot.SetPosition(
+            StepTowards(shot.position(), target, GuardTuningConfig::kHomingSpeed * dt));
         if (shouldTrackEnemy) {
             FaceAlong(shot.position() - target);
         }
     }
     if (!shouldTrackEnemy) {
-        shot.SetLocalRotationZ(shot.localRotationZ() + kSpinDegreesPerSecond * dt);
+        shot.SetLocalRotationZ(shot.localRotationZ() +
+                               GuardTuningConfig::kHomingSpinDegreesPerSecond * dt);
     }
-    if (startTime > 0 && time().Now() - startTime >= kLifetime) {
+    if (startTime > 0 && time().Now() - startTime >= GuardTuningConfig::kHomingLifetime) {
         world().Destroy(shot);
     }
 }
@@ -114,7 +107,7 @@ void HomingProjectile::Deflect(GameObject* armor) {
     const Vec3 away = (gameObject().position() - armor->position()).Normalized();
     if (auto* body = gameObject().GetComponent<Rigidbody>()) {
         body->SetBodyType(BodyType::Dynamic);
-        body->AddForce(away.xy() * kDeflectForce);
+        body->AddForce(away.xy() * GuardTuningConfig::kHomingDeflectForce);
     }
     deflected = true;
 }

@@ -1,20 +1,12 @@
 #include "Scripts/Guards/HomingSnowball.h"
 
+#include "Scripts/Guards/GuardTuningConfig.h"
 #include "Scripts/Guards/HomingProjectile.h"
 #include "Scripts/Types.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace fg {
-
-namespace {
-
-constexpr float kHomingSpeed = 10;         // units per second
-constexpr float kStraightStepDivisor = 6;  // straight flight: direction / 6 per fixed step
-constexpr float kLifetime = 10;
-constexpr float kDeflectForce = 5;
-
-}  // namespace
 
 HomingSnowball::HomingSnowball() {
     HandleMessage("SetDamage", &HomingSnowball::SetDamage);
@@ -37,12 +29,13 @@ void HomingSnowball::SetEnemy(GameObject* newEnemy) {
 void HomingSnowball::OnFixedStep() {
     GameObject& shot = gameObject();
     if (enemy) {
-        shot.SetPosition(HomingProjectile::StepTowards(shot.position(), enemy->position(),
-                                                       kHomingSpeed * time().fixedDeltaTime));
+        shot.SetPosition(
+            HomingProjectile::StepTowards(shot.position(), enemy->position(),
+                                          GuardTuningConfig::kHomingSpeed * time().fixedDeltaTime));
     } else {
-        shot.Translate(direction / kStraightStepDivisor);
+        shot.Translate(direction / GuardTuningConfig::kStraightStepDivisor);
     }
-    if (startTime > 0 && time().Now() - startTime >= kLifetime) {
+    if (startTime > 0 && time().Now() - startTime >= GuardTuningConfig::kHomingLifetime) {
         world().Destroy(shot);
     }
 }
@@ -64,7 +57,7 @@ void HomingSnowball::Deflect(GameObject* armor) {
     }
     const Vec3 away = (gameObject().position() - armor->position()).Normalized();
     if (auto* body = gameObject().GetComponent<Rigidbody>()) {
-        body->AddForce(away.xy() * kDeflectForce);
+        body->AddForce(away.xy() * GuardTuningConfig::kHomingSnowballDeflectForce);
     }
 }
 

@@ -1,17 +1,12 @@
 #include "Scripts/Guards/LightningMage.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Guards/GuardTuningConfig.h"
 #include "platform/core/World.h"
 #include "platform/util/Log.h"
 #include "platform/util/Numeric.h"
 
 namespace fg {
-
-namespace {
-
-constexpr float kStrikeTurnDegrees = 90;
-
-}  // namespace
 
 void LightningMage::OnCreated() {
     lastAttack = Now();
@@ -37,7 +32,7 @@ void LightningMage::OnFixedStep() {
     }
     TraceAttack(*target);
     GameObject& strike = world().Instantiate(*lightning, target->position());
-    strike.SetRotationZ(strike.rotationZ() + kStrikeTurnDegrees);
+    strike.SetRotationZ(strike.rotationZ() + GuardTuningConfig::kLightningStrikeTurnDegrees);
     const float d = RageAdjusted(damage);
     if (specialUnlocked) {
         if (GameObject* blast = strike.FindChild("Explosion")) {

@@ -1,18 +1,11 @@
 #include "Scripts/Guards/Miner.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Guards/GuardTuningConfig.h"
 #include "platform/core/World.h"
 #include "platform/trace/EventTrace.h"
 
 namespace fg {
-
-namespace {
-
-// Whole seconds 3 to 6 between two slowings.
-constexpr int kShortestUltimateWait = 3;
-constexpr int kLongestUltimateWaitExcluded = 7;
-
-}  // namespace
 
 void Miner::OnFirstActive() {
     BaseGuard::OnFirstActive();
@@ -25,8 +18,9 @@ void Miner::UnlockUltimate() {
 }
 
 void Miner::ScheduleUltimate() {
-    nextUltimate = Now() + static_cast<float>(world().random().Range(kShortestUltimateWait,
-                                                                     kLongestUltimateWaitExcluded));
+    nextUltimate = Now() + static_cast<float>(world().random().Range(
+                               GuardTuningConfig::kMinerShortestUltimateWait,
+                               GuardTuningConfig::kMinerLongestUltimateWaitExcluded));
 }
 
 // Walks and slows also during the perk selection: the field is empty then.
