@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scripts/AudioController.h"
+#include "Scripts/Champion/ChampionTuningConfig.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/HeroCodes.h"
 #include "Scripts/Misc/Projectile.h"
@@ -22,18 +23,6 @@ namespace fg {
 namespace {
 
 constexpr const char* kCharacterKey = "FG_Character";
-// Side snowballs of a scattershot land this far left and right of the pointer on the screen,
-// whatever the screen's size.
-constexpr float kScatterPixels = 200;
-constexpr float kSideSnowballShare = 0.5f;
-constexpr float kDamageStepShare = 0.04f;
-constexpr int kSmallestDamageStep = 1;
-constexpr int kSmallDamageStepBelow = 2;
-constexpr float kScattershotMinRateOfFire = 0.5f;
-constexpr float kKnockoutChanceStep = 0.1f;
-// The animation set changes above these levels.
-constexpr int kSecondLookAbove = 4;
-constexpr int kThirdLookAbove = 14;
 
 }  // namespace
 
@@ -73,10 +62,12 @@ void Champion::OnFrame() {
     Vec2 pointer = input.pointerPosition;
     ThrowProjectile(camera->ScreenToWorld(pointer), knockout, false);
     if (scattershotUnlocked) {
-        ThrowProjectile(camera->ScreenToWorld({pointer.x - kScatterPixels, pointer.y}), knockout,
-                        true);
-        ThrowProjectile(camera->ScreenToWorld({pointer.x + kScatterPixels, pointer.y}), knockout,
-                        true);
+        ThrowProjectile(
+            camera->ScreenToWorld({pointer.x - ChampionTuningConfig::kScatterPixels, pointer.y}),
+            knockout, true);
+        ThrowProjectile(
+            camera->ScreenToWorld({pointer.x + ChampionTuningConfig::kScatterPixels, pointer.y}),
+            knockout, true);
     }
     lastAttackTime = now;
 }
@@ -118,7 +109,7 @@ void Champion::ThrowProjectile(Vec3 target, bool instaKO, bool extraCandy) {
         d += Utils::RoundProduct(1 - _GameManager->RageMultiplier(), static_cast<float>(damage));
     }
     if (extraCandy) {
-        d = Utils::RoundProduct(static_cast<float>(d), kSideSnowballShare);
+        d = Utils::RoundProduct(static_cast<float>(d), ChampionTuningConfig::kSideSnowballShare);
     }
     if (auto* projectile = ball.GetComponent<Projectile>()) {
         projectile->damage = instaKO ? kKnockoutDamage : static_cast<float>(d);
@@ -140,18 +131,20 @@ void Champion::LevelUp(int levels) {
         damage += DamageNextUpgradeAmount();
         rateOfFire = std::max(rateOfFire - rateOfFireDelta, minRateOfFire);
     }
-    if (Level > kSecondLookAbove) {
+    if (Level > ChampionTuningConfig::kSecondLookAbove) {
         ProgressLevel = "2";
     }
-    if (Level > kThirdLookAbove) {
+    if (Level > ChampionTuningConfig::kThirdLookAbove) {
         ProgressLevel = "3";
     }
     PlayOnce("upgrade");
 }
 
 int Champion::DamageNextUpgradeAmount() const {
-    int n = Utils::RoundProduct(static_cast<float>(damage), kDamageStepShare);
-    return n < kSmallDamageStepBelow ? kSmallestDamageStep : n;
+    int n = Utils::RoundProduct(static_cast<float>(damage), ChampionTuningConfig::kDamageStepShare);
+    return n < ChampionTuningConfig::kSmallDamageStepBelow
+               ? ChampionTuningConfig::kSmallestDamageStep
+               : n;
 }
 
 void Champion::UpgradePoisonLevel() {
@@ -164,12 +157,12 @@ void Champion::UpgradeSlowLevel() {
 
 void Champion::UnlockScattershot() {
     scattershotUnlocked = true;
-    minRateOfFire = kScattershotMinRateOfFire;
-    rateOfFire = std::max(rateOfFire, kScattershotMinRateOfFire);
+    minRateOfFire = ChampionTuningConfig::kScattershotMinRateOfFire;
+    rateOfFire = std::max(rateOfFire, ChampionTuningConfig::kScattershotMinRateOfFire);
 }
 
 void Champion::UpgradeInstaKo() {
-    instantKnockoutChance += kKnockoutChanceStep;
+    instantKnockoutChance += ChampionTuningConfig::kKnockoutChanceStep;
 }
 
 int Champion::BleedPerHit() const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/AudioController.h"
+#include "Scripts/Champion/ChampionTuningConfig.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/Types.h"
 #include "platform/audio/AudioSource.h"
@@ -18,19 +19,6 @@ namespace fg {
 
 namespace {
 
-constexpr float kLifeSeconds = 5;
-// Throws shorter than this get the fixed low arc and the fast rate.
-constexpr float kNearThrow = 5;
-constexpr float kNearArcHeight = 2.5f;
-constexpr float kFarArcHeightPerUnit = 0.5f;
-// Beyond this distance far throws all look alike.
-constexpr float kLongestThrow = 10;
-constexpr float kNearRate = 3.4285715f;  // 24/7
-constexpr float kFarRateBase = 4.5f;
-constexpr float kFarRateFalloff = 21;
-// Past the target the snowball goes on at twice the parameter rate.
-constexpr float kStraightRateFactor = 2;
-constexpr float kDeflectForcePerSpeed = 100;
 constexpr float kRadiansToDegrees = 180.0f / 3.14159265358979f;
 
 Vec3 Flat(Vec3 p) {
@@ -48,15 +36,18 @@ Snowball::Snowball() {
 }
 
 float Snowball::ArcHeight(float horizontalDistance) {
-    return horizontalDistance < kNearThrow
-               ? kNearArcHeight
-               : kFarArcHeightPerUnit * std::min(horizontalDistance, kLongestThrow);
+    return horizontalDistance < ChampionTuningConfig::kNearThrow
+               ? ChampionTuningConfig::kNearArcHeight
+               : ChampionTuningConfig::kFarArcHeightPerUnit *
+                     std::min(horizontalDistance, ChampionTuningConfig::kLongestThrow);
 }
 
 float Snowball::ArcRate(float horizontalDistance) {
-    return horizontalDistance < kNearThrow
-               ? kNearRate
-               : kFarRateBase * (1 - std::min(horizontalDistance, kLongestThrow) / kFarRateFalloff);
+    return horizontalDistance < ChampionTuningConfig::kNearThrow
+               ? ChampionTuningConfig::kNearRate
+               : ChampionTuningConfig::kFarRateBase *
+                     (1 - std::min(horizontalDistance, ChampionTuningConfig::kLongestThrow) /
+                              ChampionTuningConfig::kFarRateFalloff);
 }
 
 void Snowball::SetPoison(int bleed) {
@@ -81,7 +72,7 @@ void Snowball::startThrow() {
 }
 
 void Snowball::OnFixedStep() {
-    if (startTime > 0 && time().Now() - startTime >= kLifeSeconds) {
+    if (startTime > 0 && time().Now() - startTime >= ChampionTuningConfig::kSnowballLifeSeconds) {
         world().Destroy(gameObject());
         return;
     }
@@ -94,7 +85,7 @@ void Snowball::OnFixedStep() {
 
 void Snowball::FlyArc(float stepSeconds) {
     float rate = ArcRate(startingPoint.x - endingPoint.x);
-    count += stepSeconds * (count < 1 ? rate : kStraightRateFactor * rate);
+    count += stepSeconds * (count < 1 ? rate : ChampionTuningConfig::kStraightRateFactor * rate);
     float c = Clamp01(count);
     Vec3 p1 = startingPoint + (middlePoint - startingPoint) * c;
     Vec3 p2 = middlePoint + (endingPoint - middlePoint) * c;
@@ -132,7 +123,7 @@ void Snowball::Deflect(GameObject* armor) {
     deflected = true;
     if (auto* body = gameObject().GetComponent<Rigidbody>()) {
         body->SetBodyType(BodyType::Dynamic);
-        body->AddForce(direction * (speed * kDeflectForcePerSpeed));
+        body->AddForce(direction * (speed * ChampionTuningConfig::kDeflectForcePerSpeed));
     }
     Trace(world(), "deflect", {{"target", armor->id()}});
 }
