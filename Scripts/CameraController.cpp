@@ -1,22 +1,16 @@
 #include "Scripts/CameraController.h"
 
+#include "Scripts/GameConfig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 
 namespace fg {
 
-namespace {
-
-constexpr float kNarrowAspect = 1.5f;
-constexpr float kNarrowOrthographicSize = 7;
-
-}  // namespace
-
 void CameraController::OnCreated() {
     Camera* camera = world().mainCamera();
-    if (camera && camera->Aspect() < kNarrowAspect) {
-        camera->orthographicSize = kNarrowOrthographicSize;
+    if (camera && camera->Aspect() < GameConfig::kNarrowAspect) {
+        camera->orthographicSize = GameConfig::kNarrowOrthographicSize;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "Scripts/Champion/Champion.h"
 #include "Scripts/Enemies/BaseEnemy.h"
+#include "Scripts/GameConfig.h"
 #include "Scripts/ProfileKeys.h"
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "Scripts/UI/Leaderboard.h"
@@ -20,13 +21,7 @@ namespace fg {
 
 namespace {
 
-constexpr int kTargetFrameRate = 60;
 constexpr const char* kMetal = "metal";
-constexpr float kMetalDamageFactor = 0.5f;
-constexpr float kFortLevelUpFactor = 1.05f;
-// Skin digits by health ratio; the comparisons are strict.
-constexpr float kHealthyRatio = 0.66f;
-constexpr float kDamagedRatio = 0.33f;
 // The release that run analytics are grouped under on the service's side.
 constexpr const char* kAnalyticsGameVersion = "1.0.0";
 
@@ -49,7 +44,7 @@ GameManager::GameManager() {
 }
 
 void GameManager::OnCreated() {
-    world().time().targetFrameRate = kTargetFrameRate;
+    world().time().targetFrameRate = GameConfig::kTargetFrameRate;
     control = this;
     Score = 0;
     Rerolls = 0;
@@ -292,7 +287,7 @@ void GameManager::TakeDamage(int damage) {
 
 void GameManager::CountFortDamage(int damage) {
     if (FortMaterial == kMetal) {
-        damage = Utils::RoundProduct(static_cast<float>(damage), kMetalDamageFactor);
+        damage = Utils::RoundProduct(static_cast<float>(damage), GameConfig::kMetalDamageFactor);
     }
     float d = static_cast<float>(std::max(damage, 1));
     FortHealth -= d;
@@ -328,7 +323,8 @@ bool GameManager::RepairFort(int repair, bool ultimateUnlocked) {
 }
 
 void GameManager::LevelUpFort() {
-    float m = static_cast<float>(Utils::RoundProduct(MaxFortHealth, kFortLevelUpFactor));
+    float m =
+        static_cast<float>(Utils::RoundProduct(MaxFortHealth, GameConfig::kFortLevelUpFactor));
     FortHealth += m - MaxFortHealth;
     MaxFortHealth = m;
     UpdateFortSkin();
@@ -341,7 +337,8 @@ void GameManager::UpgradeFortMaterial() {
 
 void GameManager::UpdateFortSkin() {
     float r = FortHealth / MaxFortHealth;
-    const char* digit = r > kHealthyRatio ? "1" : (r > kDamagedRatio ? "2" : "3");
+    const char* digit =
+        r > GameConfig::kHealthyRatio ? "1" : (r > GameConfig::kDamagedRatio ? "2" : "3");
     CallIfSet(hooks.setFortSkin, FortMaterial + digit);
 }
 

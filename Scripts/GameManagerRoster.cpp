@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "Scripts/GameConfig.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/Guards/BaseGuard.h"
 #include "Scripts/Guards/BaseRangedGuard.h"
@@ -17,9 +18,6 @@
 namespace fg {
 
 namespace {
-
-// The sixth magic defender stands in front of the fort's tower and must be drawn over it.
-constexpr int kLastMagicSlotOrder = 10000;
 
 template <class G>
 G* GuardOf(const ObjectRef& object) {
@@ -129,7 +127,7 @@ void GameManager::SummonMinion(Types::Defenders minionType, const Template& mini
         int slot = Join(newcomer, MagicGuards, &kind, MagicGuardPositions);
         auto* skeleton = newcomer.GetComponent<SkeletonAnimation>();
         if (MagicGuards.size() == MagicGuardPositions.size() && skeleton != nullptr) {
-            RaiseDrawOrder(newcomer, kLastMagicSlotOrder - skeleton->sortingOrder);
+            RaiseDrawOrder(newcomer, GameConfig::kLastMagicSlotOrder - skeleton->sortingOrder);
         }
         return slot;
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scripts/Enemies/BaseEnemy.h"
+#include "Scripts/GameConfig.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/Guards/MeleeGuard.h"
 #include "Scripts/Guards/Miner.h"
@@ -33,17 +34,6 @@ const std::vector<WaveRange>& SpawnWeightRanges() {
     };
     return ranges;
 }
-
-constexpr float kFirstWaveDelay = 1.0f;
-constexpr float kPreSpawnDelay = 3.0f;
-constexpr float kPausedSpawnPoll = 0.05f;
-constexpr float kClearPoll = 1.0f;
-constexpr float kPerkPoll = 0.1f;
-constexpr float kBetweenWavesDelay = 1.0f;
-// From wave 15 on every wave is a difficulty step.
-constexpr int kEveryWaveStepsAfter = 14;
-constexpr float kEnemyIncreaseStep = 0.03f;
-constexpr float kWaveGrowthFactor = 0.25f;
 
 }  // namespace
 
@@ -102,15 +92,15 @@ Task GameManager::WaveController() {
     if (!spawningEnemies) {
         co_return;
     }
-    co_await WaitSeconds{kFirstWaveDelay};
+    co_await WaitSeconds{GameConfig::kFirstWaveDelay};
     while (true) {
         StartWave();
         const int wave = WaveNumber;
-        co_await WaitSeconds{kPreSpawnDelay};
+        co_await WaitSeconds{GameConfig::kPreSpawnDelay};
 
         while (EnemiesSpawnedThisWave < wave + AdditionalEnemiesPerWave) {
             while (paused) {
-                co_await WaitSeconds{kPausedSpawnPoll};
+                co_await WaitSeconds{GameConfig::kPausedSpawnPoll};
             }
             int enemy = ChooseEnemyToSpawn();
             SpawnEnemy(enemy, world().random().Range(GameConfig::kEnemySpawnMinY,
@@ -121,36 +111,37 @@ Task GameManager::WaveController() {
         }
 
         while (!currentEnemies.empty()) {
-            co_await WaitSeconds{kClearPoll};
+            co_await WaitSeconds{GameConfig::kClearPoll};
         }
         GrantMinerRerolls();
         SelectPerk();
         while (paused) {
-            co_await WaitSeconds{kPerkPoll};
+            co_await WaitSeconds{GameConfig::kPerkPoll};
         }
         ResetMeleeGuards();
 
         if (!spawningEnemies) {
             co_return;
         }
-        co_await WaitSeconds{kBetweenWavesDelay};
+        co_await WaitSeconds{GameConfig::kBetweenWavesDelay};
     }
 }
 
 void GameManager::StartWave() {
     WaveNumber += 1;
     const int wave = WaveNumber;
-    AdditionalEnemiesPerWave += Utils::RoundProduct(static_cast<float>(wave), kWaveGrowthFactor);
+    AdditionalEnemiesPerWave +=
+        Utils::RoundProduct(static_cast<float>(wave), GameConfig::kWaveGrowthFactor);
     if (hooks.newWave) {
         hooks.newWave(wave);
     }
     EnemiesSpawnedThisWave = 0;
     EnemiesKilledThisWave = 0;
-    if (wave > kEveryWaveStepsAfter || wave == nextWaveUpgrade) {
+    if (wave > GameConfig::kEveryWaveStepsAfter || wave == nextWaveUpgrade) {
         nextWaveUpgrade = nextWaveUpgrade + upgradeEveryXWaves;
         upgradeEveryXWaves = upgradeEveryXWaves - 1;
         enemyBaseIncrease = enemyBaseIncrease * enemyIncrease;
-        enemyIncrease = enemyIncrease + kEnemyIncreaseStep;
+        enemyIncrease = enemyIncrease + GameConfig::kEnemyIncreaseStep;
     }
     Trace(world(), "wave_start",
           {{"wave", wave},
