@@ -5,6 +5,7 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/Perks/IPerk.h"
 #include "Scripts/Perks/PerkCard.h"
+#include "Scripts/Perks/PerkTuningConfig.h"
 #include "Scripts/UI/Settings/AcquiredPerksManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -14,9 +15,6 @@
 namespace fg {
 
 namespace {
-
-// The rarity draw stops growing at this wave plus rarity bonus.
-constexpr int kMaxRarityLevel = 19;
 
 const char* RarityName(Types::PerkRarity rarity) {
     switch (rarity) {
@@ -95,8 +93,8 @@ std::vector<int> PerksManager::CreateListOfIndexes(int count) {
 }
 
 Types::PerkRarity PerksManager::DrawRarity() {
-    float a = static_cast<float>(
-        std::min(_GameManager->RarityBuff + _GameManager->WaveNumber, kMaxRarityLevel));
+    float a = static_cast<float>(std::min(_GameManager->RarityBuff + _GameManager->WaveNumber,
+                                          PerkTuningConfig::kMaxRarityLevel));
     float x = world().random().Range(0.0f, 100.0f);
     float c1 = 100 - 5 * a;
     float c2 = c1 + 2.5f * a;

@@ -7,6 +7,7 @@
 #include "Scripts/HeroCodes.h"
 #include "Scripts/Online/OnlineLeaderboardController.h"
 #include "Scripts/ProfileKeys.h"
+#include "Scripts/UI/InterfaceTuningConfig.h"
 #include "platform/core/World.h"
 #include "platform/util/Format.h"
 
@@ -19,10 +20,9 @@ constexpr const char* kSubmittedName = "tuv";
 // The rich-text tag gives every digit the same advance, so the rows line up digit under digit.
 constexpr const char* kDigitSpacing = "<mspace=.7em>";
 constexpr const char* kLoading = "loading...";
-constexpr int kScoreDigits = 5;
 
 std::string RowText(int score) {
-    return kDigitSpacing + FormatD(score, kScoreDigits);
+    return kDigitSpacing + FormatD(score, InterfaceTuningConfig::kScoreDigits);
 }
 
 void SetText(RichLabel* label, std::string text) {

@@ -1,15 +1,10 @@
 #include "Scripts/UI/Menu/MenuButton.h"
 
+#include "Scripts/UI/InterfaceTuningConfig.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 
 namespace fg {
-
-namespace {
-
-constexpr float kPressedGrowth = 1.1f;
-
-}  // namespace
 
 void MenuButton::OnFirstActive() {
     StartScale = gameObject().localScale().x;
@@ -22,7 +17,7 @@ bool MenuButton::Interactable() const {
 
 void MenuButton::OnPressDownGrow() {
     if (Interactable()) {
-        float s = StartScale * kPressedGrowth;
+        float s = StartScale * InterfaceTuningConfig::kPressedGrowth;
         gameObject().SetLocalScale({s, s, s});
     }
 }

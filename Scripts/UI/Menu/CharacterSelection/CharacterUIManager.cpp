@@ -4,6 +4,7 @@
 
 #include "Scripts/HeroCodes.h"
 #include "Scripts/ProfileKeys.h"
+#include "Scripts/UI/InterfaceTuningConfig.h"
 #include "Scripts/UI/Menu/CharacterSelection/Quest.h"
 #include "Scripts/UI/Menu/MainMenu.h"
 #include "platform/core/GameObject.h"
@@ -12,9 +13,6 @@
 namespace fg {
 
 namespace {
-
-constexpr float kSelectedScale = 1.25f;
-constexpr int kLevelLooks = 3;
 
 void Show(GameObject* object, bool shown) {
     if (object != nullptr) {
@@ -102,7 +100,8 @@ void CharacterUIManager::SelectCharacter(const std::string& characterCode) {
     }
     if (SelectedCharacter != nullptr) {
         SelectedCharacter->SetAsLastSibling();
-        SelectedCharacter->SetLocalScale({kSelectedScale, kSelectedScale, 1});
+        SelectedCharacter->SetLocalScale(
+            {InterfaceTuningConfig::kSelectedScale, InterfaceTuningConfig::kSelectedScale, 1});
     }
     if (HeroAnimation != nullptr) {
         HeroAnimation->skeleton().SetSkin(characterCode);
@@ -152,12 +151,12 @@ void CharacterUIManager::ShowLevel() {
 }
 
 void CharacterUIManager::ClickLevelUp() {
-    CharacterLevel = CharacterLevel % kLevelLooks + 1;
+    CharacterLevel = CharacterLevel % InterfaceTuningConfig::kLevelLooks + 1;
     ShowLevel();
 }
 
 void CharacterUIManager::ClickLevelDown() {
-    CharacterLevel = CharacterLevel == 1 ? kLevelLooks : CharacterLevel - 1;
+    CharacterLevel = CharacterLevel == 1 ? InterfaceTuningConfig::kLevelLooks : CharacterLevel - 1;
     ShowLevel();
 }
 
