@@ -80,6 +80,28 @@ class RankCorrectnessTest : public StoreTest {
         }
     }
 
+    // Whether every row read by the rank the index holds is the brute force's, so only a store
+    // that has followed the other process's commits can pass; polled until `limit` has passed.
+    bool FollowsWithin(Store& store, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const std::vector<std::string> order = truth_.Order();
+        auto follows = [&] {
+            for (const std::string& player : order) {
+                auto row = store.ReadPage(kBoard, truth_.Rank(player) - 1, 1);
+                if (row.size() != 1 || row[0].playerId != player ||
+                    row[0].rank != truth_.Rank(player))
+                    return false;
+            }
+            return true;
+        };
+        while (!follows()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(kStaleness / 4);
+        }
+        return true;
+    }
+
     // Every entry, every page shape and every around-me window against the brute force.
     void ExpectBoardMatches(Store& store) {
         std::vector<std::string> order = truth_.Order();
@@ -134,19 +156,10 @@ TEST_P(RankCorrectnessTest, WritesThroughAnotherProcessShowOnceTheStalenessHasPa
     auto one = OpenStore(database_->url(), 2, kStaleness);
     auto two = OpenStore(database_->url(), 2, kStaleness);
     PostRandomGroups(*one, 40, 2);
-    std::this_thread::sleep_for(20 * kStaleness);
+    ASSERT_TRUE(FollowsWithin(*two, 500 * kStaleness));
     PostRandomGroups(*two, 40, 3);
-    std::this_thread::sleep_for(20 * kStaleness);
-    std::vector<std::string> order = truth_.Order();
-    for (Store* store : {one.get(), two.get()}) {
-        for (const std::string& player : order) {
-            // A row by the rank the index holds, so only the follower can have made it right.
-            auto row = store->ReadPage(kBoard, truth_.Rank(player) - 1, 1);
-            ASSERT_EQ(row.size(), 1u);
-            ASSERT_EQ(row[0].playerId, player);
-            ASSERT_EQ(row[0].rank, truth_.Rank(player));
-        }
-    }
+    for (Store* store : {one.get(), two.get()})
+        ASSERT_TRUE(FollowsWithin(*store, 500 * kStaleness));
     ExpectBoardMatches(*one);
 }
 

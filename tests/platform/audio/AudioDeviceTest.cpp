@@ -195,20 +195,21 @@ TEST_F(DiskAudioDevice, OverlappingSoundsNeverReachFullScale) {
     int channels = 0;
     ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
     ASSERT_EQ(format, AUDIO_F32SYS);  // the disk driver takes the mixer's own format
-    int playing = 0;
-    while (device_.Play("tone", 1, false) != kNoVoice) {
-        ++playing;
+    std::vector<VoiceId> voices;
+    for (VoiceId v = device_.Play("tone", 1, false); v != kNoVoice;
+         v = device_.Play("tone", 1, false)) {
+        voices.push_back(v);
     }
-    ASSERT_GT(playing, 4);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    std::ifstream file(output_, std::ios::binary);
-    std::vector<float> samples;
-    float sample = 0;
-    while (file.read(reinterpret_cast<char*>(&sample), sizeof sample)) {
-        samples.push_back(sample);
-    }
+    ASSERT_GT(voices.size(), 4u);
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::none_of(voices.begin(), voices.end(),
+                            [&](VoiceId v) { return device_.IsPlaying(v); });
+    }));
+    // The driver writes a buffer after mixing it: one more written puts the last sound on disk.
+    const std::uintmax_t ended = OutputBytes();
+    ASSERT_TRUE(WaitUntil([&] { return OutputBytes() > ended; }));
     float peak = 0;
-    for (float s : samples) {
+    for (float s : OutputSamples()) {
         peak = std::max(peak, std::abs(s));
     }
     EXPECT_GT(peak, 0.5f);  // the sounds did play, loud

@@ -6,6 +6,7 @@
 
 #include "platform/util/Log.h"
 #include "tests/platform/online/OnlineTestSupport.h"
+#include "tests/support/RunUntil.h"
 #include "wire/Base64.h"
 
 namespace fg::online {
@@ -99,8 +100,13 @@ TEST_F(OnlineTest, AnAnswerIsRaisedOnTheMainThreadDuringAFrame) {
     // The sign-in's answer, handed over, sends the read; its answer is in, yet nothing of it
     // runs until the world steps.
     ASSERT_TRUE(server.WaitForAnswered(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    world.mainThread()->RunPending();
+    // Only the main thread's queue hands the sign-in's answer over, however late it arrives.
+    ASSERT_TRUE(test::RepeatUntil([&] { return server.requests().size() >= 2; },
+                                  [&] {
+                                      world.mainThread()->RunPending();
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                  },
+                                  1000));
     ASSERT_TRUE(server.WaitForAnswered(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(pages, 0);
