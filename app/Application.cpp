@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "Scripts/UI/Game/FastForward.h"
-#include "Scripts/UI/Game/SocialLinks.h"
 #include "Version.h"
 #include "app/FrameDriver.h"
 #include "app/GameAssets.h"
 #include "app/HeadlessRun.h"
 #include "app/OnlineSetup.h"
+#include "app/PlayerSettings.h"
 #include "app/ReplayArchive.h"
 #include "app/ReplayPlayer.h"
 #include "app/RunRecorder.h"
@@ -28,11 +29,9 @@
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/os/ProcessClock.h"
-#include "platform/os/SettingsFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawWorld.h"
 #include "platform/render/RasterDiskCache.h"
@@ -255,16 +254,13 @@ int Run(const Options& commandLine) {
         log::Error("{}", assets.error);
         return 2;
     }
-    // Read once, here: whatever is wrong with the file is said now, not first at a click.
-    SettingsFile settings = SettingsFile::Read(SettingsFile::DefaultPath());
-    SocialLinks::From(&settings);
     if (commandLine.headless) {
         HeadlessExtras extras{
             [&](World& world, const Options& options) {
                 return SaveScreenshot(world, options, assets.path);
             },
-            [&settings](World& world, const Options& options, const PreferenceStore& prefs) {
-                return std::shared_ptr<void>(StartOnlineServices(world, options, prefs, settings));
+            [](World& world, const Options& options, const PreferenceStore& prefs) {
+                return std::shared_ptr<void>(StartOnlineServices(world, options, prefs));
             }};
         return RunHeadlessGame(commandLine, assets.path, extras);
     }
@@ -296,6 +292,7 @@ int Run(const Options& commandLine) {
     if (replay) {
         ApplyReplayProfile(prefs, replay->header.profile);
     }
+    const SettingsFile settings = ReadPlayerSettings();
     SkeletonDataCache skeletons(assets.path);
     World world(options.seed);
     world.services().skeletons = &skeletons;
@@ -306,7 +303,7 @@ int Run(const Options& commandLine) {
     // Declared after the world: it leaves first, and the world never steps again by then. A
     // replay never goes online: its score was posted when it was played.
     std::unique_ptr<OnlineServices> online =
-        replay ? nullptr : StartOnlineServices(world, options, prefs, settings);
+        replay ? nullptr : StartOnlineServices(world, options, prefs);
     return RunWindowed(options, world, audio, assets.path, replay ? &*replay : nullptr,
                        &replaySetup, std::move(rasters));
 }

@@ -6,11 +6,13 @@
 #include <utility>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "Scripts/UI/GameOverUIManager.h"
 #include "Version.h"
 #include "app/Bot.h"
 #include "app/FrameDriver.h"
 #include "app/PerkBot.h"
+#include "app/PlayerSettings.h"
 #include "app/ReplayPlayer.h"
 #include "app/RunRecorder.h"
 #include "app/RunRecording.h"
@@ -18,7 +20,6 @@
 #include "app/RunSetup.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -242,6 +243,7 @@ int RunHeadlessGame(const Options& options, const std::filesystem::path& assets,
         return 2;
     }
     // Declared before the world, so they outlive every object that refers to them.
+    const SettingsFile settings = ReadPlayerSettings();
     SilentSoundOutput audio(MakeGameSoundBank());
     PreferenceStore prefs = options.profileDir.empty() ? PreferenceStore::OpenDefault()
                                                        : PreferenceStore(options.profileDir);
@@ -250,6 +252,7 @@ int RunHeadlessGame(const Options& options, const std::filesystem::path& assets,
     world.services().skeletons = &skeletons;
     world.services().prefs = &prefs;
     world.services().audio = &audio;
+    world.services().settings = &settings;
     RegisterScenes(world);
     // Declared after the world: it leaves first, and the world never steps again by then.
     std::shared_ptr<void> online =

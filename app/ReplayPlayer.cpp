@@ -1,6 +1,7 @@
 #include "app/ReplayPlayer.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "Scripts/ProfileKeys.h"
 #include "Version.h"
 #include "app/Bot.h"
@@ -11,7 +12,6 @@
 #include "app/RunSetup.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"

@@ -50,7 +50,7 @@ TEST(LinkOpening, OnlyAPlayerAtTheScreenOpensLinksAndAReplayOfTheClicksStartsNoP
     ASSERT_TRUE(WriteReplayFile(replay, run.recording()));
 
     ReplayResult played;
-    ReplayTrace(run.recording(), &played);
+    ReplayTrace(run.recording(), &played);  // as the server's verifier plays it
     ASSERT_TRUE(played.played) << played.error;
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{"--headless", "--replay", replay.string()},

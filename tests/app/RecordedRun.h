@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Scripts/GameSounds.h"
 #include "app/FrameDriver.h"
 #include "app/ReplayPlayer.h"
 #include "app/RunRecorder.h"
@@ -11,7 +12,6 @@
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/trace/EventTrace.h"
