@@ -13,25 +13,25 @@
 #include <vector>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "Scripts/UI/Game/FastForward.h"
-#include "Scripts/UI/Game/SocialLinks.h"
 #include "Version.h"
 #include "app/FrameDriver.h"
 #include "app/GameAssets.h"
 #include "app/HeadlessRun.h"
 #include "app/OnlineSetup.h"
+#include "app/PlayerSettings.h"
 #include "app/ReplayArchive.h"
 #include "app/ReplayPlayer.h"
+#include "app/RunRecorder.h"
 #include "app/RunRecording.h"
 #include "app/RunSetup.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/os/ProcessClock.h"
-#include "platform/os/SettingsFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawWorld.h"
 #include "platform/render/RasterDiskCache.h"
@@ -79,15 +79,19 @@ PreferenceStore OpenProfile(const Options& options) {
                                       : PreferenceStore(options.profileDir);
 }
 
-// Keeps a windowed run's replay: in --record's file if given, and always among the last runs.
-bool SaveWindowedRun(const Options& options, const Replay& recording) {
-    bool saved = options.record.empty() || WriteReplayFile(options.record, recording);
-    if (auto dir = ReplayArchiveDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
-        ArchiveReplay(*dir, recording);
-    } else {
-        log::Warn("neither XDG_STATE_HOME nor HOME is set, so this run's replay is not kept");
+// Keeps each ended run among the last runs.
+void ArchiveRuns(const std::vector<Replay>& runs) {
+    if (runs.empty()) {
+        return;
     }
-    return saved;
+    auto dir = ReplayArchiveDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    if (!dir) {
+        log::Warn("neither XDG_STATE_HOME nor HOME is set, so this run's replay is not kept");
+        return;
+    }
+    for (const Replay& run : runs) {
+        ArchiveReplay(*dir, run);
+    }
 }
 
 // Windowed starts load the pictures earlier starts rasterised; headless runs (bots, tests) neither
@@ -126,11 +130,13 @@ void FollowEditingField(World& world) {
 
 // A windowed run plays live input and records it, or plays a replay at its own pace.
 int RunWindowed(const Options& options, World& world, AudioDevice& audio,
-                const std::filesystem::path& assets, const Replay* replay, RasterCache rasters) {
-    // Without --size the window opens small enough for any desktop.
+                const std::filesystem::path& assets, const Replay* replay,
+                const ReplaySetup* replaySetup, RasterCache rasters) {
+    // Without --size the window opens at 1280x720, or smaller where the desktop is.
     auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
                                options.sizeGiven ? options.width : kWindowWidth,
-                               options.sizeGiven ? options.height : kWindowHeight);
+                               options.sizeGiven ? options.height : kWindowHeight,
+                               !replay && !options.sizeGiven);
     if (!window) {
         log::Error("run with --headless where there is no display");
         return 1;
@@ -151,22 +157,23 @@ int RunWindowed(const Options& options, World& world, AudioDevice& audio,
                : renderer->OutputSize());
     std::string typed;
     window->onTextInput = [&typed](const std::string& text) { typed += text; };
-    Replay recording;
+    ReplayHeader header;
     if (!replay) {
-        recording.header = RecordingHeader(options, world, *world.services().prefs);
+        header = RecordingHeader(options, world, *world.services().prefs);
     }
-    bool started = replay ? StartReplayedRun(world, options)
+    bool started = replay ? StartReplayedRun(world, *replaySetup)
                           : StartScene(world, options) && SummonDefenders(world, options);
     if (!started) {
         return 2;
     }
 
-    FrameDriver driver(world, replay ? nullptr : &recording);
+    std::optional<RunRecorder> recorder;
     if (!replay) {
-        world.services().recording = &recording;
+        recorder.emplace(world, options, std::move(header));
         // Only a player at the screen opens links; a replay shows the clicks and opens nothing.
         world.services().openLink = [](const std::string& url) { OpenLink(url); };
     }
+    FrameDriver driver(world, recorder ? &*recorder : nullptr);
     Input viewer;  // a replay's viewer only speeds it up; the world sees the recorded input
     int viewerSpeed = 1;
     std::size_t nextReplayFrame = 0;
@@ -199,6 +206,7 @@ int RunWindowed(const Options& options, World& world, AudioDevice& audio,
             world.SetScreenSize(renderer->OutputSize());
             driver.DisplayFrame(QuantizeFrameSeconds(std::min(elapsed, kLongestFrame)),
                                 std::exchange(typed, {}));
+            ArchiveRuns(recorder->TakeEnded());
         }
         typed.clear();
         FollowEditingField(world);
@@ -220,9 +228,13 @@ int RunWindowed(const Options& options, World& world, AudioDevice& audio,
         PrintReport(options, world);
     }
     world.services().trace = nullptr;
-    world.services().recording = nullptr;
-    if (!replay && !SaveWindowedRun(options, recording)) {
-        return 1;
+    if (recorder) {
+        // --record keeps the last run; every run is kept among the last runs.
+        Replay kept = recorder->Close();
+        ArchiveRuns(recorder->TakeEnded());
+        if (!options.record.empty() && !WriteReplayFile(options.record, kept)) {
+            return 1;
+        }
     }
     if (!options.screenshot.empty()) {
         // The last frame once more, however the run ended: nothing has moved since it was shown.
@@ -242,35 +254,32 @@ int Run(const Options& commandLine) {
         log::Error("{}", assets.error);
         return 2;
     }
-    // Read once, here: whatever is wrong with the file is said now, not first at a click.
-    SettingsFile settings = SettingsFile::Read(SettingsFile::DefaultPath());
-    SocialLinks::From(&settings);
     if (commandLine.headless) {
         HeadlessExtras extras{
             [&](World& world, const Options& options) {
                 return SaveScreenshot(world, options, assets.path);
             },
-            [&settings](World& world, const Options& options, const PreferenceStore& prefs) {
-                return std::shared_ptr<void>(StartOnlineServices(world, options, prefs, settings));
+            [](World& world, const Options& options, const PreferenceStore& prefs) {
+                return std::shared_ptr<void>(StartOnlineServices(world, options, prefs));
             }};
         return RunHeadlessGame(commandLine, assets.path, extras);
     }
     Options options = commandLine;
     std::optional<Replay> replay;
+    ReplaySetup replaySetup;
     if (!commandLine.replay.empty()) {
         ReplayReadResult read = ReadReplayFile(commandLine.replay, kVersion);
-        ReplaySetup setup;
         if (read.ok()) {
-            setup = SetupFromReplay(read.replay.header, commandLine);
+            replaySetup = SetupFromReplay(read.replay.header, commandLine);
         }
-        if (!read.ok() || !setup.error.empty()) {
+        if (!read.ok() || !replaySetup.error.empty()) {
             log::Error("cannot play the replay {}: {}", commandLine.replay,
-                       read.ok() ? setup.error : read.message);
+                       read.ok() ? replaySetup.error : read.message);
             return 2;
         }
-        options = setup.options;
-        options.width = static_cast<int>(setup.screenSize.x);
-        options.height = static_cast<int>(setup.screenSize.y);
+        options = replaySetup.options;
+        options.width = static_cast<int>(replaySetup.screenSize.x);
+        options.height = static_cast<int>(replaySetup.screenSize.y);
         replay = std::move(read.replay);
     }
     // The pictures a window's first frame needs load meanwhile, as far as earlier starts know them.
@@ -283,6 +292,7 @@ int Run(const Options& commandLine) {
     if (replay) {
         ApplyReplayProfile(prefs, replay->header.profile);
     }
+    const SettingsFile settings = ReadPlayerSettings();
     SkeletonDataCache skeletons(assets.path);
     World world(options.seed);
     world.services().skeletons = &skeletons;
@@ -293,9 +303,9 @@ int Run(const Options& commandLine) {
     // Declared after the world: it leaves first, and the world never steps again by then. A
     // replay never goes online: its score was posted when it was played.
     std::unique_ptr<OnlineServices> online =
-        replay ? nullptr : StartOnlineServices(world, options, prefs, settings);
+        replay ? nullptr : StartOnlineServices(world, options, prefs);
     return RunWindowed(options, world, audio, assets.path, replay ? &*replay : nullptr,
-                       std::move(rasters));
+                       &replaySetup, std::move(rasters));
 }
 
 }  // namespace fg::app

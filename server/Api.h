@@ -73,6 +73,9 @@ class Api {
                                          Reply& reply);
     ApiResponse ReadEntries(const ApiRequest& request, const std::string& board,
                             std::string_view query);
+    // entries?around=me&count=N, signed.
+    ApiResponse ReadAroundCaller(const ApiRequest& request, const std::string& board,
+                                 std::string_view around, std::string_view query);
     ApiResponse PostEvents(const ApiRequest& request);
     ApiResponse SubmitForVerification(const Caller& caller, const std::string& board,
                                       const wire::ScorePostDTO& post);

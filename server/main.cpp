@@ -38,8 +38,8 @@ int Serve(const fg::server::ServerOptions& options) {
     }
     RaiseOpenFileLimit();
     // A connection for each serving thread and as many for committing score posts.
-    auto store =
-        fg::server::OpenStore(options.database, 2 * static_cast<std::size_t>(options.threads));
+    auto store = fg::server::OpenStore(
+        options.database, 2 * static_cast<std::size_t>(options.threads), options.cacheTime);
     fg::server::Api api(*store, options);
     std::unique_ptr<fg::server::VerificationQueue> verification;
     if (options.verify && store->submissions()) {
