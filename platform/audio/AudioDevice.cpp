@@ -304,7 +304,8 @@ VoiceId AudioDevice::Play(std::string_view clip, float volume, bool loop) {
 }
 
 std::vector<AudioDevice::WaitingSong>::iterator AudioDevice::Waiting(VoiceId voice) {
-    return std::ranges::find(waiting_, voice, &WaitingSong::voice);
+    return std::find_if(waiting_.begin(), waiting_.end(),
+                        [voice](const WaitingSong& song) { return song.voice == voice; });
 }
 
 void AudioDevice::Stop(VoiceId voice) {
@@ -321,7 +322,8 @@ void AudioDevice::Stop(VoiceId voice) {
 }
 
 bool AudioDevice::IsPlaying(VoiceId voice) const {
-    if (std::ranges::find(waiting_, voice, &WaitingSong::voice) != waiting_.end()) {
+    if (std::any_of(waiting_.begin(), waiting_.end(),
+                    [voice](const WaitingSong& song) { return song.voice == voice; })) {
         return true;
     }
     const int channel = ChannelOf(voice);
