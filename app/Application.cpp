@@ -29,6 +29,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
+#include "platform/os/FrameLoop.h"
 #include "platform/os/ProcessClock.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawList.h"
@@ -280,113 +281,182 @@ void FollowEditingField(World& world) {
     }
 }
 
-// A windowed run plays live input and records it, or plays a replay at its own pace.
-int RunWindowed(const Options& options, World& world, const Replay* replay, RasterCache rasters) {
-    // Without --size the window opens small enough for any desktop.
-    auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
-                               options.sizeGiven ? options.width : kWindowWidth,
-                               options.sizeGiven ? options.height : kWindowHeight);
-    if (!window) {
-        log::Error("run with --headless where there is no display");
-        return 1;
-    }
-    auto renderer = Renderer::ForWindow(window->handle(), AssetRoot());
-    if (!renderer) {
-        return 1;
-    }
-    renderer->Textures().UseDiskCache(std::move(rasters.disk), std::move(rasters.prefetch));
-    // Only now: SDL's subsystems must not start on two threads at once.
-    AudioDevice& audio = *world.services().audio;
-    audio.OpenInBackground();
-    std::unique_ptr<EventTrace> trace;
-    if (!OpenTrace(options, world, trace)) {
-        return 1;
-    }
-    world.SetScreenSize(
-        replay ? Vec2{static_cast<float>(options.width), static_cast<float>(options.height)}
-               : renderer->OutputSize());
-    std::string typed;
-    window->onTextInput = [&typed](const std::string& text) { typed += text; };
-    Replay recording;
-    if (!replay) {
-        recording.header = RecordingHeader(options, world, *world.services().prefs);
-    }
-    bool started = replay ? StartReplayedRun(world, options)
-                          : StartScene(world, options) && SummonDefenders(world, options);
-    if (!started) {
-        return 2;
-    }
+// A windowed run plays live input and records it, or plays a replay at its own pace. It keeps
+// its state between frames here, on the heap: in the browser the frames come after Run returned.
+class WindowedRun {
+  public:
+    WindowedRun(const Options& options, World& world, const Replay* replay)
+        : options_(options), world_(world), replay_(replay) {}
 
-    FrameDriver driver(world, replay ? nullptr : &recording);
-    if (!replay) {
-        world.services().recording = &recording;
-    }
-    Input viewer;  // a replay's viewer only speeds it up; the world sees the recorded input
-    int viewerSpeed = 1;
-    std::size_t nextReplayFrame = 0;
-    bool replayLeft = true;
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    int frames = 0;
-    std::vector<float> frameSeconds;
-    std::optional<double> firstFrameSeconds;
-    while (!window->closeRequested() && !world.quitRequested() && replayLeft &&
-           !RunIsOver(options) && (options.frames < 0 || frames < options.frames)) {
-        window->PumpEvents(replay ? viewer : world.input());
-        audio.AdoptOpenedOutput();
-        Uint64 now = SDL_GetPerformanceCounter();
-        auto elapsed = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
-        last = now;
-        if (frames > 0) {
-            frameSeconds.push_back(elapsed);
-        }
-        if (window->minimized()) {
-            continue;  // the game waits while hidden
-        }
-        if (replay) {
-            if (viewer.LetterDown('f')) {
-                viewerSpeed = viewerSpeed % FastForward::kFastest + 1;
-            }
-            viewer.ClearEdges();
-            replayLeft = driver.ReplayDisplayFrame(replay->frames, nextReplayFrame, viewerSpeed);
-        } else {
-            world.SetScreenSize(renderer->OutputSize());
-            driver.DisplayFrame(QuantizeFrameSeconds(std::min(elapsed, kLongestFrame)),
-                                std::exchange(typed, {}));
-        }
-        typed.clear();
-        FollowEditingField(world);
-        DrawFrame(world, *renderer);
-        renderer->Present();
-        if (frames == 0) {
-            firstFrameSeconds = SecondsSinceProcessStart();
-        }
-        ++frames;
-        // Without vsync, hold the frame rate at the target instead of spinning.
-        double frameBudget = 1.0 / std::max(world.time().targetFrameRate, 1);
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-        if (spent < frameBudget - 0.002) {
-            SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
-        }
-    }
-    if (options.report) {
-        PrintFrameTimes(stdout, frameSeconds, firstFrameSeconds);
-        PrintReport(options, world);
-    }
-    world.services().trace = nullptr;
-    world.services().recording = nullptr;
-    if (!replay && !SaveWindowedRun(options, recording)) {
-        return 1;
-    }
-    if (!options.screenshot.empty()) {
-        // The last frame once more, however the run ended: nothing has moved since it was shown.
-        DrawFrame(world, *renderer);
-        if (!renderer->SavePng(options.screenshot)) {
+    // Opens the window and starts the run; the exit code when that failed.
+    std::optional<int> Start(RasterCache rasters) {
+        // Without --size the window opens small enough for any desktop.
+        window_ = Window::Open(replay_ ? "Floeguard (replay)" : "Floeguard",
+                               options_.sizeGiven ? options_.width : kWindowWidth,
+                               options_.sizeGiven ? options_.height : kWindowHeight);
+        if (!window_) {
+            log::Error("run with --headless where there is no display");
             return 1;
         }
+        renderer_ = Renderer::ForWindow(window_->handle(), AssetRoot());
+        if (!renderer_) {
+            return 1;
+        }
+        renderer_->Textures().UseDiskCache(std::move(rasters.disk), std::move(rasters.prefetch));
+        // Only now: SDL's subsystems must not start on two threads at once.
+        world_.services().audio->OpenInBackground();
+        if (!OpenTrace(options_, world_, trace_)) {
+            return 1;
+        }
+        world_.SetScreenSize(
+            replay_ ? Vec2{static_cast<float>(options_.width), static_cast<float>(options_.height)}
+                    : renderer_->OutputSize());
+        window_->onTextInput = [this](const std::string& text) { typed_ += text; };
+        if (!replay_) {
+            recording_.header = RecordingHeader(options_, world_, *world_.services().prefs);
+        }
+        bool started = replay_ ? StartReplayedRun(world_, options_)
+                               : StartScene(world_, options_) && SummonDefenders(world_, options_);
+        if (!started) {
+            return 2;
+        }
+        driver_.emplace(world_, replay_ ? nullptr : &recording_);
+        if (!replay_) {
+            world_.services().recording = &recording_;
+        }
+        last_ = SDL_GetPerformanceCounter();
+        return std::nullopt;
     }
-    return 0;
-}
+
+    // One displayed frame; false once the run is over.
+    bool Frame() {
+        if (window_->closeRequested() || world_.quitRequested() || !replayLeft_ ||
+            RunIsOver(options_) || (options_.frames >= 0 && frames_ >= options_.frames)) {
+            return false;
+        }
+        window_->PumpEvents(replay_ ? viewer_ : world_.input());
+        world_.services().audio->AdoptOpenedOutput();
+        Uint64 now = SDL_GetPerformanceCounter();
+        auto elapsed = static_cast<float>(static_cast<double>(now - last_) / ticksPerSecond_);
+        last_ = now;
+        if (frames_ > 0) {
+            frameSeconds_.push_back(elapsed);
+        }
+        if (window_->minimized()) {
+            return true;  // the game waits while hidden
+        }
+        if (replay_) {
+            if (viewer_.LetterDown('f')) {
+                viewerSpeed_ = viewerSpeed_ % FastForward::kFastest + 1;
+            }
+            viewer_.ClearEdges();
+            replayLeft_ =
+                driver_->ReplayDisplayFrame(replay_->frames, nextReplayFrame_, viewerSpeed_);
+        } else {
+            world_.SetScreenSize(renderer_->OutputSize());
+            driver_->DisplayFrame(QuantizeFrameSeconds(std::min(elapsed, kLongestFrame)),
+                                  std::exchange(typed_, {}));
+        }
+        typed_.clear();
+        FollowEditingField(world_);
+        DrawFrame(world_, *renderer_);
+        renderer_->Present();
+        if (frames_ == 0) {
+            firstFrameSeconds_ = SecondsSinceProcessStart();
+        }
+        ++frames_;
+        // Without vsync, hold the frame rate at the target instead of spinning.
+        double frameBudget = 1.0 / std::max(world_.time().targetFrameRate, 1);
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond_;
+        if (!FramesPacedByDisplay() && spent < frameBudget - 0.002) {
+            SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
+        }
+        return true;
+    }
+
+    // After the last frame: the figures, the replay and the closing screenshot.
+    int Finish() {
+        if (options_.report) {
+            PrintFrameTimes(stdout, frameSeconds_, firstFrameSeconds_);
+            PrintReport(options_, world_);
+        }
+        world_.services().trace = nullptr;
+        world_.services().recording = nullptr;
+        if (!replay_ && !SaveWindowedRun(options_, recording_)) {
+            return 1;
+        }
+        if (!options_.screenshot.empty()) {
+            // The last frame once more, however the run ended: nothing has moved since it was
+            // shown.
+            DrawFrame(world_, *renderer_);
+            if (!renderer_->SavePng(options_.screenshot)) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+  private:
+    Options options_;
+    World& world_;
+    const Replay* replay_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<EventTrace> trace_;
+    std::string typed_;
+    Replay recording_;
+    std::optional<FrameDriver> driver_;
+    Input viewer_;  // a replay's viewer only speeds it up; the world sees the recorded input
+    int viewerSpeed_ = 1;
+    std::size_t nextReplayFrame_ = 0;
+    bool replayLeft_ = true;
+    const double ticksPerSecond_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last_ = 0;
+    int frames_ = 0;
+    std::vector<float> frameSeconds_;
+    std::optional<double> firstFrameSeconds_;
+};
+
+// Everything a run lives on, in the order it is made and (backwards) unmade.
+struct Session {
+    explicit Session(const Options& options, std::optional<Replay> played)
+        : options(options),
+          replay(std::move(played)),
+          // The pictures a window's first frame needs load meanwhile, as far as earlier starts
+          // know them.
+          rasters(options.headless ? RasterCache{} : OpenRasterCache()),
+          // Before the world, so it outlives every object that plays through it. A window's
+          // sound opens while its first frame is made; until then a song asked for waits.
+          audio(MakeGameSoundBank(),
+                options.headless ? AudioOutput::Silent : AudioOutput::Background),
+          // A replay never touches the player's profile: it plays on the values it carries.
+          prefs(replay ? PreferenceStore::OpenInMemory() : OpenProfile(options)),
+          skeletons(AssetRoot()),
+          world(options.seed) {
+        if (replay) {
+            ApplyReplayProfile(prefs, replay->header.profile);
+        }
+        world.services().skeletons = &skeletons;
+        world.services().prefs = &prefs;
+        world.services().audio = &audio;
+        RegisterScenes(world);
+        // After the world: it leaves first, and the world never steps again by then. A replay
+        // never goes online: its score was posted when it was played.
+        if (!replay) {
+            online = StartOnlineServices(world, options, prefs);
+        }
+    }
+
+    Options options;
+    std::optional<Replay> replay;
+    RasterCache rasters;
+    AudioDevice audio;
+    PreferenceStore prefs;
+    SkeletonDataCache skeletons;
+    World world;
+    std::unique_ptr<OnlineServices> online;
+    std::unique_ptr<WindowedRun> windowed;  // last: it leaves before what it plays on
+};
 
 }  // namespace
 
@@ -412,30 +482,20 @@ int Run(const Options& commandLine) {
         options.height = static_cast<int>(setup.screenSize.y);
         replay = std::move(read.replay);
     }
-    // The pictures a window's first frame needs load meanwhile, as far as earlier starts know them.
-    RasterCache rasters = options.headless ? RasterCache{} : OpenRasterCache();
-    // Declared before the world, so it outlives every object that plays through it. A window's
-    // sound opens while its first frame is made; until then a song asked for waits.
-    AudioDevice audio(MakeGameSoundBank(),
-                      options.headless ? AudioOutput::Silent : AudioOutput::Background);
-    // A replay never touches the player's profile: it plays on the values it carries.
-    PreferenceStore prefs = replay ? PreferenceStore::OpenInMemory() : OpenProfile(options);
-    if (replay) {
-        ApplyReplayProfile(prefs, replay->header.profile);
+    auto session = std::make_unique<Session>(options, std::move(replay));
+    if (options.headless) {
+        return RunHeadless(options, session->world);
     }
-    SkeletonDataCache skeletons(AssetRoot());
-    World world(options.seed);
-    world.services().skeletons = &skeletons;
-    world.services().prefs = &prefs;
-    world.services().audio = &audio;
-    RegisterScenes(world);
-    // Declared after the world: it leaves first, and the world never steps again by then. A
-    // replay never goes online: its score was posted when it was played.
-    std::unique_ptr<OnlineServices> online =
-        replay ? nullptr : StartOnlineServices(world, options, prefs);
-    return options.headless
-               ? RunHeadless(options, world)
-               : RunWindowed(options, world, replay ? &*replay : nullptr, std::move(rasters));
+    Session& live = *session;
+    live.windowed = std::make_unique<WindowedRun>(live.options, live.world,
+                                                  live.replay ? &*live.replay : nullptr);
+    if (std::optional<int> failed = live.windowed->Start(std::move(live.rasters))) {
+        return *failed;
+    }
+    // The loop owns the session from here: in the browser it outlives this call.
+    auto owned = std::shared_ptr<Session>(std::move(session));
+    return RunFrameLoop([owned] { return owned->windowed->Frame(); },
+                        [owned] { return owned->windowed->Finish(); });
 }
 
 }  // namespace fg::app

@@ -10,6 +10,7 @@
 #include "Version.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/util/Format.h"
 
 namespace fg::app {
 
@@ -64,8 +65,11 @@ std::string Summons(const std::vector<Types::Defenders>& kinds) {
 }
 
 bool ParseFloat(std::string_view text, float& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    std::optional<float> value = fg::ParseFloat(text);
+    if (value) {
+        out = *value;
+    }
+    return value.has_value();
 }
 
 bool ParseScreen(std::string_view text, Vec2& out) {

@@ -1,16 +1,9 @@
 #include "platform/os/LinkOpener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 
+#include "platform/os/BrowserLauncher.h"
 #include "platform/util/Log.h"
-
-extern char** environ;
 
 namespace fg {
 
@@ -56,21 +49,7 @@ bool OpenLink(const std::string& url) {
         log::Warn("not opening '{}': only http and https links are opened", url);
         return false;
     }
-    // The address is one argument of its own, so nothing in it is ever interpreted.
-    char program[] = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program, argument.data(), nullptr};
-    pid_t child = 0;
-    int error = posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
-    if (error != 0) {
-        log::Warn("cannot start xdg-open: {}", std::strerror(error));
-        return false;
-    }
-    // xdg-open hands the address to the browser and exits soon; reap it so no zombie is left.
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return StartBrowser(url);
 }
 
 }  // namespace fg

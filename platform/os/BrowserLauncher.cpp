@@ -1,0 +1,34 @@
+#include "platform/os/BrowserLauncher.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/util/Log.h"
+
+extern char** environ;
+
+namespace fg {
+
+bool StartBrowser(const std::string& url) {
+    // The address is one argument of its own, so nothing in it is ever interpreted.
+    char program[] = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t child = 0;
+    int error = posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        log::Warn("cannot start xdg-open: {}", std::strerror(error));
+        return false;
+    }
+    // xdg-open hands the address to the browser and exits soon; reap it so no zombie is left.
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace fg

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace fg {
+
+// Shows `url`, already checked to be a web address, in a browser: on the desktop the system's
+// (xdg-open), in the browser build a new tab. Returns whether that was started.
+bool StartBrowser(const std::string& url);
+
+}  // namespace fg
