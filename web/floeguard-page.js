@@ -24,6 +24,15 @@
                         { get: () => Math.min(realRatio, kMaxPixelRatio) });
 
   const args = new URLSearchParams(location.search).getAll('arg');
+  // The online server: the page's own origin, unless the page names another (CORS).
+  const backend = document.querySelector('meta[name="floeguard-backend"]')?.content ||
+                  location.origin;
+  if (!args.includes('--headless') && !args.includes('--backend')) {
+    args.push('--backend', backend);
+  }
+  // The built files' content-hashed names (tools/web-site.sh), or the plain ones.
+  const files = window.fgFiles || {};
+  const locate = (name) => files[name] || name;
   const home = '/home/web_user';  // the game's profile and raster cache live under it
   const output = [];
   window.fgOutput = output;
@@ -72,6 +81,7 @@
   const canvas = document.getElementById('canvas');
   window.Module = {
     canvas,
+    locateFile: (name) => locate(name),
     print: (line) => {
       output.push(line);
       console.log(line);
@@ -108,6 +118,6 @@
     },
   };
   const script = document.createElement('script');
-  script.src = 'floeguard.js';
+  script.src = locate('floeguard.js');
   document.body.appendChild(script);
 })();
