@@ -101,8 +101,10 @@
       window.fgStatus = 'running';
       // A headless run returns its exit code here; a windowed one starts its frames and ends
       // through onExit.
+      const start = performance.now();
       const code = Module.callMain(args);
       if (args.includes('--headless')) {
+        window.fgRunMs = performance.now() - start;
         window.fgExit = code;
         window.fgStatus = 'exited';
       }
