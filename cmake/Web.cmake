@@ -23,7 +23,9 @@ foreach(library SDL2_image SDL2_ttf SDL2_mixer SDL2 freetype box2d sqlite3 fmt z
 endforeach()
 set(FG_PLATFORM_LIBS fg_web_libraries)
 
-set(FG_WEB_POOL_THREADS 12 CACHE STRING "Worker threads the page starts before the game runs")
+# Two parallel jobs of 4 (platform/os/web/WorkerThreads.cpp), 2 raster writers, the sound's
+# opening and synthesis, and the HTTP worker.
+set(FG_WEB_POOL_THREADS 14)
 
 # The game as a page's script: floeguard.js and floeguard.wasm, with the assets and fonts
 # packaged beside them (floeguard.data). The page (web/index.html) starts it.

@@ -16,6 +16,7 @@
 
 #include "platform/core/JoiningThread.h"
 #include "platform/os/WholeFile.h"
+#include "platform/os/WorkerThreads.h"
 #include "platform/render/SvgRaster.h"
 #include "platform/util/Log.h"
 
@@ -273,7 +274,7 @@ int TextureCache::RasteriseGathered() {
             finishedOne.notify_one();
         }
     };
-    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    unsigned workers = WorkerThreads(kMaxWorkers);
     workers = std::min(workers, static_cast<unsigned>(jobs.size()));
     std::vector<JoiningThread> threads;
     for (unsigned i = 0; i < workers; ++i) {

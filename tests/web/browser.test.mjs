@@ -120,6 +120,22 @@ async function waitForBoard(base, score) {
   throw new Error(`no verified entry of ${score} on the board`);
 }
 
+test('a second start loads the rasters the first one saved in IndexedDB', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  const url = gameUrl(server.url, ['--frames', '30']);
+  await page.goto(url);
+  assert.equal((await waitForExit(page, 60000)).code, 0);
+  await page.waitForFunction(() => window.fgSaves > 0, null, { timeout: 30000 });
+  const cached = await page.evaluate(() => Module.FS.readdir('/home/web_user/.cache/floeguard')
+    .filter((name) => !name.startsWith('.')).length);
+  assert.ok(cached > 0, 'no raster cache was written');
+  // Its prefetch threads read the saved rasters while the first frame waits for them.
+  await page.goto(url);
+  assert.equal((await waitForExit(page, 60000)).code, 0);
+  await context.close();
+});
+
 test('a page that is not cross-origin isolated says why instead of staying blank', async () => {
   // The same files, served without the isolation headers.
   const plain = createServer(async (request, response) => {
