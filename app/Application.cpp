@@ -14,15 +14,15 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/UI/Game/FastForward.h"
+#include "Scripts/UI/Game/SocialLinks.h"
 #include "Version.h"
-#include "app/Bot.h"
 #include "app/FrameDriver.h"
+#include "app/GameAssets.h"
+#include "app/HeadlessRun.h"
 #include "app/OnlineSetup.h"
-#include "app/PerkBot.h"
 #include "app/ReplayArchive.h"
 #include "app/ReplayPlayer.h"
 #include "app/RunRecording.h"
-#include "app/RunReport.h"
 #include "app/RunSetup.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
@@ -30,9 +30,11 @@
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
 #include "platform/os/FrameLoop.h"
+#include "platform/os/LinkOpener.h"
 #include "platform/os/ProcessClock.h"
+#include "platform/os/SettingsFile.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/render/DrawList.h"
+#include "platform/render/DrawWorld.h"
 #include "platform/render/RasterDiskCache.h"
 #include "platform/render/RasterPrefetch.h"
 #include "platform/render/Renderer.h"
@@ -48,44 +50,9 @@ namespace fg::app {
 namespace {
 
 constexpr Color kLetterbox = Color::Rgb(0x101c2c);
-constexpr int kHeadlessDefaultFrames = 600;
 constexpr float kLongestFrame = 0.1f;  // a stall longer than this is not simulated in full
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
-
-std::string AssetRoot() {
-    return std::string(FG_SOURCE_DIR) + "/assets";
-}
-
-PreferenceStore OpenProfile(const Options& options) {
-    return options.profileDir.empty() ? PreferenceStore::OpenDefault()
-                                      : PreferenceStore(options.profileDir);
-}
-
-bool LoadFirstScene(World& world, const Options& options) {
-    std::string scene = StartingScene(options);
-    if (scene.empty()) {
-        return world.LoadScene(0);
-    }
-    if (!world.LoadScene(scene)) {
-        log::Error("no scene named '{}'; scenes are: {}", scene, SceneNames(world));
-        return false;
-    }
-    return true;
-}
-
-bool StartScene(World& world, const Options& options) {
-    if (!LoadFirstScene(world, options)) {
-        return false;
-    }
-    if (options.bot) {
-        AddBot(world);
-    }
-    if (options.perks != PerkPick::None) {
-        AddPerkBot(world, options.perks, options.seed);
-    }
-    return true;
-}
 
 void DrawFrame(World& world, Renderer& renderer) {
     renderer.DrawFrame(kLetterbox, [&] {
@@ -94,8 +61,8 @@ void DrawFrame(World& world, Renderer& renderer) {
     });
 }
 
-bool SaveScreenshot(World& world, const Options& options) {
-    auto renderer = Renderer::Offscreen(options.width, options.height, AssetRoot());
+bool SaveScreenshot(World& world, const Options& options, const std::filesystem::path& assets) {
+    auto renderer = Renderer::Offscreen(options.width, options.height, assets);
     if (!renderer) {
         return false;
     }
@@ -108,132 +75,9 @@ bool SaveScreenshot(World& world, const Options& options) {
     return true;
 }
 
-bool RunIsOver(const Options& options) {
-    return options.untilGameOver && GameManager::control && GameManager::control->isGameOver();
-}
-
-void PrintReport(const Options& options, World& world) {
-    if (!options.report) {
-        return;
-    }
-    if (!GameManager::control) {
-        log::Error("--report: the scene '{}' has no run to report", world.activeSceneName());
-        return;
-    }
-    std::printf("%s\n", RunReport(*GameManager::control, world.time().frameCount).c_str());
-}
-
-// How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds; in a
-// window also how long the process took to present its first frame, the first that takes input.
-void PrintFrameTimes(std::FILE* out, std::vector<float> seconds,
-                     std::optional<double> firstFrameSeconds = std::nullopt) {
-    if (seconds.empty() && !firstFrameSeconds) {
-        return;
-    }
-    double sum = 0;
-    for (float s : seconds) {
-        sum += s;
-    }
-    std::sort(seconds.begin(), seconds.end());
-    // The sorted frame at a share of the way up; 0 when no frame was measured.
-    auto ms = [&](std::size_t percent) {
-        if (seconds.empty()) {
-            return 0.0;
-        }
-        return 1000.0 * seconds[std::min(seconds.size() - 1, seconds.size() * percent / 100)];
-    };
-    double mean = seconds.empty() ? 0.0 : 1000 * sum / static_cast<double>(seconds.size());
-    std::fprintf(out,
-                 "{\"frames\":%zu,\"meanFrameMs\":%.2f,\"p99FrameMs\":%.2f,\"worstFrameMs\":%.2f",
-                 seconds.size(), mean, ms(99), ms(100));
-    if (firstFrameSeconds) {
-        std::fprintf(out, ",\"startToFirstFrameMs\":%.1f", 1000 * *firstFrameSeconds);
-    }
-    std::fprintf(out, "}\n");
-}
-
-// --trace: the run's events go to the file while the world runs.
-bool OpenTrace(const Options& options, World& world, std::unique_ptr<EventTrace>& trace) {
-    if (options.trace.empty()) {
-        return true;
-    }
-    trace = EventTrace::Open(options.trace);
-    world.services().trace = trace.get();
-    return trace != nullptr;
-}
-
-int RunHeadless(const Options& options, World& world) {
-    world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-    std::unique_ptr<EventTrace> trace;
-    if (!OpenTrace(options, world, trace)) {
-        return 1;
-    }
-    Replay recording;
-    recording.header = RecordingHeader(options, world, *world.services().prefs);
-    if (!StartScene(world, options) || !SummonDefenders(world, options)) {
-        return 2;
-    }
-    // Until the fort falls, a run has no end of its own: --frames still bounds it.
-    long frames = options.frames >= 0     ? options.frames
-                  : options.untilGameOver ? std::numeric_limits<long>::max()
-                                          : kHeadlessDefaultFrames;
-    const float frame = 1.0f / static_cast<float>(std::max(world.time().targetFrameRate, 1));
-    // With --report, how long each frame's work took on this machine (the game's own clock
-    // stays fixed, so the run is the same).
-    std::vector<float> stepSeconds;
-    // A run that goes online is recorded too: its post carries the replay the server verifies.
-    const bool recorded = !options.record.empty() || !options.backendUrl.empty();
-    FrameDriver driver(world, recorded ? &recording : nullptr);
-    if (recorded) {
-        world.services().recording = &recording;
-    }
-    for (long i = 0; i < frames && !RunIsOver(options) && !world.quitRequested(); ++i) {
-        auto start = std::chrono::steady_clock::now();
-        driver.WorldFrame(frame, {});
-        if (options.report) {
-            stepSeconds.push_back(
-                std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-    if (RunIsOver(options)) {
-        // The game-over panel opened in that frame; its components start in the next one.
-        driver.WorldFrame(frame, {});
-    }
-    // On stderr: stdout keeps the report alone, the same for every run of a seed and for the
-    // run's replay.
-    if (options.report) {
-        PrintFrameTimes(stderr, std::move(stepSeconds));
-    }
-    PrintReport(options, world);
-    world.services().trace = nullptr;
-    world.services().recording = nullptr;
-    if (!options.record.empty() && !WriteReplayFile(options.record, recording)) {
-        return 1;
-    }
-    if (!options.screenshot.empty() && !SaveScreenshot(world, options)) {
-        return 1;
-    }
-    return 0;
-}
-
-// --replay without a window: as fast as it goes, with the trace and report of the run it plays.
-int PlayReplayWithoutWindow(const Replay& replay, const Options& options) {
-    std::unique_ptr<EventTrace> trace;
-    if (!options.trace.empty() && !(trace = EventTrace::Open(options.trace))) {
-        return 1;
-    }
-    bool shotSaved = true;
-    HeadlessPlayback playback{trace.get(), options, [&](World& world) {
-                                  PrintReport(options, world);
-                                  shotSaved =
-                                      options.screenshot.empty() || SaveScreenshot(world, options);
-                              }};
-    ReplayResult result = PlayReplayHeadless(replay, playback);
-    if (!result.played) {
-        log::Error("cannot play the replay {}: {}", options.replay, result.error);
-        return 2;
-    }
-    return shotSaved ? 0 : 1;
+PreferenceStore OpenProfile(const Options& options) {
+    return options.profileDir.empty() ? PreferenceStore::OpenDefault()
+                                      : PreferenceStore(options.profileDir);
 }
 
 // Keeps a windowed run's replay: in --record's file if given, and always among the last runs.
@@ -254,7 +98,7 @@ struct RasterCache {
     std::unique_ptr<RasterPrefetch> prefetch;
 };
 
-RasterCache OpenRasterCache() {
+RasterCache OpenRasterCache(const std::filesystem::path& assets) {
     auto dir =
         RasterDiskCache::DefaultDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
     if (!dir) {
@@ -266,7 +110,7 @@ RasterCache OpenRasterCache() {
     RasterCache cache;
     cache.disk = std::make_unique<RasterDiskCache>(*dir);
     cache.prefetch =
-        std::make_unique<RasterPrefetch>(AssetRoot(), *cache.disk, cache.disk->PreviousUses());
+        std::make_unique<RasterPrefetch>(assets, *cache.disk, cache.disk->PreviousUses());
     return cache;
 }
 
@@ -285,8 +129,9 @@ void FollowEditingField(World& world) {
 // its state between frames here, on the heap: in the browser the frames come after Run returned.
 class WindowedRun {
   public:
-    WindowedRun(const Options& options, World& world, const Replay* replay)
-        : options_(options), world_(world), replay_(replay) {}
+    WindowedRun(const Options& options, World& world, AudioDevice& audio,
+                const std::filesystem::path& assets, const Replay* replay)
+        : options_(options), world_(world), audio_(audio), assets_(assets), replay_(replay) {}
 
     // Opens the window and starts the run; the exit code when that failed.
     std::optional<int> Start(RasterCache rasters) {
@@ -298,13 +143,13 @@ class WindowedRun {
             log::Error("run with --headless where there is no display");
             return 1;
         }
-        renderer_ = Renderer::ForWindow(window_->handle(), AssetRoot());
+        renderer_ = Renderer::ForWindow(window_->handle(), assets_);
         if (!renderer_) {
             return 1;
         }
         renderer_->Textures().UseDiskCache(std::move(rasters.disk), std::move(rasters.prefetch));
         // Only now: SDL's subsystems must not start on two threads at once.
-        world_.services().audio->OpenInBackground();
+        audio_.OpenInBackground();
         if (!OpenTrace(options_, world_, trace_)) {
             return 1;
         }
@@ -323,6 +168,9 @@ class WindowedRun {
         driver_.emplace(world_, replay_ ? nullptr : &recording_);
         if (!replay_) {
             world_.services().recording = &recording_;
+            // Only a player at the screen opens links; a replay shows the clicks and opens
+            // nothing.
+            world_.services().openLink = [](const std::string& url) { OpenLink(url); };
         }
         last_ = SDL_GetPerformanceCounter();
         return std::nullopt;
@@ -335,7 +183,7 @@ class WindowedRun {
             return false;
         }
         window_->PumpEvents(replay_ ? viewer_ : world_.input());
-        world_.services().audio->AdoptOpenedOutput();
+        audio_.AdoptOpenedOutput();
         Uint64 now = SDL_GetPerformanceCounter();
         auto elapsed = static_cast<float>(static_cast<double>(now - last_) / ticksPerSecond_);
         last_ = now;
@@ -365,7 +213,8 @@ class WindowedRun {
             firstFrameSeconds_ = SecondsSinceProcessStart();
         }
         ++frames_;
-        // Without vsync, hold the frame rate at the target instead of spinning.
+        // Without vsync, hold the frame rate at the target instead of spinning; the browser's
+        // animation frames hold it themselves.
         double frameBudget = 1.0 / std::max(world_.time().targetFrameRate, 1);
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond_;
         if (!FramesPacedByDisplay() && spent < frameBudget - 0.002) {
@@ -399,6 +248,8 @@ class WindowedRun {
   private:
     Options options_;
     World& world_;
+    AudioDevice& audio_;
+    std::filesystem::path assets_;
     const Replay* replay_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
@@ -417,21 +268,23 @@ class WindowedRun {
     std::optional<double> firstFrameSeconds_;
 };
 
-// Everything a run lives on, in the order it is made and (backwards) unmade.
+// Everything a windowed run lives on, in the order it is made and (backwards) unmade.
 struct Session {
-    explicit Session(const Options& options, std::optional<Replay> played)
+    Session(const Options& options, std::optional<Replay> played, std::filesystem::path assets,
+            SettingsFile readSettings)
         : options(options),
           replay(std::move(played)),
+          assets(std::move(assets)),
+          settings(std::move(readSettings)),
           // The pictures a window's first frame needs load meanwhile, as far as earlier starts
           // know them.
-          rasters(options.headless ? RasterCache{} : OpenRasterCache()),
+          rasters(OpenRasterCache(this->assets)),
           // Before the world, so it outlives every object that plays through it. A window's
           // sound opens while its first frame is made; until then a song asked for waits.
-          audio(MakeGameSoundBank(),
-                options.headless ? AudioOutput::Silent : AudioOutput::Background),
+          audio(MakeGameSoundBank(), AudioOutput::Background),
           // A replay never touches the player's profile: it plays on the values it carries.
           prefs(replay ? PreferenceStore::OpenInMemory() : OpenProfile(options)),
-          skeletons(AssetRoot()),
+          skeletons(this->assets),
           world(options.seed) {
         if (replay) {
             ApplyReplayProfile(prefs, replay->header.profile);
@@ -439,16 +292,19 @@ struct Session {
         world.services().skeletons = &skeletons;
         world.services().prefs = &prefs;
         world.services().audio = &audio;
+        world.services().settings = &settings;
         RegisterScenes(world);
         // After the world: it leaves first, and the world never steps again by then. A replay
         // never goes online: its score was posted when it was played.
         if (!replay) {
-            online = StartOnlineServices(world, options, prefs);
+            online = StartOnlineServices(world, options, prefs, settings);
         }
     }
 
     Options options;
     std::optional<Replay> replay;
+    std::filesystem::path assets;
+    SettingsFile settings;
     RasterCache rasters;
     AudioDevice audio;
     PreferenceStore prefs;
@@ -461,6 +317,24 @@ struct Session {
 }  // namespace
 
 int Run(const Options& commandLine) {
+    const AssetRoot assets = FindGameAssets(commandLine.assetsDir);
+    if (!assets.ok()) {
+        log::Error("{}", assets.error);
+        return 2;
+    }
+    // Read once, here: whatever is wrong with the file is said now, not first at a click.
+    SettingsFile settings = SettingsFile::Read(SettingsFile::DefaultPath());
+    SocialLinks::From(&settings);
+    if (commandLine.headless) {
+        HeadlessExtras extras{
+            [&](World& world, const Options& options) {
+                return SaveScreenshot(world, options, assets.path);
+            },
+            [&settings](World& world, const Options& options, const PreferenceStore& prefs) {
+                return std::shared_ptr<void>(StartOnlineServices(world, options, prefs, settings));
+            }};
+        return RunHeadlessGame(commandLine, assets.path, extras);
+    }
     Options options = commandLine;
     std::optional<Replay> replay;
     if (!commandLine.replay.empty()) {
@@ -474,28 +348,22 @@ int Run(const Options& commandLine) {
                        read.ok() ? setup.error : read.message);
             return 2;
         }
-        if (commandLine.headless) {
-            return PlayReplayWithoutWindow(read.replay, commandLine);
-        }
         options = setup.options;
         options.width = static_cast<int>(setup.screenSize.x);
         options.height = static_cast<int>(setup.screenSize.y);
         replay = std::move(read.replay);
     }
-    auto session = std::make_unique<Session>(options, std::move(replay));
-    if (options.headless) {
-        return RunHeadless(options, session->world);
-    }
-    Session& live = *session;
-    live.windowed = std::make_unique<WindowedRun>(live.options, live.world,
-                                                  live.replay ? &*live.replay : nullptr);
-    if (std::optional<int> failed = live.windowed->Start(std::move(live.rasters))) {
+    auto session =
+        std::make_shared<Session>(options, std::move(replay), assets.path, std::move(settings));
+    session->windowed = std::make_unique<WindowedRun>(
+        session->options, session->world, session->audio, session->assets,
+        session->replay ? &*session->replay : nullptr);
+    if (std::optional<int> failed = session->windowed->Start(std::move(session->rasters))) {
         return *failed;
     }
-    // The loop owns the session from here: in the browser it outlives this call.
-    auto owned = std::shared_ptr<Session>(std::move(session));
-    return RunFrameLoop([owned] { return owned->windowed->Frame(); },
-                        [owned] { return owned->windowed->Finish(); });
+    // The loop holds the session from here: in the browser it outlives this call.
+    return RunFrameLoop([session] { return session->windowed->Frame(); },
+                        [session] { return session->windowed->Finish(); });
 }
 
 }  // namespace fg::app

@@ -78,6 +78,13 @@ const std::vector<Flag>& Flags() {
              o.profileDir = v;
              return !v.empty();
          }},
+        {"--assets", "DIR",
+         "the folder of the game's art and skeletons (or set FLOEGUARD_ASSETS);\n"
+         "                        by default the installed one, or the source tree's in a build",
+         [](Options& o, const std::string& v) {
+             o.assetsDir = v;
+             return !v.empty();
+         }},
         {"--screenshot", "FILE", "write the last frame as a PNG file",
          [](Options& o, const std::string& v) {
              o.screenshot = v;

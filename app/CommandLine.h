@@ -19,6 +19,7 @@ struct Options {
     int frames = -1;  // -1: run until closed (window) or the scene's own end (headless)
     std::uint64_t seed = 1;
     std::string profileDir;  // empty: the XDG data directory
+    std::string assetsDir;   // empty: the installed or build tree's assets (GameAssets.h)
     std::string screenshot;  // write the last frame as PNG
     int width = 1920;
     int height = 1080;

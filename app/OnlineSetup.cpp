@@ -1,7 +1,6 @@
 #include "app/OnlineSetup.h"
 
 #include "Scripts/GameManager.h"
-#include "Scripts/UI/Game/SocialLinks.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/ReplayCompression.h"
@@ -66,9 +65,9 @@ OnlineServices::~OnlineServices() {
 }
 
 std::unique_ptr<OnlineServices> StartOnlineServices(World& world, const Options& options,
-                                                    const PreferenceStore& profile) {
-    OnlineSettings settings =
-        LoadOnlineSettings(SocialLinks::SettingsFile(), FG_DEFAULT_BACKEND_URL);
+                                                    const PreferenceStore& profile,
+                                                    const SettingsFile& file) {
+    OnlineSettings settings = ReadOnlineSettings(file, FG_DEFAULT_BACKEND_URL);
     std::optional<std::string> url = ChooseBackendUrl(options, settings);
     if (!url) {
         return nullptr;

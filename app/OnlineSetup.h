@@ -14,6 +14,7 @@
 
 namespace fg {
 class PreferenceStore;
+class SettingsFile;
 class World;
 }  // namespace fg
 
@@ -46,6 +47,7 @@ std::optional<online::HttpBackendClient::RunEvidence> RunEvidence(World& world);
 
 // What Run sets up from the options and the settings file: nothing when offline.
 std::unique_ptr<OnlineServices> StartOnlineServices(World& world, const Options& options,
-                                                    const PreferenceStore& profile);
+                                                    const PreferenceStore& profile,
+                                                    const SettingsFile& settings);
 
 }  // namespace fg::app

@@ -11,8 +11,8 @@
 #include "app/RunSetup.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
-#include "platform/audio/AudioDevice.h"
 #include "platform/audio/GameSounds.h"
+#include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/util/Log.h"
@@ -41,10 +41,10 @@ ReplayResult PlayReplayHeadless(const Replay& replay, const HeadlessPlayback& pl
         result.error = setup.error;
         return result;
     }
-    AudioDevice audio(MakeGameSoundBank(), AudioOutput::Silent);
+    SilentSoundOutput audio(MakeGameSoundBank());
     PreferenceStore prefs = PreferenceStore::OpenInMemory();
     ApplyReplayProfile(prefs, replay.header.profile);
-    SkeletonDataCache skeletons(std::string(FG_SOURCE_DIR) + "/assets");
+    SkeletonDataCache skeletons(playback.assets);
     World world(setup.options.seed);
     world.services().skeletons = &skeletons;
     world.services().prefs = &prefs;

@@ -4,31 +4,38 @@ set(FG_WEB_DEPS "" CACHE PATH "Prefix holding the browser libraries built by too
 if(NOT EXISTS "${FG_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "FG_WEB_DEPS (${FG_WEB_DEPS}) holds no browser libraries: run tools/web-deps.sh")
 endif()
-# Inside the page the assets are packaged files under /assets.
-set(FG_ASSET_PARENT "")
 
 # Threads share the module's memory, so every object is built with -pthread; the game catches
-# exceptions (JSON, files). wasm has no fused multiply-add, and the native build contracts
-# nothing either, which keeps the two builds' arithmetic the same.
-add_compile_options(-pthread -fexceptions -ffp-contract=off
-                    -Wno-deprecated-experimental-coroutine)
+# exceptions (JSON, files). The old libc++ has coroutines only as std::experimental, which
+# clang 14 takes with a warning.
+add_compile_options(-pthread -fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-pthread -fexceptions)
 
-add_library(fg_web_libraries INTERFACE)
-target_include_directories(fg_web_libraries SYSTEM INTERFACE
-                           ${FG_WEB_DEPS}/include ${FG_WEB_DEPS}/include/SDL2)
-# By path: naming -lSDL2_mixer would switch on emscripten's own port, which it cannot fetch.
-foreach(library SDL2_image SDL2_ttf SDL2_mixer SDL2 freetype box2d sqlite3 fmt z)
-  target_link_libraries(fg_web_libraries INTERFACE ${FG_WEB_DEPS}/lib/lib${library}.a)
-endforeach()
-set(FG_PLATFORM_LIBS fg_web_libraries)
+# The libraries by the names the native build finds them under. By path: naming -lSDL2_mixer
+# would switch on emscripten's own port, which it cannot fetch.
+function(fg_web_library target)
+  add_library(${target} INTERFACE IMPORTED)
+  target_include_directories(${target} SYSTEM INTERFACE ${FG_WEB_DEPS}/include)
+  foreach(library ${ARGN})
+    target_link_libraries(${target} INTERFACE ${FG_WEB_DEPS}/lib/lib${library}.a)
+  endforeach()
+endfunction()
+fg_web_library(PkgConfig::SDL2 SDL2_image SDL2_ttf SDL2_mixer SDL2 freetype)
+target_include_directories(PkgConfig::SDL2 SYSTEM INTERFACE ${FG_WEB_DEPS}/include/SDL2)
+fg_web_library(SQLite::SQLite3 sqlite3)
+fg_web_library(fmt::fmt fmt)
+fg_web_library(ZLIB::ZLIB z)
+# Header-only, and emscripten's own threads (-pthread above).
+fg_web_library(nlohmann_json::nlohmann_json)
+fg_web_library(Threads::Threads)
 
 # Two parallel jobs of 4 (platform/os/web/WorkerThreads.cpp), 2 raster writers, the sound's
 # opening and synthesis, and the HTTP worker.
 set(FG_WEB_POOL_THREADS 14)
 
 # The game as a page's script: floeguard.js and floeguard.wasm, with the assets and fonts
-# packaged beside them (floeguard.data). The page (web/index.html) starts it.
+# packaged beside them (floeguard.data; the page passes --assets /assets). The page
+# (web/index.html) starts it.
 function(fg_web_executable target)
   set(fonts /usr/share/fonts/truetype/quicksand)
   target_link_options(${target} PRIVATE
@@ -50,7 +57,3 @@ function(fg_web_executable target)
     "SHELL:--preload-file ${fonts}/Quicksand-Bold.ttf@${fonts}/Quicksand-Bold.ttf")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
 endfunction()
-
-# The records library names the JSON target as the native build finds it.
-add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${FG_WEB_DEPS}/include)

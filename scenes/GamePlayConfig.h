@@ -74,6 +74,7 @@ inline constexpr std::array<CloudStart, 5> kClouds{{
 // The fort: its skeleton's origin sits on the snow 1.3 below the horizon; the wall walk and the
 // tower roof carry the upper ranged and the magic defenders' slots.
 inline constexpr Vec3 kFortPosition{8.4f, 4.0f, 0};
+inline constexpr const char* kFortSkeleton = "skeletons/fort.json";
 
 // The guard wall steps back into the field along the melee slots (4.1, 4.9) to (4.98, 3.05), so
 // a walker meets it at the same distance in front of every slot. Its collider is a thin box

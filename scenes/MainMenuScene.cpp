@@ -49,7 +49,7 @@ void BuildLandscape(World& world) {
     GameObject& fort = world.CreateObject("Fort");
     fort.SetPosition(cfg::kFortPosition);
     auto& fortSkeleton =
-        fort.AddComponent<SkeletonAnimation>(*world.services().skeletons, "skeletons/fort.json");
+        fort.AddComponent<SkeletonAnimation>(*world.services().skeletons, cfg::kFortSkeleton);
     fortSkeleton.sortingOrder = cfg::kFortOrder;
     fortSkeleton.skeleton().SetSkin("wood1");
     fortSkeleton.state().SetAnimation("idle", true);
@@ -188,7 +188,7 @@ void BuildMainMenuScene(World& world) {
     audio.SetTag("AudioController");
     audio.AddComponent<AudioSource>("theme", 1.0f, true);
     audio.AddComponent<AudioController>();
-    EnsureOnlineServices(world);
+    CreateOnlineServices(world);
 
     BuildLandscape(world);
     world.CreateObject("EventSystem").AddComponent<UiEventSystem>();

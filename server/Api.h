@@ -7,6 +7,7 @@
 #include "server/TopPageCache.h"
 #include "server/VerificationQueue.h"
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,9 @@ class Api {
 
     // Turns verification on: posts with a replay wait in `queue` until played again.
     void VerifyWith(VerificationQueue& queue);
+    // Health reports the verifier's asset root, and whether `missing` finds it incomplete now.
+    void CheckAssetsWith(std::filesystem::path root,
+                         std::function<std::vector<std::string>()> missing);
     // Drops a board's cached top once a verified run changed it.
     void BoardChanged(const std::string& board) { cache_.Invalidate(board); }
 
@@ -72,6 +76,9 @@ class Api {
                                          Reply& reply);
     ApiResponse ReadEntries(const ApiRequest& request, const std::string& board,
                             std::string_view query);
+    // entries?around=me&count=N, signed.
+    ApiResponse ReadAroundCaller(const ApiRequest& request, const std::string& board,
+                                 std::string_view around, std::string_view query);
     ApiResponse PostEvents(const ApiRequest& request);
     ApiResponse SubmitForVerification(const Caller& caller, const std::string& board,
                                       const wire::ScorePostDTO& post);
@@ -84,6 +91,8 @@ class Api {
     Store& store_;
     TopPageCache cache_;
     VerificationQueue* verification_ = nullptr;
+    std::filesystem::path assetRoot_;
+    std::function<std::vector<std::string>()> missingAssets_;
     bool showUnverified_ = false;
     std::set<std::string, std::less<>> leaderboards_;
     RateLimiter signUpsPerAddress_;

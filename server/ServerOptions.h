@@ -27,8 +27,10 @@ struct ServerOptions {
     RateLimit signUpsPerAddress{10, 60};
     RateLimit postsPerPlayer{30, 60};
     RateLimit postsPerAddress{300, 60};
-    // Score posts that carry a replay are played again before they count.
+    // Score posts that carry a replay are played again before they count, on the game's assets
+    // (empty: the installed or the build tree's).
     bool verify = true;
+    std::string assets;
     int verifyWorkers = 2;
     std::size_t verifyQueue = 256;
     // Posts without a replay rank too (marked unverified); off, only verified runs rank.
@@ -47,7 +49,7 @@ struct ServerOptions {
 
 // What the command line asks for: serve, print the analytics summary, or print the help.
 struct CommandLine {
-    enum class Action { Serve, Stats, Help } action = Action::Serve;
+    enum class Action { Serve, Stats, Help, Version } action = Action::Serve;
     ServerOptions options;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries of the browser game from Debian's source packages with Debian's
-# emscripten, into PREFIX (include/, lib/). Each library is built once: a stamp naming its
+# emscripten, into PREFIX (include/, lib/); Box2D, patched, builds with the game itself
+# (cmake/Box2DFromDebian.cmake) as natively. Each library is built once: a stamp naming its
 # source version and these flags keeps it until either changes.
 #   tools/web-deps.sh PREFIX
 set -euo pipefail
@@ -103,10 +104,6 @@ build_sdl2_mixer() {
     -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
 }
 
-build_box2d() {
-  cmake_lib box2d "$(source_tree box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF
-}
-
 build_fmt() {
   cmake_lib fmt "$(source_tree fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF
 }
@@ -131,7 +128,7 @@ command -v emcc >/dev/null || {
   exit 1
 }
 start=$SECONDS
-for pkg in zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer box2d fmtlib sqlite3; do
+for pkg in zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer fmtlib sqlite3; do
   source_tree "$pkg" >/dev/null
 done
 run zlib build_zlib
@@ -140,7 +137,6 @@ run zlib build_zlib
 run sdl2 build_sdl2 &
 sdl=$!
 run freetype build_freetype
-run box2d build_box2d
 run fmt build_fmt
 run sqlite build_sqlite
 wait "$sdl"

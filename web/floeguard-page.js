@@ -24,6 +24,10 @@
                         { get: () => Math.min(realRatio, kMaxPixelRatio) });
 
   const args = new URLSearchParams(location.search).getAll('arg');
+  // The game's art and skeletons, packaged with it.
+  if (!args.includes('--assets')) {
+    args.push('--assets', '/assets');
+  }
   // The online server: the page's own origin, unless the page names another (CORS).
   const backend = document.querySelector('meta[name="floeguard-backend"]')?.content ||
                   location.origin;

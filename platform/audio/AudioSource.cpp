@@ -21,7 +21,7 @@ std::optional<double> UnwiredClipDuration(std::string_view clip) {
 
 void AudioSource::Play() {
     Stop();
-    AudioDevice* device = world().services().audio;
+    SoundOutput* device = world().services().audio;
     const std::optional<double> duration =
         device != nullptr ? device->ClipDuration(clip) : UnwiredClipDuration(clip);
     if (!duration) {

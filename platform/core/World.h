@@ -18,9 +18,10 @@ namespace fg {
 
 class Physics2D;
 class PreferenceStore;
-class AudioDevice;
+class SoundOutput;
 class SkeletonDataCache;
 class EventTrace;
+class SettingsFile;
 class Camera;
 class Collider;
 struct Replay;
@@ -48,13 +49,18 @@ struct SceneLoad {
 // Services that outlive scenes and belong to the process; the app wires them in.
 struct WorldServices {
     PreferenceStore* prefs = nullptr;
-    AudioDevice* audio = nullptr;
+    SoundOutput* audio = nullptr;
     SkeletonDataCache* skeletons = nullptr;
     EventTrace* trace = nullptr;  // set while a headless run writes its event trace
     // The game backend's client; empty when the run is offline.
     std::shared_ptr<online::BackendClient> backend;
     // The live run's replay so far, while one is recorded: the score post carries it.
     const Replay* recording = nullptr;
+    // The player's settings file as the game found it at start; null: every default.
+    const SettingsFile* settings = nullptr;
+    // Opens a web address in the system browser without waiting for it. Set only while a player
+    // is at the screen: headless runs, replays and the server's verifier never start a process.
+    std::function<void(const std::string& url)> openLink;
 };
 
 // The engine: scene objects, scenes, time, timed sequences, physics, input and random numbers.

@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/util/Log.h"
@@ -7,6 +8,11 @@
 namespace fg {
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
+    // Mesa's software rasteriser (llvmpipe, where there is no GPU) starts a thread per core;
+    // handing a frame's tiles to that many costs more processor time than it saves, while two
+    // still keep a frame well inside 1/60 s. Mesa reads this when the OpenGL window's screen is
+    // made, so before the display opens. Other drivers ignore it; a value already set wins.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::Error("cannot open the display: {}", SDL_GetError());
         return nullptr;

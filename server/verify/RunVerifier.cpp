@@ -3,17 +3,33 @@
 #include <fmt/format.h>
 
 #include "Version.h"
+#include "app/GameAssets.h"
 #include "app/ReplayPlayer.h"
 #include "platform/replay/ReplayCompression.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/util/Log.h"
+#include "server/Store.h"
 #include "server/SubmissionStore.h"
 
 namespace fg::server {
 
+VerifierAssets FindVerifierAssets(const std::filesystem::path& flag) {
+    AssetRoot found = app::FindGameAssets(flag);
+    return {found.path, found.error};
+}
+
+std::vector<std::string> MissingVerifierAssets(const std::filesystem::path& root) {
+    return MissingAssets(root, app::RequiredGameAssets());
+}
+
 RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunClaim& claim,
-                     const RunVerifierLimits& limits) {
+                     const std::filesystem::path& assets, const RunVerifierLimits& limits) {
     RunVerdict verdict;
+    if (auto missing = MissingVerifierAssets(assets); !missing.empty()) {
+        verdict.reason =
+            fmt::format("the asset folder {} lacks {}", assets.string(), missing.front());
+        return verdict;
+    }
     auto bytes = DecompressReplayBytes(compressedReplay, limits.maxReplayBytes);
     if (!bytes) {
         verdict.reason = "the replay is not a whole zlib stream within the size limit";
@@ -36,7 +52,9 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
             return verdict;
         }
     }
-    app::ReplayResult result = app::PlayReplayHeadless(read.replay);
+    app::HeadlessPlayback playback;
+    playback.assets = assets;
+    app::ReplayResult result = app::PlayReplayHeadless(read.replay, playback);
     verdict.frames = result.frames;
     if (!result.played) {
         verdict.reason = result.error;
@@ -54,9 +72,14 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
     return verdict;
 }
 
-bool PlaySubmission(const Submission& submission) {
+bool PlaySubmission(const Submission& submission, const std::filesystem::path& assets) {
+    // Without its skeletons the game plays a different run: no verdict until they are back.
+    if (auto missing = MissingVerifierAssets(assets); !missing.empty()) {
+        throw StoreError(fmt::format("the asset folder {} lacks {}; the run stays pending",
+                                     assets.string(), missing.front()));
+    }
     RunVerdict verdict =
-        VerifyRun(submission.replay, {submission.score, submission.wave, submission.hero});
+        VerifyRun(submission.replay, {submission.score, submission.wave, submission.hero}, assets);
     if (verdict.verified) {
         log::Info("verification: submission {} verified ({} frames)", submission.id,
                   verdict.frames);

@@ -302,8 +302,10 @@ TEST_F(GameManagerTest, AFailedScoreRowDiscardsTheWholeGameOverSave) {
         gm.FortHealth = 1;
         test::LogCapture messages;
         gm.TakeDamage(5);
-        EXPECT_TRUE(messages.Contains("could not save preference 'FG_HiScore")) << messages.Text();
-        EXPECT_TRUE(messages.Contains("discarded")) << messages.Text();
+        // One line for the whole save, however many keys it held.
+        EXPECT_EQ(messages.Messages(),
+                  std::vector<std::string>{"could not save preference 'FG_HiScore0': refused; the "
+                                           "whole batch was discarded"});
         EXPECT_FALSE(prefs.HasKey("FG_StatsTotalGames"));
         EXPECT_EQ(Leaderboard::ReadLocalRows(prefs)[0].score, 0);
         world.services().prefs = nullptr;

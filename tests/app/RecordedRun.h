@@ -85,6 +85,7 @@ inline std::string ReplayTrace(const Replay& replay, ReplayResult* result = null
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{std::tmpfile(), &std::fclose};
     EventTrace trace(file.get());
     HeadlessPlayback playback;
+    playback.assets = FG_SOURCE_DIR "/assets";
     playback.trace = &trace;
     ReplayResult played = PlayReplayHeadless(replay, playback);
     if (result != nullptr) {

@@ -183,7 +183,9 @@ TEST(Replay, ABotsHeadlessRunRecordedToItsGameOverPlaysBackToTheSameGameOver) {
     options.seed = 11;
     options.record = file.string();
     ASSERT_EQ(app::Run(options), 0);
-    ReplayResult played = PlayReplayFileHeadless(file);
+    HeadlessPlayback playback;
+    playback.assets = FG_SOURCE_DIR "/assets";
+    ReplayResult played = PlayReplayFileHeadless(file, playback);
     std::filesystem::remove(file);
     ASSERT_TRUE(played.played) << played.error;
     EXPECT_TRUE(played.gameOver);

@@ -49,14 +49,15 @@ class GamePlayScene : public ::testing::Test {
     World world;
 };
 
-TEST_F(GamePlayScene, ARunStartedOnItsOwnCarriesTheOnlineServicesAcrossReplays) {
+TEST_F(GamePlayScene, EveryRunMakesItsOwnOnlineServices) {
     GameObject* online = world.FindByName("OnlineServices");
     ASSERT_NE(online, nullptr);
     EXPECT_NE(online->GetComponent<OnlineLeaderboardController>(), nullptr);
     EXPECT_NE(online->GetComponent<ServicesBootstrap>(), nullptr);
     world.LoadScene("GamePlayScene");
     world.RunFrames(2);
-    EXPECT_EQ(world.FindByName("OnlineServices"), online);
+    ASSERT_NE(world.FindByName("OnlineServices"), nullptr);
+    EXPECT_NE(world.FindByName("OnlineServices")->GetComponent<ServicesBootstrap>(), nullptr);
     int count = 0;
     for (auto& root : world.roots()) {
         count += root->name() == "OnlineServices" ? 1 : 0;

@@ -24,6 +24,10 @@ using nlohmann::json;
 constexpr const char* kBoard = "floeguard_leaderboard";
 const std::string kScores = fmt::format("/v1/leaderboards/{}/scores", kBoard);
 
+bool PlayWithGameAssets(const Submission& submission) {
+    return PlaySubmission(submission, kGameAssets);
+}
+
 // Score posts as the game makes them, against an Api whose posts wait for a verifier.
 class VerificationTest : public StoreTest {
   protected:
@@ -113,7 +117,7 @@ class VerificationTest : public StoreTest {
 RecordedBotRun* VerificationTest::run_ = nullptr;
 
 TEST_P(VerificationTest, AnHonestRunRanksOnceVerifiedAndAChangedClaimChangesNothing) {
-    Start(PlaySubmission);
+    Start(PlayWithGameAssets);
     std::string honest = SignUp(), cheat = SignUp();
     ApiResponse pending = PostHonest(honest);
     EXPECT_EQ(pending.status, 202u);
@@ -140,14 +144,14 @@ TEST_P(VerificationTest, AnHonestRunRanksOnceVerifiedAndAChangedClaimChangesNoth
 TEST_P(VerificationTest, PostsWithoutAReplayRankOnlyWhenTheServerIsToldToShowThem) {
     for (bool show : {false, true}) {
         options_.showUnverified = show;
-        Start(PlaySubmission);
+        Start(PlayWithGameAssets);
         std::string player = SignUp();
         ApiResponse answer = Post(player, show ? 70 : 60, 0, "ib", {});
         EXPECT_EQ(json::parse(answer.body)["state"], "unverified");
         Stop();
     }
     options_.showUnverified = true;
-    Start(PlaySubmission);
+    Start(PlayWithGameAssets);
     EXPECT_EQ(Board(), std::vector<std::string>{"70:unverified"});
     EXPECT_EQ(Call("POST", kScores, SignUp(), R"({"score": 5, "replay": "not base64!"})").status,
               400u);
@@ -197,7 +201,7 @@ TEST_P(VerificationTest, PostsLeftPendingAtAStopAreVerifiedAfterTheRestart) {
     Reopen();
     EXPECT_EQ(store_->submissions()->CountSubmissions().pending, 2);
 
-    Start(PlaySubmission);
+    Start(PlayWithGameAssets);
     ASSERT_TRUE(WaitUntilNothingPending());
     EXPECT_EQ(Board(), std::vector<std::string>{fmt::format("{}:verified", run_->score)});
     EXPECT_EQ(store_->submissions()->CountSubmissions().rejected, 1);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"

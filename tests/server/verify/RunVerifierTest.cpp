@@ -24,7 +24,7 @@ RecordedBotRun* RunVerifierTest::run_ = nullptr;
 
 TEST_F(RunVerifierTest, AnHonestRunVerifiesAndAChangedClaimDoesNot) {
     ASSERT_GT(run_->score, 0);
-    RunVerdict honest = VerifyRun(run_->compressed, Honest());
+    RunVerdict honest = VerifyRun(run_->compressed, Honest(), kGameAssets);
     EXPECT_TRUE(honest.verified) << honest.reason;
     EXPECT_EQ(honest.frames, static_cast<long>(run_->replay.frames.size()));
 
@@ -33,7 +33,7 @@ TEST_F(RunVerifierTest, AnHonestRunVerifiesAndAChangedClaimDoesNot) {
     wave.wave -= 1;
     hero.hero = "pf";
     for (const RunClaim& claim : {score, wave, hero}) {
-        RunVerdict verdict = VerifyRun(run_->compressed, claim);
+        RunVerdict verdict = VerifyRun(run_->compressed, claim, kGameAssets);
         EXPECT_FALSE(verdict.verified) << claim.score << " " << claim.wave << " " << claim.hero;
         EXPECT_NE(verdict.reason.find("the post says"), std::string::npos) << verdict.reason;
     }
@@ -74,13 +74,13 @@ TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn
         {"too large inflated", run_->compressed, {1000, 500'000}, "size limit"},
     };
     for (const Case& c : cases) {
-        RunVerdict verdict = VerifyRun(c.bytes, Honest(), c.limits);
+        RunVerdict verdict = VerifyRun(c.bytes, Honest(), kGameAssets, c.limits);
         EXPECT_FALSE(verdict.verified) << c.name;
         EXPECT_FALSE(verdict.reason.empty()) << c.name;
         EXPECT_NE(verdict.reason.find(c.reason), std::string::npos)
             << c.name << ": " << verdict.reason;
     }
-    EXPECT_TRUE(VerifyRun(run_->compressed, Honest()).verified);
+    EXPECT_TRUE(VerifyRun(run_->compressed, Honest(), kGameAssets).verified);
 }
 
 TEST_F(RunVerifierTest, RunsPlayedSideBySideEachSeeTheirOwnGame) {
@@ -91,8 +91,9 @@ TEST_F(RunVerifierTest, RunsPlayedSideBySideEachSeeTheirOwnGame) {
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
         threads.emplace_back([&, i] {
             verdicts[i] = i % 2 == 0
-                              ? VerifyRun(run_->compressed, Honest())
-                              : VerifyRun(other.compressed, {other.score, other.wave, other.hero});
+                              ? VerifyRun(run_->compressed, Honest(), kGameAssets)
+                              : VerifyRun(other.compressed, {other.score, other.wave, other.hero},
+                                          kGameAssets);
         });
     }
     for (std::thread& thread : threads)
