@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -78,6 +79,26 @@ TEST(FormatGeneral, ShortestTextThatReadsBack) {
     EXPECT_EQ(FormatGeneral(1e-5f), "0.00001");
     EXPECT_EQ(FormatGeneral(-1.5e-30f), "-0.0000000000000000000000000000015");
     EXPECT_EQ(FormatGeneral(1e30f), "1000000015047466219876688855040");
+}
+
+TEST(ParseFloat, ReadsPlainDecimalsOnly) {
+    struct Case {
+        const char* text;
+        std::optional<float> expected;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5f},         {"-2", -2.0f},           {".5", 0.5f},
+        {"5.", 5.0f},          {"3e-2", 0.03f},         {"1E+3", 1000.0f},
+        {"0.1", 0.1f},  // the nearest float, as the compiler reads the literal
+        {"", std::nullopt},    {"-", std::nullopt},     {".", std::nullopt},
+        {"+1", std::nullopt},  {" 1", std::nullopt},    {"1 ", std::nullopt},
+        {"1e", std::nullopt},  {"1.2.3", std::nullopt}, {"inf", std::nullopt},
+        {"nan", std::nullopt}, {"0x10", std::nullopt},  {"1e39", std::nullopt},  // beyond a float
+        {"2px", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseFloat(c.text), c.expected) << '"' << c.text << '"';
+    }
 }
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
