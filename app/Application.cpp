@@ -13,26 +13,26 @@
 #include <vector>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "Scripts/UI/Game/FastForward.h"
-#include "Scripts/UI/Game/SocialLinks.h"
 #include "Version.h"
 #include "app/FrameDriver.h"
 #include "app/GameAssets.h"
 #include "app/HeadlessRun.h"
 #include "app/OnlineSetup.h"
+#include "app/PlayerSettings.h"
 #include "app/ReplayArchive.h"
 #include "app/ReplayPlayer.h"
+#include "app/RunRecorder.h"
 #include "app/RunRecording.h"
 #include "app/RunSetup.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
 #include "platform/os/FrameLoop.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/os/ProcessClock.h"
-#include "platform/os/SettingsFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DrawWorld.h"
 #include "platform/render/RasterDiskCache.h"
@@ -80,15 +80,19 @@ PreferenceStore OpenProfile(const Options& options) {
                                       : PreferenceStore(options.profileDir);
 }
 
-// Keeps a windowed run's replay: in --record's file if given, and always among the last runs.
-bool SaveWindowedRun(const Options& options, const Replay& recording) {
-    bool saved = options.record.empty() || WriteReplayFile(options.record, recording);
-    if (auto dir = ReplayArchiveDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
-        ArchiveReplay(*dir, recording);
-    } else {
-        log::Warn("neither XDG_STATE_HOME nor HOME is set, so this run's replay is not kept");
+// Keeps each ended run among the last runs.
+void ArchiveRuns(const std::vector<Replay>& runs) {
+    if (runs.empty()) {
+        return;
     }
-    return saved;
+    auto dir = ReplayArchiveDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    if (!dir) {
+        log::Warn("neither XDG_STATE_HOME nor HOME is set, so this run's replay is not kept");
+        return;
+    }
+    for (const Replay& run : runs) {
+        ArchiveReplay(*dir, run);
+    }
 }
 
 // Windowed starts load the pictures earlier starts rasterised; headless runs (bots, tests) neither
@@ -130,15 +134,22 @@ void FollowEditingField(World& world) {
 class WindowedRun {
   public:
     WindowedRun(const Options& options, World& world, AudioDevice& audio,
-                const std::filesystem::path& assets, const Replay* replay)
-        : options_(options), world_(world), audio_(audio), assets_(assets), replay_(replay) {}
+                const std::filesystem::path& assets, const Replay* replay,
+                const ReplaySetup* replaySetup)
+        : options_(options),
+          world_(world),
+          audio_(audio),
+          assets_(assets),
+          replay_(replay),
+          replaySetup_(replaySetup) {}
 
     // Opens the window and starts the run; the exit code when that failed.
     std::optional<int> Start(RasterCache rasters) {
-        // Without --size the window opens small enough for any desktop.
+        // Without --size the window opens at 1280x720, or smaller where the desktop is.
         window_ = Window::Open(replay_ ? "Floeguard (replay)" : "Floeguard",
                                options_.sizeGiven ? options_.width : kWindowWidth,
-                               options_.sizeGiven ? options_.height : kWindowHeight);
+                               options_.sizeGiven ? options_.height : kWindowHeight,
+                               !replay_ && !options_.sizeGiven);
         if (!window_) {
             log::Error("run with --headless where there is no display");
             return 1;
@@ -157,21 +168,22 @@ class WindowedRun {
             replay_ ? Vec2{static_cast<float>(options_.width), static_cast<float>(options_.height)}
                     : renderer_->OutputSize());
         window_->onTextInput = [this](const std::string& text) { typed_ += text; };
+        ReplayHeader header;
         if (!replay_) {
-            recording_.header = RecordingHeader(options_, world_, *world_.services().prefs);
+            header = RecordingHeader(options_, world_, *world_.services().prefs);
         }
-        bool started = replay_ ? StartReplayedRun(world_, options_)
+        bool started = replay_ ? StartReplayedRun(world_, *replaySetup_)
                                : StartScene(world_, options_) && SummonDefenders(world_, options_);
         if (!started) {
             return 2;
         }
-        driver_.emplace(world_, replay_ ? nullptr : &recording_);
         if (!replay_) {
-            world_.services().recording = &recording_;
+            recorder_.emplace(world_, options_, std::move(header));
             // Only a player at the screen opens links; a replay shows the clicks and opens
             // nothing.
             world_.services().openLink = [](const std::string& url) { OpenLink(url); };
         }
+        driver_.emplace(world_, recorder_ ? &*recorder_ : nullptr);
         last_ = SDL_GetPerformanceCounter();
         return std::nullopt;
     }
@@ -204,6 +216,7 @@ class WindowedRun {
             world_.SetScreenSize(renderer_->OutputSize());
             driver_->DisplayFrame(QuantizeFrameSeconds(std::min(elapsed, kLongestFrame)),
                                   std::exchange(typed_, {}));
+            ArchiveRuns(recorder_->TakeEnded());
         }
         typed_.clear();
         FollowEditingField(world_);
@@ -223,16 +236,20 @@ class WindowedRun {
         return true;
     }
 
-    // After the last frame: the figures, the replay and the closing screenshot.
+    // After the last frame: the figures, the replays and the closing screenshot.
     int Finish() {
         if (options_.report) {
             PrintFrameTimes(stdout, frameSeconds_, firstFrameSeconds_);
             PrintReport(options_, world_);
         }
         world_.services().trace = nullptr;
-        world_.services().recording = nullptr;
-        if (!replay_ && !SaveWindowedRun(options_, recording_)) {
-            return 1;
+        if (recorder_) {
+            // --record keeps the last run; every run is kept among the last runs.
+            Replay kept = recorder_->Close();
+            ArchiveRuns(recorder_->TakeEnded());
+            if (!options_.record.empty() && !WriteReplayFile(options_.record, kept)) {
+                return 1;
+            }
         }
         if (!options_.screenshot.empty()) {
             // The last frame once more, however the run ended: nothing has moved since it was
@@ -251,11 +268,12 @@ class WindowedRun {
     AudioDevice& audio_;
     std::filesystem::path assets_;
     const Replay* replay_;
+    const ReplaySetup* replaySetup_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<EventTrace> trace_;
     std::string typed_;
-    Replay recording_;
+    std::optional<RunRecorder> recorder_;
     std::optional<FrameDriver> driver_;
     Input viewer_;  // a replay's viewer only speeds it up; the world sees the recorded input
     int viewerSpeed_ = 1;
@@ -270,12 +288,12 @@ class WindowedRun {
 
 // Everything a windowed run lives on, in the order it is made and (backwards) unmade.
 struct Session {
-    Session(const Options& options, std::optional<Replay> played, std::filesystem::path assets,
-            SettingsFile readSettings)
+    Session(const Options& options, std::optional<Replay> played, ReplaySetup setup,
+            std::filesystem::path assets)
         : options(options),
           replay(std::move(played)),
+          replaySetup(std::move(setup)),
           assets(std::move(assets)),
-          settings(std::move(readSettings)),
           // The pictures a window's first frame needs load meanwhile, as far as earlier starts
           // know them.
           rasters(OpenRasterCache(this->assets)),
@@ -284,6 +302,7 @@ struct Session {
           audio(MakeGameSoundBank(), AudioOutput::Background),
           // A replay never touches the player's profile: it plays on the values it carries.
           prefs(replay ? PreferenceStore::OpenInMemory() : OpenProfile(options)),
+          settings(ReadPlayerSettings()),
           skeletons(this->assets),
           world(options.seed) {
         if (replay) {
@@ -297,17 +316,18 @@ struct Session {
         // After the world: it leaves first, and the world never steps again by then. A replay
         // never goes online: its score was posted when it was played.
         if (!replay) {
-            online = StartOnlineServices(world, options, prefs, settings);
+            online = StartOnlineServices(world, options, prefs);
         }
     }
 
     Options options;
     std::optional<Replay> replay;
+    ReplaySetup replaySetup;
     std::filesystem::path assets;
-    SettingsFile settings;
     RasterCache rasters;
     AudioDevice audio;
     PreferenceStore prefs;
+    const SettingsFile settings;
     SkeletonDataCache skeletons;
     World world;
     std::unique_ptr<OnlineServices> online;
@@ -322,42 +342,39 @@ int Run(const Options& commandLine) {
         log::Error("{}", assets.error);
         return 2;
     }
-    // Read once, here: whatever is wrong with the file is said now, not first at a click.
-    SettingsFile settings = SettingsFile::Read(SettingsFile::DefaultPath());
-    SocialLinks::From(&settings);
     if (commandLine.headless) {
         HeadlessExtras extras{
             [&](World& world, const Options& options) {
                 return SaveScreenshot(world, options, assets.path);
             },
-            [&settings](World& world, const Options& options, const PreferenceStore& prefs) {
-                return std::shared_ptr<void>(StartOnlineServices(world, options, prefs, settings));
+            [](World& world, const Options& options, const PreferenceStore& prefs) {
+                return std::shared_ptr<void>(StartOnlineServices(world, options, prefs));
             }};
         return RunHeadlessGame(commandLine, assets.path, extras);
     }
     Options options = commandLine;
     std::optional<Replay> replay;
+    ReplaySetup replaySetup;
     if (!commandLine.replay.empty()) {
         ReplayReadResult read = ReadReplayFile(commandLine.replay, kVersion);
-        ReplaySetup setup;
         if (read.ok()) {
-            setup = SetupFromReplay(read.replay.header, commandLine);
+            replaySetup = SetupFromReplay(read.replay.header, commandLine);
         }
-        if (!read.ok() || !setup.error.empty()) {
+        if (!read.ok() || !replaySetup.error.empty()) {
             log::Error("cannot play the replay {}: {}", commandLine.replay,
-                       read.ok() ? setup.error : read.message);
+                       read.ok() ? replaySetup.error : read.message);
             return 2;
         }
-        options = setup.options;
-        options.width = static_cast<int>(setup.screenSize.x);
-        options.height = static_cast<int>(setup.screenSize.y);
+        options = replaySetup.options;
+        options.width = static_cast<int>(replaySetup.screenSize.x);
+        options.height = static_cast<int>(replaySetup.screenSize.y);
         replay = std::move(read.replay);
     }
     auto session =
-        std::make_shared<Session>(options, std::move(replay), assets.path, std::move(settings));
+        std::make_shared<Session>(options, std::move(replay), std::move(replaySetup), assets.path);
     session->windowed = std::make_unique<WindowedRun>(
         session->options, session->world, session->audio, session->assets,
-        session->replay ? &*session->replay : nullptr);
+        session->replay ? &*session->replay : nullptr, &session->replaySetup);
     if (std::optional<int> failed = session->windowed->Start(std::move(session->rasters))) {
         return *failed;
     }

@@ -26,6 +26,7 @@ struct Options {
     bool sizeGiven = false;                // a window opens at width x height only when asked
     std::string scene;                     // empty: the first scene of the build order
     bool untilGameOver = false;            // headless: stop when the run ends
+    int runs = 1;                          // headless: runs in a row, each from the replay button
     bool report = false;                   // print the run's numbers as JSON at the end
     std::string trace;                     // write one JSON line per game event here
     bool bot = false;                      // the hero is played automatically

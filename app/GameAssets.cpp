@@ -29,14 +29,17 @@ std::vector<std::string> RequiredGameAssets() {
 
 AssetRoot FindGameAssets(const std::filesystem::path& flag) {
     const char* environment = std::getenv(kAssetsVariable);
-    return FindAssetRoot({.flag = flag,
-                          .environmentName = kAssetsVariable,
-                          .environment = environment != nullptr ? environment : "",
-                          .executable = RunningExecutable(),
-                          .buildDir = FG_BUILD_DIR,
-                          .buildTreeRoot = FG_BUILD_TREE_ASSETS,
-                          .installed = FG_INSTALLED_ASSETS,
-                          .required = RequiredGameAssets()});
+    const std::filesystem::path executable = RunningExecutable();
+    // Each program's package carries its own copy: share/floeguard, share/floeguard-server.
+    return FindAssetRoot(
+        {.flag = flag,
+         .environmentName = kAssetsVariable,
+         .environment = environment != nullptr ? environment : "",
+         .executable = executable,
+         .buildDir = FG_BUILD_DIR,
+         .buildTreeRoot = FG_BUILD_TREE_ASSETS,
+         .installed = std::filesystem::path(FG_INSTALLED_DATA) / executable.filename() / "assets",
+         .required = RequiredGameAssets()});
 }
 
 }  // namespace fg::app

@@ -15,8 +15,9 @@ inline constexpr const char* kAssetsVariable = "FLOEGUARD_ASSETS";
 std::vector<std::string> RequiredGameAssets();
 
 // The game's art and skeletons: --assets (`flag`), else $FLOEGUARD_ASSETS, else for a program in
-// its build tree the source tree's assets/, else the installed share/floeguard/assets beside the
-// program's bin/. The game and the server's verifier both start only on a complete root.
+// its build tree the source tree's assets/, else the installed share/PROGRAM/assets beside the
+// program's bin/ (share/floeguard/assets for the game). The game and the server's verifier both
+// start only on a complete root.
 AssetRoot FindGameAssets(const std::filesystem::path& flag);
 
 }  // namespace fg::app

@@ -6,21 +6,25 @@
 #include <utility>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
+#include "Scripts/UI/GameOverUIManager.h"
 #include "Version.h"
 #include "app/Bot.h"
 #include "app/FrameDriver.h"
 #include "app/PerkBot.h"
+#include "app/PlayerSettings.h"
 #include "app/ReplayPlayer.h"
+#include "app/RunRecorder.h"
 #include "app/RunRecording.h"
 #include "app/RunReport.h"
 #include "app/RunSetup.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/trace/EventTrace.h"
+#include "platform/ui/Button.h"
 #include "platform/util/Log.h"
 
 namespace fg::app {
@@ -50,6 +54,31 @@ bool SaveScreenshot(const ScreenshotSaver& screenshot, World& world, const Optio
         return false;
     }
     return screenshot(world, options);
+}
+
+// Starts the next run as a player would: taps the game-over panel's replay button, a frame
+// down and a frame up, and waits the frames the panel takes to let it be pressed.
+bool PlayAgain(World& world, FrameDriver& driver, float frame) {
+    constexpr int kFramesToWait = 600;
+    auto newRun = [] { return GameManager::control && !GameManager::control->isGameOver(); };
+    for (int i = 0; i < kFramesToWait && !newRun(); ++i) {
+        auto* panel = world.FindComponent<GameOverUIManager>();
+        auto* button =
+            panel && panel->ReplayButton ? panel->ReplayButton->GetComponent<Button>() : nullptr;
+        Input& input = world.input();
+        if (button != nullptr && button->interactable()) {
+            Rect r = button->ScreenRect();
+            input.pointerPosition = {r.x + r.w / 2, r.y + r.h / 2};
+            input.pointerHeld = input.pointerPressed = !input.pointerHeld;
+            input.pointerReleased = !input.pointerHeld;
+        }
+        driver.WorldFrame(frame, {});
+    }
+    if (!newRun()) {
+        log::Error("--runs: the game-over panel's replay button started no new run");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -124,8 +153,7 @@ int RunHeadless(const Options& options, World& world, const ScreenshotSaver& scr
     if (!OpenTrace(options, world, trace)) {
         return 1;
     }
-    Replay recording;
-    recording.header = RecordingHeader(options, world, *world.services().prefs);
+    ReplayHeader header = RecordingHeader(options, world, *world.services().prefs);
     if (!StartScene(world, options) || !SummonDefenders(world, options)) {
         return 2;
     }
@@ -138,22 +166,29 @@ int RunHeadless(const Options& options, World& world, const ScreenshotSaver& scr
     // stays fixed, so the run is the same).
     std::vector<float> stepSeconds;
     // A run that goes online is recorded too: its post carries the replay the server verifies.
-    const bool recorded = !options.record.empty() || !options.backendUrl.empty();
-    FrameDriver driver(world, recorded ? &recording : nullptr);
-    if (recorded) {
-        world.services().recording = &recording;
+    std::optional<RunRecorder> recorder;
+    if (!options.record.empty() || !options.backendUrl.empty()) {
+        recorder.emplace(world, options, std::move(header));
     }
-    for (long i = 0; i < frames && !RunIsOver(options) && !world.quitRequested(); ++i) {
-        auto start = std::chrono::steady_clock::now();
-        driver.WorldFrame(frame, {});
-        if (options.report) {
-            stepSeconds.push_back(
-                std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
+    FrameDriver driver(world, recorder ? &*recorder : nullptr);
+    long played = 0;
+    for (int runsLeft = options.runs;;) {
+        for (; played < frames && !RunIsOver(options) && !world.quitRequested(); ++played) {
+            auto start = std::chrono::steady_clock::now();
+            driver.WorldFrame(frame, {});
+            if (options.report) {
+                stepSeconds.push_back(
+                    std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
+            }
         }
-    }
-    if (RunIsOver(options)) {
+        if (!RunIsOver(options)) {
+            break;
+        }
         // The game-over panel opened in that frame; its components start in the next one.
         driver.WorldFrame(frame, {});
+        if (--runsLeft == 0 || !PlayAgain(world, driver, frame)) {
+            break;
+        }
     }
     // On stderr: stdout keeps the report alone, the same for every run of a seed and for the
     // run's replay.
@@ -162,9 +197,11 @@ int RunHeadless(const Options& options, World& world, const ScreenshotSaver& scr
     }
     PrintReport(options, world);
     world.services().trace = nullptr;
-    world.services().recording = nullptr;
-    if (!options.record.empty() && !WriteReplayFile(options.record, recording)) {
-        return 1;
+    if (recorder) {
+        Replay kept = recorder->Close();
+        if (!options.record.empty() && !WriteReplayFile(options.record, kept)) {
+            return 1;
+        }
     }
     return SaveScreenshot(screenshot, world, options) ? 0 : 1;
 }
@@ -206,6 +243,7 @@ int RunHeadlessGame(const Options& options, const std::filesystem::path& assets,
         return 2;
     }
     // Declared before the world, so they outlive every object that refers to them.
+    const SettingsFile settings = ReadPlayerSettings();
     SilentSoundOutput audio(MakeGameSoundBank());
     PreferenceStore prefs = options.profileDir.empty() ? PreferenceStore::OpenDefault()
                                                        : PreferenceStore(options.profileDir);
@@ -214,6 +252,7 @@ int RunHeadlessGame(const Options& options, const std::filesystem::path& assets,
     world.services().skeletons = &skeletons;
     world.services().prefs = &prefs;
     world.services().audio = &audio;
+    world.services().settings = &settings;
     RegisterScenes(world);
     // Declared after the world: it leaves first, and the world never steps again by then.
     std::shared_ptr<void> online =

@@ -14,7 +14,6 @@
 
 namespace fg {
 class PreferenceStore;
-class SettingsFile;
 class World;
 }  // namespace fg
 
@@ -45,9 +44,8 @@ class OnlineServices {
 // nothing while no run is recorded or when the run summoned defenders.
 std::optional<online::HttpBackendClient::RunEvidence> RunEvidence(World& world);
 
-// What Run sets up from the options and the settings file: nothing when offline.
+// What Run sets up from the options and the world's settings file: nothing when offline.
 std::unique_ptr<OnlineServices> StartOnlineServices(World& world, const Options& options,
-                                                    const PreferenceStore& profile,
-                                                    const SettingsFile& settings);
+                                                    const PreferenceStore& profile);
 
 }  // namespace fg::app

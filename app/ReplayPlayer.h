@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/RunRecording.h"
 #include "platform/replay/ReplayFile.h"
 
 namespace fg {
@@ -43,7 +44,8 @@ ReplayResult PlayReplayFileHeadless(const std::filesystem::path& path,
                                     const HeadlessPlayback& playback);
 
 // Starts the run a replay's setup describes: its scene, its bots and its summoned defenders,
-// on a world whose profile already holds the replay's values.
-bool StartReplayedRun(World& world, const Options& options);
+// or the state it began from in the middle of a session, on a world whose profile already
+// holds the replay's values.
+bool StartReplayedRun(World& world, const ReplaySetup& setup);
 
 }  // namespace fg::app

@@ -118,7 +118,7 @@ Button& SettingsTextButton(World& world, GameObject& parent, std::string name, V
         ui::FillWidget<RichLabel>(world, button.gameObject(), "Caption", 24, 10, 24, 20);
     text.text = std::string(caption);
     text.fontSize = 40;
-    text.color = Color::Rgb(0x0d3054);
+    text.color = kit::kGoldInk;
     auto& feel = button.gameObject().AddComponent<SettingsButton>();
     feel.Text = &text;
     button.onPointerDown.Subscribe(feel, [&feel] { feel.OnPressDown(); });

@@ -55,14 +55,15 @@ constexpr const char* kFindEntrySql =
     " WHERE board = {board} AND player_id = {player}";
 // Two seeks on the rank index, the rest of the key's score and then the lower scores; the
 // second runs only when the first gave too few rows. One condition with OR would scan a tie.
-constexpr const char* kPageFromSql =
+constexpr const char* kPageFromLiteralSql =
     "(SELECT player_id, score, extra_data, verified, entry_id, achieved_order FROM scores"
-    "  WHERE board = $1 AND score = $2 AND achieved_order >= $3 ORDER BY achieved_order"
-    "  LIMIT $4)"
+    "  WHERE board = {board} AND score = {score} AND achieved_order >= {order}"
+    "  ORDER BY achieved_order LIMIT {count})"
     " UNION ALL"
     " (SELECT player_id, score, extra_data, verified, entry_id, achieved_order FROM scores"
-    "  WHERE board = $1 AND score < $2 ORDER BY score DESC, achieved_order LIMIT $4)"
-    " LIMIT $4";
+    "  WHERE board = {board} AND score < {score} ORDER BY score DESC, achieved_order"
+    "  LIMIT {count})"
+    " LIMIT {count}";
 // The oldest transaction still running: every one before it has ended, so whatever they wrote
 // is in this snapshot, and the next read need only look at changes from it on.
 constexpr const char* kHorizonSql = "SELECT pg_snapshot_xmin(pg_current_snapshot())::text::bigint";
@@ -86,7 +87,10 @@ void PrepareStatements(pqxx::connection& connection) {
     // written in key order: two groups locking the same rows in one order cannot deadlock.
     connection.prepare("take_orders",
                        "SELECT nextval('score_order') AS o FROM generate_series(1, $1) ORDER BY o");
-    connection.prepare("read_page_from", kPageFromSql);
+    connection.prepare(
+        "read_page_from",
+        fmt::format(kPageFromLiteralSql, fmt::arg("board", "$1"), fmt::arg("score", "$2"),
+                    fmt::arg("order", "$3"), fmt::arg("count", "$4")));
     connection.prepare("rank_changes", fmt::format("{} WHERE changed_in >= $1", kRankColumnsSql));
     connection.prepare("find_entry", fmt::format(kFindEntrySql, fmt::arg("board", "$1"),
                                                  fmt::arg("player", "$2")));
@@ -294,15 +298,37 @@ std::vector<SubmitResult> PostgresStore::SubmitScores(const std::vector<ScorePos
 std::vector<StoredEntry> PostgresStore::ReadPageFrom(const std::string& board,
                                                      std::optional<RankKey> from,
                                                      std::int32_t count) {
-    // From the top is from the highest score there can be.
-    RankKey start = from.value_or(RankKey{std::numeric_limits<std::int32_t>::max(),
-                                          std::numeric_limits<std::int64_t>::min()});
+    RankKey start = from.value_or(kBeforeEveryKey);
     return Lease(*this).Run([&](pqxx::connection& connection) {
         pqxx::nontransaction work(connection);
         std::vector<StoredEntry> page;
         for (const pqxx::row& row : work.exec_prepared("read_page_from", board, start.score,
                                                        std::int64_t{start.order}, count))
             page.push_back(EntryFromRow(row[0].as<std::string>(), row, 1));
+        return page;
+    });
+}
+
+PageWithEntry PostgresStore::ReadPageAndEntry(const std::string& board, std::optional<RankKey> from,
+                                              std::int32_t count, const std::string& playerId) {
+    RankKey start = from.value_or(kBeforeEveryKey);
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        PageWithEntry page;
+        // Both statements go out at once: a signed read waits for one round trip.
+        pqxx::pipeline pipeline(work);
+        auto own = pipeline.insert(fmt::format(kFindEntrySql, fmt::arg("board", work.quote(board)),
+                                               fmt::arg("player", work.quote(playerId))));
+        auto rows = pipeline.insert(
+            fmt::format(kPageFromLiteralSql, fmt::arg("board", work.quote(board)),
+                        fmt::arg("score", start.score),
+                        fmt::arg("order", std::int64_t{start.order}), fmt::arg("count", count)));
+        pqxx::result found = pipeline.retrieve(own);
+        if (!found.empty())
+            page.own = EntryFromRow(playerId, found[0]);
+        for (const pqxx::row& row : pipeline.retrieve(rows))
+            page.rows.push_back(EntryFromRow(row[0].as<std::string>(), row, 1));
+        pipeline.complete();
         return page;
     });
 }

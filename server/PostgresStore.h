@@ -30,6 +30,8 @@ class PostgresStore final : public RecordStore, public SubmissionStore {
                                          const std::string& playerId) override;
     std::vector<StoredEntry> ReadPageFrom(const std::string& board, std::optional<RankKey> from,
                                           std::int32_t count) override;
+    PageWithEntry ReadPageAndEntry(const std::string& board, std::optional<RankKey> from,
+                                   std::int32_t count, const std::string& playerId) override;
     void AddEvents(const std::string& playerId, const std::string& environment,
                    std::int64_t receivedAt,
                    const std::vector<wire::AnalyticsEventDTO>& events) override;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct RankKey {
     std::int64_t order = 0;
 };
 #pragma pack(pop)
+
+// Ranks before every entry: the highest score there can be, and orders count from 1.
+inline constexpr RankKey kBeforeEveryKey{std::numeric_limits<std::int32_t>::max(), 0};
 
 inline bool RanksBefore(RankKey a, RankKey b) {
     return a.score != b.score ? a.score > b.score : a.order < b.order;

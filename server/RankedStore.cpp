@@ -102,27 +102,35 @@ void RankedStore::Rank(const std::string& board, std::vector<StoredEntry>& rows,
     });
 }
 
+bool RankedStore::OlderThanIndexed(const std::string& board, const StoredEntry& entry) {
+    return index_.Read(board, [&](const RankIndex::Board& ranks) {
+        auto known = ranks.KeyOf(entry.entryId);
+        return known && known->score > entry.score;
+    });
+}
+
 std::optional<StoredEntry> RankedStore::OwnEntry(const std::string& board,
                                                  const std::string& playerId) {
     std::optional<StoredEntry> own = records_->FindEntry(board, playerId);
     // A read that raced a commit of the same entry may find the state before it: once more,
     // now that the commit the index saw is on the disk.
-    bool older = own && index_.Read(board, [&](const RankIndex::Board& ranks) {
-        auto known = ranks.KeyOf(own->entryId);
-        return known && known->score > own->score;
-    });
-    return older ? records_->FindEntry(board, playerId) : own;
+    return own && OlderThanIndexed(board, *own) ? records_->FindEntry(board, playerId) : own;
+}
+
+std::optional<std::optional<RankKey>> RankedStore::PageStart(const std::string& board,
+                                                             std::int32_t first) {
+    if (first == 0)
+        return std::optional<RankKey>();
+    auto key = index_.Read(board, [&](const RankIndex::Board& ranks) { return ranks.At(first); });
+    if (!key)
+        return std::nullopt;
+    return key;
 }
 
 std::vector<StoredEntry> RankedStore::RowsFrom(const std::string& board, std::int32_t first,
                                                std::int32_t count) {
-    std::optional<RankKey> from;
-    if (first > 0) {
-        from = index_.Read(board, [&](const RankIndex::Board& ranks) { return ranks.At(first); });
-        if (!from)
-            return {};
-    }
-    return records_->ReadPageFrom(board, from, count);
+    auto start = PageStart(board, first);
+    return start ? records_->ReadPageFrom(board, *start, count) : std::vector<StoredEntry>();
 }
 
 std::vector<StoredEntry> RankedStore::ReadPage(const std::string& board, std::int32_t first,
@@ -143,8 +151,13 @@ std::optional<StoredEntry> RankedStore::FindEntry(const std::string& board,
 PageWithEntry RankedStore::ReadPageFor(const std::string& board, std::int32_t first,
                                        std::int32_t count, const std::string& playerId) {
     PageWithEntry page;
-    page.own = OwnEntry(board, playerId);
-    page.rows = RowsFrom(board, first, count);
+    if (auto start = PageStart(board, first)) {
+        page = records_->ReadPageAndEntry(board, *start, count, playerId);
+        if (page.own && OlderThanIndexed(board, *page.own))
+            page.own = records_->FindEntry(board, playerId);
+    } else {
+        page.own = OwnEntry(board, playerId);
+    }
     Rank(board, page.rows, &page.own);
     return page;
 }

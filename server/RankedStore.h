@@ -52,6 +52,11 @@ class RankedStore final : public Store {
     SubmissionStore* submissions() override { return records_->submissions(); }
 
   private:
+    // The entry is in an older state than the one the index holds.
+    bool OlderThanIndexed(const std::string& board, const StoredEntry& entry);
+    // The key a page from rank `first` + 1 starts at (none: from the top); nothing past the end
+    // of the board.
+    std::optional<std::optional<RankKey>> PageStart(const std::string& board, std::int32_t first);
     // The caller's entry, newer than or as new as what the index holds.
     std::optional<StoredEntry> OwnEntry(const std::string& board, const std::string& playerId);
     // Rows from the index's key at `first`; empty past the end of the board.

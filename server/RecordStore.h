@@ -32,6 +32,9 @@ class RecordStore {
     virtual std::vector<StoredEntry> ReadPageFrom(const std::string& board,
                                                   std::optional<RankKey> from,
                                                   std::int32_t count) = 0;
+    // ReadPageFrom and FindEntry together, in one round trip to the database where it has them.
+    virtual PageWithEntry ReadPageAndEntry(const std::string& board, std::optional<RankKey> from,
+                                           std::int32_t count, const std::string& playerId) = 0;
     virtual void AddEvents(const std::string& playerId, const std::string& environment,
                            std::int64_t receivedAt,
                            const std::vector<wire::AnalyticsEventDTO>& events) = 0;

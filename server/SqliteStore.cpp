@@ -193,10 +193,9 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScorePost>
 std::vector<StoredEntry> SqliteStore::ReadPageFrom(const std::string& board,
                                                    std::optional<RankKey> from,
                                                    std::int32_t count) {
-    // From the top is from the highest score there can be. Two seeks on the rank index: the
+    // Two seeks on the rank index: the
     // rest of the key's score, then the lower scores; one query with OR would scan a tie.
-    RankKey start = from.value_or(RankKey{std::numeric_limits<std::int32_t>::max(),
-                                          std::numeric_limits<std::int64_t>::min()});
+    RankKey start = from.value_or(kBeforeEveryKey);
     std::lock_guard lock(mutex_);
     static const std::string ties = fmt::format(
         "SELECT {} FROM scores WHERE board = ?1 AND score = ?2 AND achieved_order >= ?3"
@@ -229,6 +228,15 @@ std::vector<StoredEntry> SqliteStore::ReadPageFrom(const std::string& board,
         if (rc != SQLITE_DONE)
             Fail("reading a page");
     }
+    return page;
+}
+
+PageWithEntry SqliteStore::ReadPageAndEntry(const std::string& board, std::optional<RankKey> from,
+                                            std::int32_t count, const std::string& playerId) {
+    // In the process: two calls cost no more than one.
+    PageWithEntry page;
+    page.rows = ReadPageFrom(board, from, count);
+    page.own = FindEntry(board, playerId);
     return page;
 }
 

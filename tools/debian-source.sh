@@ -38,43 +38,8 @@ exec 9>"$state/lock"
 flock 9
 [ -d "$dest" ] && exit 0
 
-# The machine's Debian archive entries, as deb-src lines: one-line lists and deb822 .sources
-# files alike. Third-party repositories are left out (they rarely publish sources).
-debian_source_lines() {
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk '$1 == "deb" && /debian/ { $1 = "deb-src"; print }' "$f"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk '
-      function flush(   i, n, s) {
-        if (types ~ /(^| )deb( |$)/ && uris ~ /debian/ && enabled != "no") {
-          n = split(suites, s, " ")
-          for (i = 1; i <= n; i++)
-            print "deb-src" (signed != "" ? " [signed-by=" signed "]" : "") " " uris " " s[i] " " components
-        }
-        types = uris = suites = components = signed = enabled = ""
-      }
-      /^[[:space:]]*#/ { next }
-      /^[[:space:]]*$/ { flush(); next }
-      {
-        key = tolower($1); sub(/:$/, "", key)
-        value = $0; sub(/^[^:]*:[[:space:]]*/, "", value)
-        if (key == "types") types = value
-        else if (key == "uris") uris = value
-        else if (key == "suites") suites = value
-        else if (key == "components") components = value
-        else if (key == "signed-by") signed = value
-        else if (key == "enabled") enabled = tolower(value)
-      }
-      END { flush() }
-    ' "$f"
-  done
-}
-
-debian_source_lines | sort -u >"$state/sources.list.new"
+source "$(dirname "$0")/debian-archive.sh"
+debian_archive_lines deb-src | sort -u >"$state/sources.list.new"
 if [ ! -s "$state/sources.list.new" ]; then
   echo "$0: no Debian archive found in /etc/apt/sources.list or /etc/apt/sources.list.d" >&2
   exit 1

@@ -36,7 +36,6 @@ class AudioSource : public Component {
     bool playing_ = false;
     bool looping_ = false;
     double endTime_ = 0;  // on the scaled game clock
-    bool reportedUnknown_ = false;
 };
 
 }  // namespace fg

@@ -63,6 +63,20 @@ struct WorldServices {
     std::function<void(const std::string& url)> openLink;
 };
 
+// What the course of a scene built now depends on besides its input: the clocks, the random
+// source and the counters that number objects and stamp moves. A run that begins in the middle
+// of a session carries it, so that its replay can begin where the run did.
+struct WorldState {
+    Time time;
+    double fixedAccumulator = 0;
+    std::uint64_t random = 0;
+    std::uint64_t nextObjectId = 1;
+    std::uint64_t nextComponentSeq = 1;
+    std::uint64_t transformClock = 0;
+
+    bool operator==(const WorldState&) const = default;
+};
+
 // The engine: scene objects, scenes, time, timed sequences, physics, input and random numbers.
 // One frame: see docs/architecture.md.
 class World {
@@ -119,12 +133,21 @@ class World {
     int SceneIndex(std::string_view name) const;
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
     const std::string& sceneName(int buildIndex) const { return scenes_.at(buildIndex).name; }
+    // Outside a frame the scene is built at once; asked during a frame, it switches at the
+    // frame's end, where background loads switch too, so every scene begins between frames.
     bool LoadScene(std::string_view name);
     bool LoadScene(int buildIndex);
     std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
     std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex);
     int activeSceneIndex() const { return activeScene_; }
     std::string activeSceneName() const;
+
+    // Told of every scene build, with its build index, before the old scene goes.
+    std::function<void(int buildIndex)> onSceneBuild;
+
+    WorldState State() const;
+    // Only between frames, before a scene is built from it.
+    void RestoreState(const WorldState& state);
 
     // Asks the app to close after this frame (a quit button with no scene to go back to).
     void RequestQuit() { quitRequested_ = true; }
@@ -184,6 +207,8 @@ class World {
     std::deque<Template> sceneTemplates_;
     int activeScene_ = -1;
     int pendingAsyncScene_ = -1;
+    int pendingScene_ = -1;  // asked for during a frame
+    bool stepping_ = false;
     int asyncFramesLeft_ = 0;
     std::shared_ptr<SceneLoad> pendingLoad_;
 };

@@ -13,7 +13,7 @@ namespace fg {
 // first, a shape whose every cell is covered can be left undrawn: nothing of it would show.
 class OcclusionGrid {
   public:
-    static constexpr int kCell = 4;  // pixels a side
+    static constexpr int kCell = 2;  // pixels a side
 
     // An empty grid over an output of `width` x `height` pixels.
     void Reset(int width, int height);

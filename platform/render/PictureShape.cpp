@@ -339,6 +339,30 @@ std::array<SDL_FPoint, 4> PlaceArea(SDL_FRect area, const std::array<SDL_Vertex,
             Position(corners, {right, bottom}), Position(corners, {area.x, bottom})};
 }
 
+void PlaceRectangle(SDL_FPoint topLeft, SDL_FPoint bottomRight,
+                    const std::array<SDL_Vertex, 4>& corners, std::vector<SDL_Vertex>& out) {
+    PictureShape rectangle;
+    rectangle.points = {
+        topLeft, {bottomRight.x, topLeft.y}, bottomRight, {topLeft.x, bottomRight.y}};
+    PlaceShape(rectangle, corners, out);
+}
+
+std::array<SDL_FPoint, 2> Strips(SDL_FRect area, int first, int last, int count, bool down) {
+    auto edge = [&](float from, float length, int i) {
+        if (i == 0) {
+            return from;
+        }
+        return i == count ? from + length
+                          : from + length * static_cast<float>(i) / static_cast<float>(count);
+    };
+    if (down) {
+        return {SDL_FPoint{area.x, edge(area.y, area.h, first)},
+                SDL_FPoint{area.x + area.w, edge(area.y, area.h, last)}};
+    }
+    return {SDL_FPoint{edge(area.x, area.w, first), area.y},
+            SDL_FPoint{edge(area.x, area.w, last), area.y + area.h}};
+}
+
 void PlaceShape(const PictureShape& shape, const std::array<SDL_Vertex, 4>& corners,
                 std::vector<SDL_Vertex>& out) {
     const auto& c = corners;

@@ -47,5 +47,14 @@ void PlaceShape(const PictureShape& shape, const std::array<SDL_Vertex, 4>& corn
 // Where the (s, t) rectangle `area` of the picture lands on the quad, corners in the quad's
 // order.
 std::array<SDL_FPoint, 4> PlaceArea(SDL_FRect area, const std::array<SDL_Vertex, 4>& corners);
+// The (s, t) rectangle from `topLeft` to `bottomRight` as four vertices (top-left, top-right,
+// bottom-right, bottom-left), with texture coordinates and colour.
+void PlaceRectangle(SDL_FPoint topLeft, SDL_FPoint bottomRight,
+                    const std::array<SDL_Vertex, 4>& corners, std::vector<SDL_Vertex>& out);
+
+// Strips `first` to `last` (excluded) of `count` equal strips of `area`, side by side across it
+// or stacked down it, as their top-left and bottom-right corners. Strips meeting share their
+// edge bit for bit; the first and last keep the area's own edges.
+std::array<SDL_FPoint, 2> Strips(SDL_FRect area, int first, int last, int count, bool down);
 
 }  // namespace fg

@@ -15,6 +15,10 @@ namespace {
 
 constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 constexpr Color kPlaceholderColor{1, 0, 1, 1};
+// A picture drawn as one band and partly painted over is tested in this many strips across it
+// and down it; the strips left to draw join into rectangles. Walkers overlap by a third of a
+// part or so, and each rectangle costs as much as filling a few hundred pixels.
+constexpr int kStrips = 4;
 
 Uint8 ToByte(float channel) {
     return static_cast<Uint8>(Clamp01(channel) * 255.0f + 0.5f);
@@ -326,10 +330,56 @@ void Renderer::AddQuad(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& co
     batch_.Add(texture, placed_, shown_);
 }
 
+void Renderer::AddStrips(const WorldQuad& quad) {
+    SDL_FRect area = quad.shape->bands[0].area;
+    for (int first = 0; first < kStrips;) {
+        if ((quad.hiddenStrips >> first & 1) != 0) {
+            ++first;
+            continue;
+        }
+        int last = first + 1;
+        while (last < kStrips && (quad.hiddenStrips >> last & 1) == 0) {
+            ++last;
+        }
+        auto [topLeft, bottomRight] = Strips(area, first, last, kStrips, quad.stripsDown);
+        placed_.clear();
+        PlaceRectangle(topLeft, bottomRight, quad.corners, placed_);
+        batch_.Add(quad.texture, placed_, kQuadIndices);
+        first = last;
+    }
+}
+
 void Renderer::DrawWorldQuads(std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
         const WorldQuad& quad = worldQuads_[i];
-        AddQuad(quad.texture, quad.corners, quad.shape, quad.hiddenBands);
+        if (quad.hiddenStrips != 0) {
+            AddStrips(quad);
+        } else {
+            AddQuad(quad.texture, quad.corners, quad.shape, quad.hiddenBands);
+        }
+    }
+}
+
+void Renderer::FindHiddenStrips(WorldQuad& quad) const {
+    SDL_FRect area = quad.shape->bands[0].area;
+    int bestCount = 0;
+    for (bool down : {false, true}) {
+        std::uint8_t hidden = 0;
+        int count = 0;
+        for (int k = 0; k < kStrips; ++k) {
+            auto [topLeft, bottomRight] = Strips(area, k, k + 1, kStrips, down);
+            SDL_FRect strip{topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
+                            bottomRight.y - topLeft.y};
+            if (occlusion_.Hides(PlaceArea(strip, quad.corners))) {
+                hidden |= static_cast<std::uint8_t>(1 << k);
+                ++count;
+            }
+        }
+        if (count > bestCount) {
+            bestCount = count;
+            quad.hiddenStrips = hidden;
+            quad.stripsDown = down;
+        }
     }
 }
 
@@ -350,6 +400,7 @@ void Renderer::FindHidden(const std::vector<StillRun>& runs) {
         }
         WorldQuad& quad = worldQuads_[i];
         quad.hiddenBands = 0;
+        quad.hiddenStrips = 0;
         if (quad.shape == nullptr) {
             quad.hiddenBands = occlusion_.Hides(points(quad.corners)) ? ~std::uint64_t{0} : 0;
             continue;
@@ -362,6 +413,9 @@ void Renderer::FindHidden(const std::vector<StillRun>& runs) {
             } else {
                 allHidden = false;
             }
+        }
+        if (bands.size() == 1 && !allHidden) {
+            FindHiddenStrips(quad);
         }
         // Full vertex alpha blends the opaque texels over what lies beneath exactly as a copy.
         if (allHidden || quad.texture == nullptr || quad.corners[0].color.a != 255) {

@@ -106,6 +106,10 @@ class Renderer {
         float depth;
         bool still;
         std::uint64_t hiddenBands = 0;  // the shape's bands (the first 64) painted over later
+        // Of a shape of one band partly painted over: which of its strips are (kStrips of
+        // them, across it or, with stripsDown, down it).
+        std::uint8_t hiddenStrips = 0;
+        bool stripsDown = false;
     };
     struct ScreenShape {
         SDL_Texture* texture;
@@ -152,6 +156,11 @@ class Renderer {
     // The quad's picture as its shape, or the whole quad without one.
     void AddQuad(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& corners,
                  const PictureShape* shape, std::uint64_t hiddenBands = 0);
+    // The runs of a one-band shape's strips that are not painted over, a rectangle each.
+    void AddStrips(const WorldQuad& quad);
+    // Which strips of the quad's one band the occlusion grid hides, the better of across and
+    // down.
+    void FindHiddenStrips(WorldQuad& quad) const;
     std::vector<GlyphQuad> LayoutGlyphs(std::string_view text, float sizePx, Rect box,
                                         TextAlign align, Color color, bool rich, FontWeight weight,
                                         bool wrap = false);

@@ -125,8 +125,11 @@ std::string FormatGeneral(float value) {
     return value < 0 ? "-" + text : text;
 }
 
-std::optional<float> ParseFloat(std::string_view text) {
-    // Checked here, so strtof's wider syntax (and the C library it comes from) never matters.
+namespace {
+
+// Whether `text` is a plain decimal as ParseFloat describes it. Checked here, so strtof's and
+// strtod's wider syntax (and the C library they come from) never matters.
+bool IsPlainDecimal(std::string_view text) {
     std::size_t at = 0;
     auto digits = [&] {
         std::size_t from = at;
@@ -144,7 +147,7 @@ std::optional<float> ParseFloat(std::string_view text) {
         mantissaDigits += digits();
     }
     if (mantissaDigits == 0) {
-        return std::nullopt;
+        return false;
     }
     if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
         ++at;
@@ -152,19 +155,35 @@ std::optional<float> ParseFloat(std::string_view text) {
             ++at;
         }
         if (digits() == 0) {
-            return std::nullopt;
+            return false;
         }
     }
-    if (at != text.size()) {
+    return at == text.size();
+}
+
+template <class Number, class Convert>
+std::optional<Number> ParseDecimal(std::string_view text, Convert convert) {
+    if (!IsPlainDecimal(text)) {
         return std::nullopt;
     }
     std::string terminated(text);
     errno = 0;
-    float value = std::strtof(terminated.c_str(), nullptr);
+    Number value = convert(terminated.c_str(), nullptr);
     if (errno == ERANGE) {
         return std::nullopt;
     }
     return value;
+}
+
+}  // namespace
+
+std::optional<float> ParseFloat(std::string_view text) {
+    return ParseDecimal<float>(text, [](const char* s, char** end) { return std::strtof(s, end); });
+}
+
+std::optional<double> ParseDouble(std::string_view text) {
+    return ParseDecimal<double>(text,
+                                [](const char* s, char** end) { return std::strtod(s, end); });
 }
 
 }  // namespace fg

@@ -25,5 +25,7 @@ std::string FormatGeneral(float value);
 // at most one '.', an optional exponent ("1.5", "-2", ".5", "3e-2"); the nearest float. Nothing
 // else (no '+', spaces, "inf", hex) and no value beyond a float's range.
 std::optional<float> ParseFloat(std::string_view text);
+// The same for a double.
+std::optional<double> ParseDouble(std::string_view text);
 
 }  // namespace fg

@@ -47,10 +47,10 @@ TEST(LinkOpening, OnlyAPlayerAtTheScreenOpensLinksAndAReplayOfTheClicksStartsNoP
     ASSERT_EQ(opened, (std::vector<std::string>{"https://discord.gg/floeguard",
                                                 "https://x.com/floeguardgame"}));
     const fs::path replay = dir / "session.fgreplay";
-    ASSERT_TRUE(WriteReplayFile(replay, run.recording));
+    ASSERT_TRUE(WriteReplayFile(replay, run.recording()));
 
     ReplayResult played;
-    ReplayTrace(run.recording, &played);
+    ReplayTrace(run.recording(), &played);  // as the server's verifier plays it
     ASSERT_TRUE(played.played) << played.error;
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{"--headless", "--replay", replay.string()},

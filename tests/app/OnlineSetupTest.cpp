@@ -120,16 +120,14 @@ TEST_F(OnlineSetupTest, AStartThatFailedIsTriedAgainByTheNextScene) {
 
     down = false;
     ASSERT_TRUE(world.LoadScene("Menu"));
-    for (int i = 0; i < 200 && signUps == 0; ++i) {
+    // Recorded every frame: dropped until the new start has signed in, then uploaded.
+    for (int i = 0; i < 400 && events() == 0; ++i) {
+        analytics::RecordEvent("selectedHero", {{"selectedHero", std::string("ib_cat")}});
         frames(1);
     }
-    frames(10);
-    analytics::RecordEvent("selectedHero", {{"selectedHero", std::string("ib_cat")}});
-    for (int i = 0; i < 200 && events() == 0; ++i) {
-        frames(1);
-    }
+    ASSERT_GE(events(), 1);
+    ASSERT_TRUE(server.WaitForAnswered(server.requests().size()));
     EXPECT_EQ(signUps, 1);
-    ASSERT_EQ(events(), 1);
     for (const auto& request : server.requests()) {
         if (request.target == "/v1/analytics/events") {
             EXPECT_NE(request.body.find("ib_cat"), std::string::npos) << request.body;

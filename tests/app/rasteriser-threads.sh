@@ -12,6 +12,9 @@ trap 'rm -rf "$work"' EXIT
 # The most llvmpipe threads the game had at once, sampled while it ran.
 cat >"$work/count.sh" <<'INNER'
 game=$1 work=$2
+# Under AddressSanitizer, Mesa's GL driver leaves allocations at exit that the leak check can
+# neither name nor suppress (the driver is unloaded by then); this test counts threads.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
 HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state \
   XDG_CACHE_HOME=$work/cache SDL_AUDIODRIVER=dummy "$game" --frames 120 --scene GamePlayScene \
   --profile "$work/profile" >"$work/game.log" 2>&1 &

@@ -70,7 +70,11 @@ while IFS='|' read -r source header expected; do
   got=$(try_include "$source" "$header")
   [ "$got" = "$expected" ] || cat "$planted/errors" >&2
   if [ "$got" != "$expected" ]; then
-    echo "FAIL: $source including $header: expected it to be $expected, it $got" >&2
+    if [ "$expected" = ok ]; then
+      echo "FAIL: a file of $source's layer cannot include $header, which the layering allows" >&2
+    else
+      echo "FAIL: a file of $source's layer can include $header across the layering" >&2
+    fi
     failures=$((failures + 1))
   fi
 done <<<"$rules"

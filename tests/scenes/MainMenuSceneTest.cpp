@@ -8,11 +8,13 @@
 #include "Scripts/AudioController.h"
 #include "Scripts/Champion/Champion.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "Scripts/Online/OnlineLeaderboardController.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
@@ -32,6 +34,7 @@ class MainMenuScene : public ::testing::Test {
     MainMenuScene() {
         world.services().skeletons = &skeletons;
         world.services().prefs = &prefs;
+        world.services().audio = &audio;
         world.SetScreenSize({1280, 720});
         app::RegisterScenes(world);
     }
@@ -54,6 +57,7 @@ class MainMenuScene : public ::testing::Test {
 
     PreferenceStore prefs = PreferenceStore::OpenInMemory();
     SkeletonDataCache skeletons{kAssets};
+    SilentSoundOutput audio{MakeGameSoundBank()};
     World world;
 };
 

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -139,6 +142,37 @@ TEST_P(VerificationTest, AnHonestRunRanksOnceVerifiedAndAChangedClaimChangesNoth
     EXPECT_EQ(counts.rejected, 6);
     EXPECT_EQ(Health()["verified"], 1);
     EXPECT_EQ(Health()["rejected"], 6);
+}
+
+// A verifier whose skeletons went away would play a different run: it gives no verdict, the
+// post stays pending and health says the service is degraded, until the files are back.
+TEST_P(VerificationTest, WhileItsAssetsAreIncompleteARunStaysPendingAndHealthSaysSo) {
+    namespace fs = std::filesystem;
+    const fs::path assets =
+        fs::temp_directory_path() / ("fg-verify-assets-" + std::to_string(getpid()));
+    fs::remove_all(assets);
+    fs::copy(kGameAssets, assets, fs::copy_options::recursive);
+    const fs::path skeleton = assets / "skeletons/hero.json";
+    fs::rename(skeleton, assets / "hero.json.away");
+    Start([&](const Submission& submission) { return PlaySubmission(submission, assets); });
+    api_->CheckAssetsWith(assets, [&] { return MissingVerifierAssets(assets); });
+
+    EXPECT_EQ(PostHonest(SignUp()).status, 202u);
+    // The failed try sends the queue back to the store for it.
+    ASSERT_TRUE(WaitFor([&] { return Health()["backlog"] == true; }));
+    SubmissionCounts counts = store_->submissions()->CountSubmissions();
+    EXPECT_EQ(counts.pending, 1);
+    EXPECT_EQ(counts.verified + counts.rejected, 0);
+    json health = json::parse(Call("GET", "/v1/health").body);
+    EXPECT_EQ(health["status"], "degraded");
+    EXPECT_EQ(health["assets"]["missing"], json::array({"skeletons/hero.json"}));
+
+    fs::rename(assets / "hero.json.away", skeleton);
+    ASSERT_TRUE(WaitUntilNothingPending());
+    EXPECT_EQ(store_->submissions()->CountSubmissions().verified, 1);
+    EXPECT_EQ(json::parse(Call("GET", "/v1/health").body)["status"], "ok");
+    Stop();
+    fs::remove_all(assets);
 }
 
 TEST_P(VerificationTest, PostsWithoutAReplayRankOnlyWhenTheServerIsToldToShowThem) {

@@ -39,7 +39,8 @@ test('headless bot runs trace the same bytes as the native build', async () => {
     const web = await browserHeadless(context, server.url, args);
     assert.equal(web.code, 0, `seed ${seed}: the browser run failed`);
     assert.ok(native.trace.length > 0, `seed ${seed}: nothing traced`);
-    assert.equal(web.stdout, native.stdout, `seed ${seed}: reports differ`);
+    assert.equal(web.stdout, native.stdout,
+      `seed ${seed}: reports differ\nnative: ${native.stdout}\nbrowser: ${web.stdout}`);
     assert.ok(web.trace === native.trace, `seed ${seed}: traces differ`);
     console.log(`seed ${seed}: ${native.trace.length} trace bytes alike; ` +
       `native ${native.ms.toFixed(0)} ms, browser ${web.ms.toFixed(0)} ms`);

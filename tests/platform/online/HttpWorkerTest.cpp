@@ -5,6 +5,7 @@
 
 #include "platform/core/MainThreadQueue.h"
 #include "platform/online/HttpWorker.h"
+#include "tests/platform/online/OnlineTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace fg::online {
@@ -40,6 +41,26 @@ TEST(HttpWorker, EndingSendsEveryRequestHandedOverBeforeIt) {
         last += request.target == "/last";
     }
     EXPECT_EQ(last, kWorkers);
+}
+
+// The run's score posted at game over while the sign-in is still on its way: the launch's end
+// waits for the sign-in's answer and hands the score to the worker, which sends it as it ends.
+TEST_F(OnlineTest, AScorePostedWhileTheSignInIsUnderWayIsSentWhenTheLaunchEnds) {
+    int signUps = 0;
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+        auto answer = ServerLike(r, signUps);
+        if (r.target == "/v1/players") {
+            answer.delay = std::chrono::milliseconds(150);
+        }
+        return answer;
+    });
+    {
+        auto client = Client(server.url());
+        client->PostScore("floeguard_leaderboard", 1234, R"({"name": "tuv"})", {}, {});
+        client->SettleSignIn();
+    }
+    ASSERT_TRUE(server.WaitForAnswered(2));
+    EXPECT_EQ(server.requests().back().target, "/v1/leaderboards/floeguard_leaderboard/scores");
 }
 
 }  // namespace

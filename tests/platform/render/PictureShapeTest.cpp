@@ -197,3 +197,29 @@ TEST(PictureShape, PlacedOnAQuadItsCornersAreTheQuadsBitForBit) {
 
 }  // namespace
 }  // namespace fg
+
+namespace fg {
+namespace {
+
+TEST(PictureShapeStrips, NeighbouringRunsShareTheirEdgeAndTheEndsKeepTheAreas) {
+    // An area whose edges are not sums a float keeps exactly.
+    const SDL_FRect area{0.1f, 0.3f, 0.7f, 0.55f};
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down ? "down" : "across");
+        for (int cut = 1; cut < 4; ++cut) {
+            auto [before0, before1] = Strips(area, 0, cut, 4, down);
+            auto [after0, after1] = Strips(area, cut, 4, 4, down);
+            EXPECT_EQ(down ? before1.y : before1.x, down ? after0.y : after0.x) << cut;
+            EXPECT_EQ(before0.x, area.x);
+            EXPECT_EQ(before0.y, area.y);
+            EXPECT_EQ(after1.x, area.x + area.w);
+            EXPECT_EQ(after1.y, area.y + area.h);
+        }
+        auto [one0, one1] = Strips(area, 1, 2, 4, down);
+        float length = down ? one1.y - one0.y : one1.x - one0.x;
+        EXPECT_NEAR(length, (down ? area.h : area.w) / 4, 1e-6);
+    }
+}
+
+}  // namespace
+}  // namespace fg
