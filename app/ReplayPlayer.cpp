@@ -56,8 +56,12 @@ ReplayResult PlayReplayHeadless(const Replay& replay, const HeadlessPlayback& pl
         result.error = "the replay's run cannot be started";
         return result;
     }
-    for (const ReplayFrame& frame : replay.frames) {
-        StepWorldFrame(world, frame);
+    for (std::size_t i = 0; i < replay.frames.size(); ++i) {
+        StepWorldFrame(world, replay.frames[i]);
+        if (playback.endAtGameOver && GameManager::control && GameManager::control->isGameOver()) {
+            result.framesAfterGameOver = replay.frames.size() - i - 1;
+            break;
+        }
     }
     result.played = true;
     result.frames = world.time().frameCount;

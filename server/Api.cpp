@@ -22,6 +22,7 @@ constexpr std::size_t kMaxExtraDataKeys = 8;
 constexpr std::size_t kMaxExtraKeyBytes = 32;
 constexpr std::size_t kMaxExtraValueBytes = 64;
 constexpr std::int32_t kMaxPageRows = 100;
+constexpr std::int64_t kMaxPageIndex = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kMaxEventsPerBatch = 100;
 constexpr std::size_t kMaxEventParameters = 16;
 constexpr std::size_t kMaxEventTextBytes = 128;
@@ -64,15 +65,21 @@ ApiResponse TooMany(int retryAfter) {
     return response;
 }
 
+// PostgreSQL cuts a text at a NUL and SQLite keeps it, so a text holding one would be stored
+// differently by the two engines: neither stores it.
+bool StorableText(std::string_view text, std::size_t maxBytes) {
+    return text.size() <= maxBytes && text.find('\0') == std::string_view::npos;
+}
+
 bool ExtraDataAllowed(const std::string& text) {
-    if (text.size() > kMaxExtraDataBytes || !wire::ParseExtraData(text))
+    if (!StorableText(text, kMaxExtraDataBytes) || !wire::ParseExtraData(text))
         return false;
     json object = json::parse(text);
     if (object.size() > kMaxExtraDataKeys)
         return false;
     for (const auto& item : object.items()) {
-        if (item.key().size() > kMaxExtraKeyBytes ||
-            item.value().get_ref<const std::string&>().size() > kMaxExtraValueBytes) {
+        if (!StorableText(item.key(), kMaxExtraKeyBytes) ||
+            !StorableText(item.value().get_ref<const std::string&>(), kMaxExtraValueBytes)) {
             return false;
         }
     }
@@ -83,11 +90,13 @@ bool EventsAllowed(const std::vector<wire::AnalyticsEventDTO>& events) {
     if (events.size() > kMaxEventsPerBatch)
         return false;
     for (const wire::AnalyticsEventDTO& event : events) {
-        if (event.name.size() > kMaxEventTextBytes || event.parameters.size() > kMaxEventParameters)
+        if (!StorableText(event.name, kMaxEventTextBytes) ||
+            event.parameters.size() > kMaxEventParameters)
             return false;
         for (const auto& [key, value] : event.parameters) {
             const auto* text = std::get_if<std::string>(&value);
-            if (key.size() > kMaxEventTextBytes || (text && text->size() > kMaxEventTextBytes))
+            if (!StorableText(key, kMaxEventTextBytes) ||
+                (text && !StorableText(*text, kMaxEventTextBytes)))
                 return false;
         }
     }
@@ -269,7 +278,7 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
     if (post->extraData.empty())
         post->extraData = "{}";
     if (!ExtraDataAllowed(post->extraData))
-        return Error(400, "the extra data must be a small JSON object of short texts");
+        return Error(400, "the extra data must be a small JSON object of short texts without NUL");
     if (verification_) {
         if (!post->replay.empty())
             return SubmitForVerification(caller, board, *post);
@@ -321,21 +330,26 @@ ApiResponse Api::SubmitForVerification(const Caller& caller, const std::string& 
 
 ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board,
                              std::string_view query) {
-    auto first = QueryNumber(query, "first").value_or(0);
-    auto last = QueryNumber(query, "last").value_or(first + 4);
-    if (first < 0 || last < first || last - first >= kMaxPageRows)
-        return Error(400, "first and last must be indexes from 0, first <= last, at most 100 rows");
+    // In 64 bits, so that no index near the 32-bit limit wraps; the last row's rank must fit too.
+    std::int64_t first = QueryNumber(query, "first").value_or(0);
+    auto lastIndex = QueryNumber(query, "last");
+    std::int64_t last = lastIndex ? *lastIndex : first + 4;
+    if (first < 0 || last < first || last - first >= kMaxPageRows || last >= kMaxPageIndex)
+        return Error(400,
+                     "first and last must be indexes from 0 to 2147483646, first <= last, at most "
+                     "100 rows");
     Caller caller;
     if (!request.authorization.empty()) {
         if (auto refused = Authenticate(request, caller))
             return *refused;
     }
-    const std::int32_t count = last - first + 1;
+    const auto from = static_cast<std::int32_t>(first);
+    const auto count = static_cast<std::int32_t>(last - first + 1);
     if (caller.playerId.empty())
-        return {200, cache_.AnonymousPage(board, first, count, NowMilliseconds())};
+        return {200, cache_.AnonymousPage(board, from, count, NowMilliseconds())};
     wire::LeaderboardResponsesDTO response;
     response.data.entryType = "player";
-    response.data.leaderboard = cache_.Read(board, first, count);
+    response.data.leaderboard = cache_.Read(board, from, count);
     if (auto own = store_.FindEntry(board, caller.playerId))
         response.data.playerEntry = EntryRecord(*own);
     response.data.serverTime = NowMilliseconds();
@@ -350,7 +364,7 @@ ApiResponse Api::PostEvents(const ApiRequest& request) {
     if (!events)
         return Error(400, "the body must be {\"events\": [{\"name\", \"time\", \"parameters\"}]}");
     if (!EventsAllowed(*events))
-        return Error(400, "too many events, parameters, or texts too long");
+        return Error(400, "too many events or parameters, or texts too long or holding NUL");
     auto environment = EnvironmentName(request.environment);
     if (!environment)
         return Error(400, "Floeguard-Environment must be a name of up to 32 letters, digits, -_.");

@@ -28,6 +28,7 @@ const char* const kUsage =
   --player-limit N/S    score and analytics posts per player (default 30/60)
   --address-limit N/S   score and analytics posts per client address (default 300/60)
   --trusted-proxy ADDR  a load balancer whose X-Forwarded-For names the client (repeatable)
+  --log PATH            append the log to PATH instead of stderr; SIGHUP reopens it
   --environment NAME    stats: the events of builds in this environment (default production)
   --verify on|off       play each posted replay again before its score ranks (default on)
   --verify-workers N    threads playing replays (default 2)
@@ -119,6 +120,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         {"--sign-up-limit", limit(options.signUpsPerAddress)},
         {"--player-limit", limit(options.postsPerPlayer)},
         {"--address-limit", limit(options.postsPerAddress)},
+        {"--log", [&](const std::string& v) { return !(options.logFile = v).empty(); }},
         {"--environment", [&](const std::string& v) { return !(options.environment = v).empty(); }},
         {"--verify", [&](const std::string& v) { return ReadSwitch(v, options.verify); }},
         {"--verify-workers",

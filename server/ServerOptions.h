@@ -36,6 +36,8 @@ struct ServerOptions {
     std::chrono::hours keepReplays{24 * 30};
     // Peers (a load balancer) whose X-Forwarded-For names the real client.
     std::vector<std::string> trustedProxies;
+    // Where the log goes instead of stderr; reopened on SIGHUP.
+    std::string logFile;
     // stats: whose events to summarise, as the game's Floeguard-Environment header names them.
     std::string environment = "production";
 };

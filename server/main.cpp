@@ -4,6 +4,7 @@
 #include "server/AnalyticsSummary.h"
 #include "server/Api.h"
 #include "server/HttpServer.h"
+#include "server/LogFile.h"
 #include "server/ServerOptions.h"
 #include "server/Store.h"
 #include "server/VerificationQueue.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -27,6 +29,12 @@ void RaiseOpenFileLimit() {
 
 int Serve(const fg::server::ServerOptions& options) {
     RaiseOpenFileLimit();
+    std::optional<fg::server::LogFile> logFile;
+    if (!options.logFile.empty()) {
+        logFile.emplace(options.logFile);
+        if (!logFile->Open())
+            return 1;
+    }
     // A connection for each serving thread and as many for committing score posts.
     auto store =
         fg::server::OpenStore(options.database, 2 * static_cast<std::size_t>(options.threads));
@@ -43,6 +51,13 @@ int Serve(const fg::server::ServerOptions& options) {
     }
     fg::server::HttpServer server(api, options);
     server.StopOnSignals();
+    server.OnHangUp([&logFile] {
+        if (!logFile) {
+            fg::log::Info("SIGHUP: the log goes to stderr, which has no file to reopen");
+        } else if (logFile->Open()) {
+            fg::log::Info("SIGHUP: log reopened");
+        }
+    });
     server.Start();
     fg::log::Info("listening on {}:{} with {} threads", options.address, server.Port(),
                   options.threads);

@@ -9,7 +9,14 @@
 #include "platform/util/Log.h"
 #include "server/SubmissionStore.h"
 
+#include <algorithm>
+
 namespace fg::server {
+
+std::size_t RunVerifierLimits::FramesFor(const RunClaim& claim) const {
+    auto waves = static_cast<std::size_t>(std::max<std::int32_t>(claim.wave, 1));
+    return std::min(maxFrames, framesBeforeWaves + waves * framesPerWave);
+}
 
 RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunClaim& claim,
                      const RunVerifierLimits& limits) {
@@ -19,14 +26,12 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
         verdict.reason = "the replay is not a whole zlib stream within the size limit";
         return verdict;
     }
-    ReplayReadResult read = DecodeReplay(*bytes, kVersion);
+    ReplayReadResult read = DecodeReplay(*bytes, kVersion, limits.FramesFor(claim));
     if (!read.ok()) {
-        verdict.reason = read.message;
-        return verdict;
-    }
-    if (read.replay.frames.size() > limits.maxFrames) {
-        verdict.reason = fmt::format("the replay runs {} frames, past the limit of {}",
-                                     read.replay.frames.size(), limits.maxFrames);
+        verdict.reason = read.error == ReplayError::TooLong
+                             ? fmt::format("{}: a run to wave {} takes at most {}", read.message,
+                                           claim.wave, limits.FramesFor(claim))
+                             : read.message;
         return verdict;
     }
     // Summoned defenders are a tester's tool, not a way to play.
@@ -36,12 +41,17 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
             return verdict;
         }
     }
-    app::ReplayResult result = app::PlayReplayHeadless(read.replay);
+    app::HeadlessPlayback playback;
+    playback.endAtGameOver = true;
+    app::ReplayResult result = app::PlayReplayHeadless(read.replay, playback);
     verdict.frames = result.frames;
     if (!result.played) {
         verdict.reason = result.error;
     } else if (!result.gameOver) {
         verdict.reason = "the replay's run does not end in game over";
+    } else if (result.framesAfterGameOver > limits.framesAfterGameOver) {
+        verdict.reason = fmt::format("the replay goes on for {} frames after its game over",
+                                     result.framesAfterGameOver);
     } else if (result.score != claim.score || result.wave != claim.wave ||
                result.hero != claim.hero) {
         verdict.reason = fmt::format(

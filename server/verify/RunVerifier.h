@@ -16,9 +16,23 @@ struct RunClaim {
     std::string hero;
 };
 
+// What one replay may cost a verifier. Whatever is posted, a verifier thread holds at most
+// maxReplayBytes of inflated replay, and the frames decoded from it, at most framesFor(claim)
+// of sizeof(ReplayFrame) each, plus their typed text (within the inflated bytes).
 struct RunVerifierLimits {
-    std::size_t maxReplayBytes = 16 << 20;  // inflated
-    std::size_t maxFrames = 500'000;        // world frames: over two hours at 60 a second
+    // Honest play takes about 5 bytes a frame; a run at the frame limit fits twice over.
+    std::size_t maxReplayBytes = 4 << 20;
+    std::size_t maxFrames = 500'000;  // world frames: over two hours at 60 a second
+    // A run reaches wave N within framesBeforeWaves + N * framesPerWave world frames: the menus
+    // and the first wave's approach, then a wave's length with room for pauses and slow play.
+    std::size_t framesBeforeWaves = 60 * 60 * 10;
+    std::size_t framesPerWave = 60 * 60 * 4;
+    // Frames a replay may hold past the one that ends its run: the game steps one more, in
+    // which the game-over panel's components start.
+    std::size_t framesAfterGameOver = 1;
+
+    // The most frames the claimed run can take.
+    std::size_t FramesFor(const RunClaim& claim) const;
 };
 
 struct RunVerdict {
@@ -28,7 +42,8 @@ struct RunVerdict {
 };
 
 // Plays the compressed replay with this build's own game code and checks that its run ends in
-// game over with the claimed score, wave and hero. Safe to call from several threads at once.
+// game over, at its last frames, with the claimed score, wave and hero. Safe to call from several
+// threads at once.
 RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunClaim& claim,
                      const RunVerifierLimits& limits = {});
 

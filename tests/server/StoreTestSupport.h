@@ -60,6 +60,8 @@ class ScratchDatabase {
 
     // Empty when the engine is not available here.
     const std::string& url() const { return url_; }
+    // The SQLite file's directory, for other files of the test.
+    const std::filesystem::path& directory() const { return dir_; }
 
   private:
     std::filesystem::path dir_;

@@ -26,7 +26,8 @@ TEST_F(RunVerifierTest, AnHonestRunVerifiesAndAChangedClaimDoesNot) {
     ASSERT_GT(run_->score, 0);
     RunVerdict honest = VerifyRun(run_->compressed, Honest());
     EXPECT_TRUE(honest.verified) << honest.reason;
-    EXPECT_EQ(honest.frames, static_cast<long>(run_->replay.frames.size()));
+    // Played to its game over; the recorder's one frame after it is not played.
+    EXPECT_EQ(honest.frames + 1, static_cast<long>(run_->replay.frames.size()));
 
     RunClaim score = Honest(), wave = Honest(), hero = Honest();
     score.score += 1;
@@ -46,6 +47,15 @@ TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn
     unfinished.frames.resize(unfinished.frames.size() / 2);
     Replay summoned = run_->replay;
     summoned.header.settings.emplace_back("summon", "ib");
+    // Idle frames after the fort fell cost a verifier as much as played ones.
+    Replay goesOn = run_->replay;
+    goesOn.frames.resize(goesOn.frames.size() + 600, goesOn.frames.back());
+    // A few kilobytes that inflate to millions of one-byte frames.
+    Replay bomb = run_->replay;
+    bomb.frames.assign(3'000'000, ReplayFrame{});
+    RunVerifierLimits tight;
+    tight.framesBeforeWaves = 100;
+    tight.framesPerWave = 100;
     std::vector<std::uint8_t> encoded = EncodeReplay(run_->replay);
     std::vector<std::uint8_t> cutStream(run_->compressed.begin(),
                                         run_->compressed.begin() + run_->compressed.size() / 2);
@@ -72,6 +82,9 @@ TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn
         {"summoned defenders", Compressed(summoned), {}, "summon"},
         {"too many frames", run_->compressed, {16 << 20, 1000}, "limit"},
         {"too large inflated", run_->compressed, {1000, 500'000}, "size limit"},
+        {"frames after game over", Compressed(goesOn), {}, "601 frames after its game over"},
+        {"more frames than the claimed wave takes", run_->compressed, tight, "a run to wave"},
+        {"millions of declared frames", Compressed(bomb), {}, "declares 3000000 frames"},
     };
     for (const Case& c : cases) {
         RunVerdict verdict = VerifyRun(c.bytes, Honest(), c.limits);
