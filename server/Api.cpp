@@ -4,7 +4,10 @@
 #include "server/Credentials.h"
 #include "wire/Base64.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <atomic>
 
 #include <cctype>
 #include <charconv>
@@ -29,6 +32,8 @@ constexpr std::size_t kMaxEventTextBytes = 128;
 constexpr std::size_t kMaxKnownHashes = 100000;
 constexpr std::size_t kMaxCredentialBytes = 128;
 constexpr std::size_t kMaxEnvironmentBytes = 32;
+// Requests waiting for a store thread; past this many they are answered 503 at once.
+constexpr std::size_t kMaxWaitingStoreCalls = 4096;
 
 // Events without the header come from a build that has no other environment.
 std::optional<std::string> EnvironmentName(std::string_view header) {
@@ -131,14 +136,30 @@ Api::Api(Store& store, const ServerOptions& options)
       signUpsPerAddress_(options.signUpsPerAddress),
       postsPerPlayer_(options.postsPerPlayer),
       postsPerAddress_(options.postsPerAddress),
-      committer_(store) {}
+      committer_(store),
+      calls_(static_cast<std::size_t>(options.storeThreads), options.storeDeadline,
+             kMaxWaitingStoreCalls) {}
 
-void Api::VerifyWith(VerificationQueue& queue) {
+void Api::VerifyWith(VerificationQueue& queue, VerifierCheck check) {
     verification_ = &queue;
+    verifierCheck_ = std::move(check);
 }
 
-std::string Api::HealthJson() {
-    json health = {{"status", "ok"}, {"serverTime", NowMilliseconds()}};
+ApiResponse Api::Health() {
+    std::vector<std::string> problems;
+    try {
+        store_.Ping();
+    } catch (const StoreError& error) {
+        problems.push_back(fmt::format("the database cannot be reached: {}", error.what()));
+    }
+    if (verification_ && verifierCheck_) {
+        if (auto problem = verifierCheck_())
+            problems.push_back(*problem);
+    }
+    json health = {{"status", problems.empty() ? "ok" : "unavailable"},
+                   {"serverTime", NowMilliseconds()}};
+    if (!problems.empty())
+        health["problems"] = problems;
     if (verification_) {
         VerificationStats stats = verification_->Stats();
         health["verification"] = {{"queued", stats.queued},
@@ -149,10 +170,72 @@ std::string Api::HealthJson() {
                                   {"rejected", stats.rejected},
                                   {"meanSecondsToVerdict", stats.meanSecondsToVerdict}};
     }
-    return health.dump();
+    return {problems.empty() ? 200u : 503u, health.dump()};
 }
 
 void Api::Handle(const ApiRequest& request, Reply reply) {
+    if (auto page = CachedPage(request, false)) {
+        reply(std::move(*page));
+        return;
+    }
+    // Whichever comes first, the store's answer or the deadline's, is the one sent.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    Reply once = [answered, reply = std::move(reply)](ApiResponse response) {
+        if (!answered->exchange(true))
+            reply(std::move(response));
+    };
+    auto owned = std::make_shared<const OwnedRequest>(request);
+    bool health = request.target.substr(0, request.target.find('?')) == wire::kHealthPath;
+    calls_.Run([this, owned, once]() mutable { HandleNow(owned->View(), once); },
+               [this, owned, once, answered]() mutable {
+                   if (!answered->load())
+                       once(LateAnswer(owned->View()));
+               },
+               health);
+}
+
+std::optional<ApiResponse> Api::CachedPage(const ApiRequest& request, bool evenIfStale) {
+    if (request.method != "GET" || !request.authorization.empty())
+        return std::nullopt;
+    std::string_view path = request.target.substr(0, request.target.find('?'));
+    if (!path.starts_with(wire::kLeaderboardsPrefix) || !path.ends_with(wire::kEntriesSuffix))
+        return std::nullopt;
+    std::string_view board =
+        path.substr(wire::kLeaderboardsPrefix.size(),
+                    path.size() - wire::kLeaderboardsPrefix.size() - wire::kEntriesSuffix.size());
+    std::string_view query;
+    if (auto mark = request.target.find('?'); mark != std::string_view::npos)
+        query = request.target.substr(mark + 1);
+    auto first = QueryNumber(query, "first").value_or(0);
+    auto last = QueryNumber(query, "last");
+    if (!leaderboards_.contains(board) || first < 0 || first >= TopPageCache::kRows ||
+        (last && (*last < first || *last >= TopPageCache::kRows)))
+        return std::nullopt;
+    std::int32_t count = last ? *last - first + 1 : 5;
+    auto text = cache_.CachedAnonymousPage(std::string(board), first, count, NowMilliseconds(),
+                                           evenIfStale);
+    if (!text)
+        return std::nullopt;
+    return ApiResponse{200, std::move(*text)};
+}
+
+ApiResponse Api::LateAnswer(const ApiRequest& request) {
+    log::Error("database: no answer within {} ms to {} {}", calls_.deadline().count(),
+               request.method, request.target.substr(0, 200));
+    std::string problem =
+        fmt::format("the database did not answer within {} ms", calls_.deadline().count());
+    if (request.target.substr(0, request.target.find('?')) == wire::kHealthPath) {
+        return {503, json{{"status", "unavailable"},
+                          {"serverTime", NowMilliseconds()},
+                          {"problems", {problem}}}
+                         .dump()};
+    }
+    if (auto page = CachedPage(request, true))
+        return *page;
+    return Error(503, problem);
+}
+
+void Api::HandleNow(const ApiRequest& request, Reply& reply) {
     std::optional<ApiResponse> answer;
     try {
         answer = Route(request, reply);
@@ -183,7 +266,7 @@ std::optional<ApiResponse> Api::Route(const ApiRequest& request, Reply& reply) {
     if (path == wire::kHealthPath) {
         if (auto refused = onlyVia(get, "GET"))
             return *refused;
-        return ApiResponse{200, HealthJson()};
+        return Health();
     }
     if (path == wire::kSignUpPath) {
         if (auto refused = onlyVia(post, "POST"))

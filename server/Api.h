@@ -4,6 +4,7 @@
 #include "server/ScoreCommitter.h"
 #include "server/ServerOptions.h"
 #include "server/Store.h"
+#include "server/StoreCalls.h"
 #include "server/TopPageCache.h"
 #include "server/VerificationQueue.h"
 
@@ -52,8 +53,10 @@ class Api {
     // Returns once every score post handed in so far has been answered.
     void Drain() { committer_.Drain(); }
 
+    // What keeps replays from being played here (missing assets, say), or nothing.
+    using VerifierCheck = std::function<std::optional<std::string>()>;
     // Turns verification on: posts with a replay wait in `queue` until played again.
-    void VerifyWith(VerificationQueue& queue);
+    void VerifyWith(VerificationQueue& queue, VerifierCheck check = {});
     // Drops a board's cached top once a verified run changed it.
     void BoardChanged(const std::string& board) { cache_.Invalidate(board); }
 
@@ -61,6 +64,26 @@ class Api {
     struct Caller {
         std::string playerId;
     };
+    // A request's texts, kept for as long as a store call may take.
+    struct OwnedRequest {
+        explicit OwnedRequest(const ApiRequest& request)
+            : method(request.method),
+              target(request.target),
+              authorization(request.authorization),
+              body(request.body),
+              clientAddress(request.clientAddress),
+              environment(request.environment) {}
+        ApiRequest View() const {
+            return {method, target, authorization, body, clientAddress, environment};
+        }
+        std::string method, target, authorization, body, clientAddress, environment;
+    };
+    // On a store thread: the request's answer from the store.
+    void HandleNow(const ApiRequest& request, Reply& reply);
+    // The answer when the store did not give one within its deadline.
+    ApiResponse LateAnswer(const ApiRequest& request);
+    // An anonymous read of a top page the cache holds, answered without the store.
+    std::optional<ApiResponse> CachedPage(const ApiRequest& request, bool evenIfStale);
     // The answer, or nothing when `reply` will be called later.
     std::optional<ApiResponse> Route(const ApiRequest& request, Reply& reply);
     ApiResponse SignUp(const ApiRequest& request);
@@ -71,7 +94,7 @@ class Api {
     ApiResponse PostEvents(const ApiRequest& request);
     ApiResponse SubmitForVerification(const Caller& caller, const std::string& board,
                                       const wire::ScorePostDTO& post);
-    std::string HealthJson();
+    ApiResponse Health();
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
     // Every signed write: the address's rate limit, the signature, then the player's limit.
@@ -80,6 +103,7 @@ class Api {
     Store& store_;
     TopPageCache cache_;
     VerificationQueue* verification_ = nullptr;
+    VerifierCheck verifierCheck_;
     bool showUnverified_ = false;
     std::set<std::string, std::less<>> leaderboards_;
     RateLimiter signUpsPerAddress_;
@@ -88,8 +112,10 @@ class Api {
     // Secret hashes never change, so a hash once read is kept (up to a bound) to spare the store.
     std::mutex hashesMutex_;
     std::unordered_map<std::string, std::string> knownHashes_;
-    // Last: its thread answers through the members above, so it stops before they go.
+    // Its thread answers through the members above, so it stops before they go.
     ScoreCommitter committer_;
+    // Last: its calls use every member above.
+    StoreCalls calls_;
 };
 
 }  // namespace fg::server

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <numeric>
 #include <tuple>
 
@@ -50,6 +51,18 @@ constexpr const char* kFindEntrySql =
     "      AND o.achieved_order < s.achieved_order), s.verified"
     " FROM scores s WHERE s.board = {board} AND s.player_id = {player}";
 constexpr int kEventsPerRead = 10000;
+// Every wait on the database is bounded, so that one that stalls fails calls instead of holding
+// them. libpq counts whole seconds and no fewer than 2.
+constexpr std::chrono::milliseconds kLeaseTimeout{1000};
+constexpr int kConnectTimeoutSeconds = 2;
+constexpr int kStatementTimeoutMs = 5000;
+
+std::string WithConnectTimeout(const std::string& url) {
+    if (url.find("connect_timeout=") != std::string::npos)
+        return url;
+    return fmt::format("{}{}connect_timeout={}", url,
+                       url.find('?') == std::string::npos ? '?' : '&', kConnectTimeoutSeconds);
+}
 
 std::string UpsertScoreSql(std::string_view order) {
     return fmt::format(kUpsertScoreSql, fmt::arg("board", "$1"), fmt::arg("player", "$2"),
@@ -131,7 +144,9 @@ class PostgresStore::Lease {
   public:
     explicit Lease(PostgresStore& store) : store_(store) {
         std::unique_lock lock(store_.mutex_);
-        store_.returned_.wait(lock, [&] { return !store_.idle_.empty(); });
+        if (!store_.returned_.wait_for(lock, kLeaseTimeout, [&] { return !store_.idle_.empty(); }))
+            throw StoreError(fmt::format("postgresql: no connection came free within {} ms",
+                                         kLeaseTimeout.count()));
         connection_ = std::move(store_.idle_.back());
         store_.idle_.pop_back();
     }
@@ -182,7 +197,9 @@ PostgresStore::~PostgresStore() = default;
 
 std::unique_ptr<pqxx::connection> PostgresStore::Connect() {
     try {
-        auto connection = std::make_unique<pqxx::connection>(url_);
+        auto connection = std::make_unique<pqxx::connection>(WithConnectTimeout(url_));
+        pqxx::nontransaction(*connection)
+            .exec(fmt::format("SET statement_timeout = {}", kStatementTimeoutMs));
         PrepareStatements(*connection);
         return connection;
     } catch (const std::exception& error) {
@@ -309,6 +326,11 @@ void PostgresStore::ForEachEvent(const std::function<void(const StoredEvent&)>& 
                 return;
         }
     });
+}
+
+void PostgresStore::Ping() {
+    Lease(*this).Run(
+        [](pqxx::connection& connection) { pqxx::nontransaction(connection).exec("SELECT 1"); });
 }
 
 std::int64_t PostgresStore::AddSubmission(const Submission& submission) {

@@ -24,6 +24,8 @@ const char* const kUsage =
   --timeout SECONDS     close a connection idle or stalled this long (default 10)
   --cache-ms MS         longest time the top of a board is served from memory when other
                         processes share the database (default 500)
+  --store-deadline-ms MS  answer 503 when the database has not answered within MS (default 900)
+  --store-threads N     threads waiting on the database for requests (default 8)
   --sign-up-limit N/S   sign-ups per client address: N per S seconds, or off (default 10/60)
   --player-limit N/S    score and analytics posts per player (default 30/60)
   --address-limit N/S   score and analytics posts per client address (default 300/60)
@@ -117,6 +119,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
              options.cacheTime = std::chrono::milliseconds(ms);
              return ok;
          }},
+        {"--store-deadline-ms",
+         [&](const std::string& v) {
+             int ms = 0;
+             bool ok = ReadNumber(v, 10, 60000, ms);
+             options.storeDeadline = std::chrono::milliseconds(ms);
+             return ok;
+         }},
+        {"--store-threads",
+         [&](const std::string& v) { return ReadNumber(v, 1, 256, options.storeThreads); }},
         {"--sign-up-limit", limit(options.signUpsPerAddress)},
         {"--player-limit", limit(options.postsPerPlayer)},
         {"--address-limit", limit(options.postsPerAddress)},

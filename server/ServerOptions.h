@@ -27,6 +27,10 @@ struct ServerOptions {
     RateLimit signUpsPerAddress{10, 60};
     RateLimit postsPerPlayer{30, 60};
     RateLimit postsPerAddress{300, 60};
+    // A request that needs the database is answered 503 when the database has not answered it
+    // within this long; the threads that wait on the database for requests are their own.
+    std::chrono::milliseconds storeDeadline{900};
+    int storeThreads = 8;
     // Score posts that carry a replay are played again before they count.
     bool verify = true;
     int verifyWorkers = 2;

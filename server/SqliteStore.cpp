@@ -267,6 +267,11 @@ void SqliteStore::ForEachEvent(const std::function<void(const StoredEvent&)>& vi
         Fail("reading events");
 }
 
+void SqliteStore::Ping() {
+    std::lock_guard lock(mutex_);
+    Run("SELECT 1");
+}
+
 std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
     std::lock_guard lock(mutex_);
     sqlite3_stmt* statement =

@@ -26,6 +26,7 @@ class SqliteStore final : public Store, public SubmissionStore {
                    std::int64_t receivedAt,
                    const std::vector<wire::AnalyticsEventDTO>& events) override;
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override;
+    void Ping() override;
     SubmissionStore* submissions() override { return this; }
 
     std::int64_t AddSubmission(const Submission& submission) override;

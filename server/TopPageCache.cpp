@@ -27,7 +27,7 @@ TopPageCache::Entries TopPageCache::Load(const std::string& board, bool& cached)
     {
         std::lock_guard lock(mutex_);
         Rows& rows = boards_[board];
-        if (rows.entries && now - rows.loaded < maxAge_) {
+        if (rows.entries && !rows.outdated && now - rows.loaded < maxAge_) {
             cached = true;
             return rows.entries;
         }
@@ -42,6 +42,7 @@ TopPageCache::Entries TopPageCache::Load(const std::string& board, bool& cached)
     if (cached) {
         rows.entries = entries;
         rows.loaded = now;
+        rows.outdated = false;
         rows.pages.clear();
     }
     return entries;
@@ -99,19 +100,42 @@ std::string TopPageCache::AnonymousPage(const std::string& board, std::int32_t f
             rows.pages.emplace(std::pair{first, count}, page);
         text = std::move(page);
     }
+    return text->At(serverTime);
+}
+
+std::string TopPageCache::PageText::At(std::int64_t serverTime) const {
     std::string body;
-    body.reserve(text->beforeTime.size() + 20 + text->afterTime.size());
-    body += text->beforeTime;
+    body.reserve(beforeTime.size() + 20 + afterTime.size());
+    body += beforeTime;
     body += std::to_string(serverTime);
-    body += text->afterTime;
+    body += afterTime;
     return body;
+}
+
+std::optional<std::string> TopPageCache::CachedAnonymousPage(const std::string& board,
+                                                             std::int32_t first, std::int32_t count,
+                                                             std::int64_t serverTime,
+                                                             bool evenIfStale) {
+    std::shared_ptr<const PageText> text;
+    {
+        std::lock_guard lock(mutex_);
+        auto rows = boards_.find(board);
+        if (rows == boards_.end() || !rows->second.entries ||
+            (!evenIfStale &&
+             (rows->second.outdated || Clock::now() - rows->second.loaded >= maxAge_)))
+            return std::nullopt;
+        auto page = rows->second.pages.find({first, count});
+        if (page == rows->second.pages.end())
+            return std::nullopt;
+        text = page->second;
+    }
+    return text->At(serverTime);
 }
 
 void TopPageCache::Invalidate(const std::string& board) {
     std::lock_guard lock(mutex_);
     Rows& rows = boards_[board];
-    rows.entries.reset();
-    rows.pages.clear();
+    rows.outdated = true;
     ++rows.generation;
 }
 

@@ -10,6 +10,7 @@
 #include "server/SubmissionStore.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace fg::server {
 
@@ -62,6 +63,16 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
         verdict.verified = true;
     }
     return verdict;
+}
+
+std::optional<std::string> VerifierProblem() {
+    // Played runs load the heroes' and enemies' skeletons from here, as the game does.
+    const std::filesystem::path assets = std::string(FG_SOURCE_DIR) + "/assets";
+    std::error_code error;
+    if (!std::filesystem::is_directory(assets, error) || std::filesystem::is_empty(assets, error)) {
+        return fmt::format("the verifier cannot play runs: no game assets in {}", assets.string());
+    }
+    return std::nullopt;
 }
 
 bool PlaySubmission(const Submission& submission) {

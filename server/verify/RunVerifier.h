@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -46,6 +47,9 @@ struct RunVerdict {
 // threads at once.
 RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunClaim& claim,
                      const RunVerifierLimits& limits = {});
+
+// Why this process cannot play replays (the game's assets are missing), or nothing.
+std::optional<std::string> VerifierProblem();
 
 // VerifyRun for a stored submission, its verdict logged.
 bool PlaySubmission(const Submission& submission);
