@@ -7,7 +7,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
+#include <mutex>
+#include <utility>
 
 #include <cctype>
 #include <charconv>
@@ -34,6 +35,8 @@ constexpr std::size_t kMaxCredentialBytes = 128;
 constexpr std::size_t kMaxEnvironmentBytes = 32;
 // Requests waiting for a store thread; past this many they are answered 503 at once.
 constexpr std::size_t kMaxWaitingStoreCalls = 4096;
+// A run is verified in well under a second; by then its place is likely free.
+constexpr int kPendingRetrySeconds = 5;
 
 // Events without the header come from a build that has no other environment.
 std::optional<std::string> EnvironmentName(std::string_view header) {
@@ -55,6 +58,29 @@ std::int64_t NowMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
+
+// A reply that is sent once, by whichever answer comes first.
+class OnceReply {
+  public:
+    explicit OnceReply(Api::Reply reply) : reply_(std::move(reply)) {}
+    bool Waiting() {
+        std::lock_guard lock(mutex_);
+        return static_cast<bool>(reply_);
+    }
+    void Send(ApiResponse response) {
+        Api::Reply reply;
+        {
+            std::lock_guard lock(mutex_);
+            reply = std::exchange(reply_, nullptr);
+        }
+        if (reply)
+            reply(std::move(response));
+    }
+
+  private:
+    std::mutex mutex_;
+    Api::Reply reply_;
+};
 
 ApiResponse Error(unsigned status, std::string_view message) {
     return {status, json{{"error", message}}.dump()};
@@ -132,6 +158,8 @@ Api::Api(Store& store, const ServerOptions& options)
     : store_(store),
       cache_(store, options.cacheTime),
       showUnverified_(options.showUnverified),
+      pendingPerPlayer_(options.pendingPerPlayer),
+      pendingPerAddress_(options.pendingPerAddress),
       leaderboards_(options.leaderboards.begin(), options.leaderboards.end()),
       signUpsPerAddress_(options.signUpsPerAddress),
       postsPerPlayer_(options.postsPerPlayer),
@@ -178,18 +206,16 @@ void Api::Handle(const ApiRequest& request, Reply reply) {
         reply(std::move(*page));
         return;
     }
-    // Whichever comes first, the store's answer or the deadline's, is the one sent.
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    Reply once = [answered, reply = std::move(reply)](ApiResponse response) {
-        if (!answered->exchange(true))
-            reply(std::move(response));
-    };
+    // Whichever comes first, the store's answer or the deadline's, is the one sent. The reply
+    // goes with it: it holds the connection, which must not wait for the deadline to close.
+    auto pending = std::make_shared<OnceReply>(std::move(reply));
+    Reply once = [pending](ApiResponse response) { pending->Send(std::move(response)); };
     auto owned = std::make_shared<const OwnedRequest>(request);
     bool health = request.target.substr(0, request.target.find('?')) == wire::kHealthPath;
     calls_.Run([this, owned, once]() mutable { HandleNow(owned->View(), once); },
-               [this, owned, once, answered]() mutable {
-                   if (!answered->load())
-                       once(LateAnswer(owned->View()));
+               [this, owned, pending] {
+                   if (pending->Waiting())
+                       pending->Send(LateAnswer(owned->View()));
                },
                health);
 }
@@ -267,6 +293,11 @@ std::optional<ApiResponse> Api::Route(const ApiRequest& request, Reply& reply) {
         if (auto refused = onlyVia(get, "GET"))
             return *refused;
         return Health();
+    }
+    if (path.starts_with(wire::kSubmissionsPrefix)) {
+        if (auto refused = onlyVia(get, "GET"))
+            return *refused;
+        return ReadSubmission(request, path.substr(wire::kSubmissionsPrefix.size()));
     }
     if (path == wire::kSignUpPath) {
         if (auto refused = onlyVia(post, "POST"))
@@ -364,7 +395,7 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
         return Error(400, "the extra data must be a small JSON object of short texts without NUL");
     if (verification_) {
         if (!post->replay.empty())
-            return SubmitForVerification(caller, board, *post);
+            return SubmitForVerification(caller, request, board, *post);
         if (!showUnverified_)
             return ApiResponse{202, json{{"state", "unverified"}}.dump()};
     }
@@ -387,14 +418,25 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
     return std::nullopt;
 }
 
-ApiResponse Api::SubmitForVerification(const Caller& caller, const std::string& board,
-                                       const wire::ScorePostDTO& post) {
+ApiResponse Api::SubmitForVerification(const Caller& caller, const ApiRequest& request,
+                                       const std::string& board, const wire::ScorePostDTO& post) {
     SubmissionStore* submissions = store_.submissions();
     auto replay = wire::DecodeBase64(post.replay);
     if (!replay || replay->size() > kMaxReplayBytes)
         return Error(400, "the replay must be base64 of at most 262144 bytes");
     if (!submissions)
         return Error(503, "this store keeps no replays");
+    PendingCounts pending = submissions->CountPending(caller.playerId, request.clientAddress);
+    if (pending.player >= pendingPerPlayer_ || pending.address >= pendingPerAddress_) {
+        ApiResponse response =
+            Error(429, pending.player >= pendingPerPlayer_
+                           ? "your earlier runs are still being verified: post again once they "
+                             "are decided"
+                           : "too many runs from this address are being verified: post again "
+                             "once they are decided");
+        response.retryAfterSeconds = kPendingRetrySeconds;
+        return response;
+    }
     Submission submission;
     submission.board = board;
     submission.playerId = caller.playerId;
@@ -406,9 +448,34 @@ ApiResponse Api::SubmitForVerification(const Caller& caller, const std::string& 
                           .characterCode;
     submission.replay = std::move(*replay);
     submission.postedAt = NowMilliseconds();
+    submission.address = request.clientAddress;
     std::int64_t id = submissions->AddSubmission(submission);
-    verification_->Enqueue(id);
+    verification_->Enqueue(id, submission.playerId, submission.address);
     return {202, json{{"state", "pending"}, {"submission", id}}.dump()};
+}
+
+ApiResponse Api::ReadSubmission(const ApiRequest& request, std::string_view digits) {
+    Caller caller;
+    if (auto refused = Authenticate(request, caller))
+        return *refused;
+    std::int64_t id = 0;
+    auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (error != std::errc() || stop != digits.data() + digits.size() || id <= 0)
+        return Error(400, "a submission is named by its number");
+    SubmissionStore* submissions = store_.submissions();
+    std::optional<Submission> found = submissions ? submissions->FindSubmission(id) : std::nullopt;
+    // Another player's submission is not this caller's business, not even that it exists.
+    if (!found || found->playerId != caller.playerId)
+        return Error(404, "no such submission of yours");
+    static constexpr const char* kStates[] = {"pending", "verified", "rejected"};
+    json answer = {{"submission", found->id},
+                   {"state", kStates[static_cast<int>(found->state)]},
+                   {"score", found->score},
+                   {"wave", found->wave},
+                   {"postedAt", found->postedAt}};
+    if (found->state == Submission::State::Rejected)
+        answer["reason"] = found->reason;
+    return {200, answer.dump()};
 }
 
 ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board,

@@ -50,8 +50,12 @@ class Api {
 
     // The request's views need to live only until Handle returns.
     void Handle(const ApiRequest& request, Reply reply);
-    // Returns once every score post handed in so far has been answered.
-    void Drain() { committer_.Drain(); }
+    // Returns once every request handed in so far has been answered (a store call first, as it
+    // may hand a score post to the committer).
+    void Drain() {
+        calls_.Drain();
+        committer_.Drain();
+    }
 
     // What keeps replays from being played here (missing assets, say), or nothing.
     using VerifierCheck = std::function<std::optional<std::string>()>;
@@ -92,8 +96,9 @@ class Api {
     ApiResponse ReadEntries(const ApiRequest& request, const std::string& board,
                             std::string_view query);
     ApiResponse PostEvents(const ApiRequest& request);
-    ApiResponse SubmitForVerification(const Caller& caller, const std::string& board,
-                                      const wire::ScorePostDTO& post);
+    ApiResponse SubmitForVerification(const Caller& caller, const ApiRequest& request,
+                                      const std::string& board, const wire::ScorePostDTO& post);
+    ApiResponse ReadSubmission(const ApiRequest& request, std::string_view id);
     ApiResponse Health();
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
@@ -105,6 +110,8 @@ class Api {
     VerificationQueue* verification_ = nullptr;
     VerifierCheck verifierCheck_;
     bool showUnverified_ = false;
+    std::int64_t pendingPerPlayer_ = 0;
+    std::int64_t pendingPerAddress_ = 0;
     std::set<std::string, std::less<>> leaderboards_;
     RateLimiter signUpsPerAddress_;
     RateLimiter postsPerPlayer_;

@@ -32,6 +32,9 @@ constexpr std::array kMigrations = {
     "  wave INTEGER NOT NULL, hero TEXT NOT NULL, replay BYTEA, state SMALLINT NOT NULL,"
     "  posted_at BIGINT NOT NULL, decided_at BIGINT);"
     "CREATE INDEX submissions_by_state ON submissions (state, id);",
+    // The client's address shares the verifiers out; a rejection keeps its reason.
+    "ALTER TABLE submissions ADD COLUMN address TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';",
 };
 constexpr long kMigrationLock = 7700;
 
@@ -87,17 +90,21 @@ void PrepareStatements(pqxx::connection& connection) {
                                                  fmt::arg("player", "$2")));
     connection.prepare("add_submission",
                        "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
-                       " replay, state, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8)"
-                       " RETURNING id");
+                       " replay, state, posted_at, address)"
+                       " VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8, $9) RETURNING id");
     connection.prepare("find_submission",
                        "SELECT id, board, player_id, score, extra_data, wave, hero, replay, state,"
-                       " posted_at FROM submissions WHERE id = $1");
+                       " posted_at, address, reason FROM submissions WHERE id = $1");
     connection.prepare("lock_submission", "SELECT state FROM submissions WHERE id = $1 FOR UPDATE");
+    connection.prepare("pending_submissions",
+                       "SELECT id, player_id, address FROM submissions WHERE state = 0 AND id > $1"
+                       " ORDER BY id LIMIT $2");
+    connection.prepare("count_pending",
+                       "SELECT COUNT(*) FILTER (WHERE player_id = $1),"
+                       " COUNT(*) FILTER (WHERE address = $2) FROM submissions WHERE state = 0");
     connection.prepare(
-        "pending_submissions",
-        "SELECT id FROM submissions WHERE state = 0 AND id > $1 ORDER BY id LIMIT $2");
-    connection.prepare("decide_submission",
-                       "UPDATE submissions SET state = $2, decided_at = $3 WHERE id = $1");
+        "decide_submission",
+        "UPDATE submissions SET state = $2, decided_at = $3, reason = $4 WHERE id = $1");
     connection.prepare("forget_replays",
                        "UPDATE submissions SET replay = NULL WHERE state <> 0 AND decided_at < $1"
                        " AND replay IS NOT NULL");
@@ -340,7 +347,7 @@ std::int64_t PostgresStore::AddSubmission(const Submission& submission) {
         return work
             .exec_prepared1("add_submission", submission.board, submission.playerId,
                             submission.score, submission.extraData, submission.wave,
-                            submission.hero, replay, submission.postedAt)[0]
+                            submission.hero, replay, submission.postedAt, submission.address)[0]
             .as<std::int64_t>();
     });
 }
@@ -366,23 +373,35 @@ std::optional<Submission> PostgresStore::FindSubmission(std::int64_t id) {
         }
         found.state = static_cast<Submission::State>(row[8].as<int>());
         found.postedAt = row[9].as<std::int64_t>();
+        found.address = row[10].as<std::string>();
+        found.reason = row[11].as<std::string>();
         return found;
     });
 }
 
-std::vector<std::int64_t> PostgresStore::PendingSubmissions(std::int64_t afterId,
-                                                            std::size_t limit) {
+std::vector<PendingSubmission> PostgresStore::PendingSubmissions(std::int64_t afterId,
+                                                                 std::size_t limit) {
     return Lease(*this).Run([&](pqxx::connection& connection) {
         pqxx::nontransaction work(connection);
-        std::vector<std::int64_t> ids;
+        std::vector<PendingSubmission> pending;
         for (const pqxx::row& row :
              work.exec_prepared("pending_submissions", afterId, static_cast<std::int64_t>(limit)))
-            ids.push_back(row[0].as<std::int64_t>());
-        return ids;
+            pending.push_back(
+                {row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>()});
+        return pending;
     });
 }
 
-void PostgresStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
+PendingCounts PostgresStore::CountPending(const std::string& playerId, const std::string& address) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        pqxx::row row = work.exec_prepared1("count_pending", playerId, address);
+        return PendingCounts{row[0].as<std::int64_t>(), row[1].as<std::int64_t>()};
+    });
+}
+
+void PostgresStore::Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) {
+    const bool verified = verdict.verified;
     auto submission = FindSubmission(id);
     if (!submission)
         return;
@@ -399,7 +418,7 @@ void PostgresStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
         work.exec_prepared(
             "decide_submission", id,
             static_cast<int>(verified ? Submission::State::Verified : Submission::State::Rejected),
-            now);
+            now, verdict.reason);
         work.commit();
     });
 }

@@ -35,6 +35,8 @@ const char* const kUsage =
   --verify on|off       play each posted replay again before its score ranks (default on)
   --verify-workers N    threads playing replays (default 2)
   --verify-queue N      replays waiting in memory; more wait in the database (default 256)
+  --pending-per-player N   runs waiting for a verdict per player; more get 429 (default 2)
+  --pending-per-address N  the same per client address (default 8)
   --show-unverified on|off  rank posts without a replay too, marked unverified (default off)
   --keep-replays DAYS   how long a decided replay is kept; 0 keeps them for good (default 30)
 )";
@@ -139,6 +141,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         {"--verify-queue",
          [&](const std::string& v) {
              return ReadNumber<std::size_t>(v, 1, 1 << 20, options.verifyQueue);
+         }},
+        {"--pending-per-player",
+         [&](const std::string& v) { return ReadNumber(v, 1, 1 << 20, options.pendingPerPlayer); }},
+        {"--pending-per-address",
+         [&](const std::string& v) {
+             return ReadNumber(v, 1, 1 << 20, options.pendingPerAddress);
          }},
         {"--show-unverified",
          [&](const std::string& v) { return ReadSwitch(v, options.showUnverified); }},

@@ -35,6 +35,10 @@ struct ServerOptions {
     bool verify = true;
     int verifyWorkers = 2;
     std::size_t verifyQueue = 256;
+    // Runs waiting for a verdict per player and per client address; more are refused with 429,
+    // so that no one's flood takes more than a bounded share of the verifiers.
+    int pendingPerPlayer = 2;
+    int pendingPerAddress = 8;
     // Posts without a replay rank too (marked unverified); off, only verified runs rank.
     bool showUnverified = false;
     std::chrono::hours keepReplays{24 * 30};

@@ -26,6 +26,9 @@ constexpr std::array kMigrations = {
     "  wave INTEGER NOT NULL, hero TEXT NOT NULL, replay BLOB, state INTEGER NOT NULL,"
     "  posted_at INTEGER NOT NULL, decided_at INTEGER);"
     "CREATE INDEX submissions_by_state ON submissions (state, id);",
+    // The client's address shares the verifiers out; a rejection keeps its reason.
+    "ALTER TABLE submissions ADD COLUMN address TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';",
 };
 
 // The rank counts the entries before this one: higher scores, then equal scores reached earlier.
@@ -48,7 +51,8 @@ constexpr const char* kUpsertScoreSql =
     "  WHERE excluded.score > scores.score";
 
 constexpr const char* kSubmissionColumns =
-    "id, board, player_id, score, extra_data, wave, hero, replay, state, posted_at";
+    "id, board, player_id, score, extra_data, wave, hero, replay, state, posted_at, address,"
+    " reason";
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
@@ -277,7 +281,8 @@ std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
     sqlite3_stmt* statement =
         Statement(insertSubmission_,
                   "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
-                  " replay, state, posted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8)");
+                  " replay, state, posted_at, address)"
+                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9)");
     StatementScope scope(statement);
     BindText(statement, 1, submission.board);
     BindText(statement, 2, submission.playerId);
@@ -288,6 +293,7 @@ std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
     sqlite3_bind_blob(statement, 7, submission.replay.data(),
                       static_cast<int>(submission.replay.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(statement, 8, submission.postedAt);
+    BindText(statement, 9, submission.address);
     if (sqlite3_step(statement) != SQLITE_DONE)
         Fail("saving a submission");
     return sqlite3_last_insert_rowid(db_.get());
@@ -316,6 +322,8 @@ std::optional<Submission> SqliteStore::FindSubmissionLocked(std::int64_t id) {
     found.replay.assign(blob, blob + sqlite3_column_bytes(statement, 7));
     found.state = static_cast<Submission::State>(sqlite3_column_int(statement, 8));
     found.postedAt = sqlite3_column_int64(statement, 9);
+    found.address = ColumnText(statement, 10);
+    found.reason = ColumnText(statement, 11);
     return found;
 }
 
@@ -324,41 +332,60 @@ std::optional<Submission> SqliteStore::FindSubmission(std::int64_t id) {
     return FindSubmissionLocked(id);
 }
 
-std::vector<std::int64_t> SqliteStore::PendingSubmissions(std::int64_t afterId, std::size_t limit) {
+std::vector<PendingSubmission> SqliteStore::PendingSubmissions(std::int64_t afterId,
+                                                               std::size_t limit) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* statement =
-        Statement(pendingSubmissions_,
-                  "SELECT id FROM submissions WHERE state = 0 AND id > ?1 ORDER BY id LIMIT ?2");
+    sqlite3_stmt* statement = Statement(pendingSubmissions_,
+                                        "SELECT id, player_id, address FROM submissions"
+                                        " WHERE state = 0 AND id > ?1 ORDER BY id LIMIT ?2");
     StatementScope scope(statement);
     sqlite3_bind_int64(statement, 1, afterId);
     sqlite3_bind_int64(statement, 2, static_cast<std::int64_t>(limit));
-    std::vector<std::int64_t> ids;
+    std::vector<PendingSubmission> pending;
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        ids.push_back(sqlite3_column_int64(statement, 0));
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        pending.push_back({sqlite3_column_int64(statement, 0), ColumnText(statement, 1),
+                           ColumnText(statement, 2)});
+    }
     if (rc != SQLITE_DONE)
         Fail("reading pending submissions");
-    return ids;
+    return pending;
 }
 
-void SqliteStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
+PendingCounts SqliteStore::CountPending(const std::string& playerId, const std::string& address) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement =
+        Statement(countPending_,
+                  "SELECT COALESCE(SUM(player_id = ?1), 0), COALESCE(SUM(address = ?2), 0)"
+                  " FROM submissions WHERE state = 0");
+    StatementScope scope(statement);
+    BindText(statement, 1, playerId);
+    BindText(statement, 2, address);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        Fail("counting pending submissions");
+    return {sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1)};
+}
+
+void SqliteStore::Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) {
     std::lock_guard lock(mutex_);
     InTransaction([&] {
         auto submission = FindSubmissionLocked(id);
         if (submission && submission->state == Submission::State::Pending) {
-            if (verified) {
+            if (verdict.verified) {
                 UpsertScoreLocked(submission->board, submission->playerId, submission->score,
                                   submission->extraData, now, true);
             }
             sqlite3_stmt* statement =
                 Statement(decideSubmission_,
-                          "UPDATE submissions SET state = ?2, decided_at = ?3 WHERE id = ?1");
+                          "UPDATE submissions SET state = ?2, decided_at = ?3, reason = ?4"
+                          " WHERE id = ?1");
             StatementScope scope(statement);
             sqlite3_bind_int64(statement, 1, id);
             sqlite3_bind_int(statement, 2,
-                             static_cast<int>(verified ? Submission::State::Verified
-                                                       : Submission::State::Rejected));
+                             static_cast<int>(verdict.verified ? Submission::State::Verified
+                                                               : Submission::State::Rejected));
             sqlite3_bind_int64(statement, 3, now);
+            BindText(statement, 4, verdict.reason);
             if (sqlite3_step(statement) != SQLITE_DONE)
                 Fail("saving a verdict");
         }

@@ -31,8 +31,10 @@ class SqliteStore final : public Store, public SubmissionStore {
 
     std::int64_t AddSubmission(const Submission& submission) override;
     std::optional<Submission> FindSubmission(std::int64_t id) override;
-    std::vector<std::int64_t> PendingSubmissions(std::int64_t afterId, std::size_t limit) override;
-    void Decide(std::int64_t id, bool verified, std::int64_t now) override;
+    std::vector<PendingSubmission> PendingSubmissions(std::int64_t afterId,
+                                                      std::size_t limit) override;
+    PendingCounts CountPending(const std::string& playerId, const std::string& address) override;
+    void Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) override;
     std::int64_t ForgetReplays(std::int64_t before) override;
     SubmissionCounts CountSubmissions() override;
 
@@ -72,7 +74,7 @@ class SqliteStore final : public Store, public SubmissionStore {
     SqliteConnection db_;
     SqliteStatement insertPlayer_, findSecret_, upsertScore_, readPage_, findEntry_, insertEvent_,
         readEvents_, insertSubmission_, findSubmission_, pendingSubmissions_, decideSubmission_,
-        forgetReplays_, countSubmissions_;
+        forgetReplays_, countSubmissions_, countPending_;
 };
 
 }  // namespace fg::server

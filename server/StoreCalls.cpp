@@ -54,24 +54,34 @@ void StoreCalls::Work() {
         Waiting call = std::move(waiting_.front());
         waiting_.pop_front();
         // Answered by its alarm already: doing the work now would only load the database.
-        if (Clock::now() >= call.deadline)
+        if (Clock::now() >= call.deadline) {
+            if (running_ == 0 && waiting_.empty())
+                idle_.notify_all();
             continue;
+        }
+        ++running_;
         lock.unlock();
         call.work();
         lock.lock();
+        if (--running_ == 0 && waiting_.empty())
+            idle_.notify_all();
     }
+}
+
+void StoreCalls::Drain() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return running_ == 0 && waiting_.empty(); });
 }
 
 void StoreCalls::Watch() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        if (stopping_)
+            return;
         if (alarms_.empty()) {
-            if (stopping_)
-                return;
             alarmed_.wait(lock);
             continue;
         }
-        // Waiting calls finish before a stop, so their alarms still ring at their deadlines.
         if (Clock::now() < alarms_.top().deadline) {
             alarmed_.wait_until(lock, alarms_.top().deadline);
             continue;

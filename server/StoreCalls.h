@@ -29,6 +29,8 @@ class StoreCalls {
     // `urgent` calls (health checks) go ahead of the waiting ones. With `maxWaiting` calls
     // waiting already, `late` runs at once instead.
     void Run(std::function<void()> work, std::function<void()> late, bool urgent = false);
+    // Returns once no call waits or runs. Alarms still set ring no more once this is destroyed.
+    void Drain();
     std::chrono::milliseconds deadline() const { return deadline_; }
 
   private:
@@ -47,7 +49,8 @@ class StoreCalls {
     const std::chrono::milliseconds deadline_;
     const std::size_t maxWaiting_;
     std::mutex mutex_;
-    std::condition_variable wake_, alarmed_;
+    std::condition_variable wake_, alarmed_, idle_;
+    std::size_t running_ = 0;
     std::deque<Waiting> waiting_;
     std::priority_queue<Alarm, std::vector<Alarm>, std::greater<>> alarms_;
     bool stopping_ = false;

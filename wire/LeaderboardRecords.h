@@ -87,6 +87,7 @@ inline constexpr std::string_view kScoresSuffix = "/scores";                  //
 inline constexpr std::string_view kEntriesSuffix = "/entries";                // GET ?first=0&last=4
 inline constexpr std::string_view kAnalyticsPath = "/v1/analytics/events";
 inline constexpr std::string_view kHealthPath = "/v1/health";
+inline constexpr std::string_view kSubmissionsPrefix = "/v1/submissions/";  // + id, GET
 
 // Signed requests carry "Authorization: Bearer <playerId>:<secret>".
 std::string AuthorizationValue(const PlayerCredentialsDTO& credentials);

@@ -22,46 +22,60 @@ std::size_t RunVerifierLimits::FramesFor(const RunClaim& claim) const {
 RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunClaim& claim,
                      const RunVerifierLimits& limits) {
     RunVerdict verdict;
+    auto reject = [&verdict](std::string reason, std::string playerReason) {
+        verdict.reason = std::move(reason);
+        verdict.playerReason = std::move(playerReason);
+        return verdict;
+    };
     auto bytes = DecompressReplayBytes(compressedReplay, limits.maxReplayBytes);
     if (!bytes) {
-        verdict.reason = "the replay is not a whole zlib stream within the size limit";
-        return verdict;
+        return reject("the replay is not a whole zlib stream within the size limit",
+                      "the run's recording arrived damaged or too large");
     }
     ReplayReadResult read = DecodeReplay(*bytes, kVersion, limits.FramesFor(claim));
-    if (!read.ok()) {
-        verdict.reason = read.error == ReplayError::TooLong
-                             ? fmt::format("{}: a run to wave {} takes at most {}", read.message,
-                                           claim.wave, limits.FramesFor(claim))
-                             : read.message;
-        return verdict;
+    switch (read.error) {
+        case ReplayError::None:
+            break;
+        case ReplayError::OtherVersion:
+            return reject(read.message,
+                          "the run was recorded by another version of the game: update the game "
+                          "to rank online");
+        case ReplayError::TooLong:
+            return reject(fmt::format("{}: a run to wave {} takes at most {}", read.message,
+                                      claim.wave, limits.FramesFor(claim)),
+                          "the recording is longer than a run to that wave can be");
+        default:
+            return reject(read.message, "the run's recording arrived damaged");
     }
     // Summoned defenders are a tester's tool, not a way to play.
     for (const auto& [key, value] : read.replay.header.settings) {
-        if (key == "summon") {
-            verdict.reason = "the run summoned defenders";
-            return verdict;
-        }
+        if (key == "summon")
+            return reject("the run summoned defenders", "runs with summoned defenders do not rank");
     }
     app::HeadlessPlayback playback;
     playback.endAtGameOver = true;
     app::ReplayResult result = app::PlayReplayHeadless(read.replay, playback);
     verdict.frames = result.frames;
-    if (!result.played) {
-        verdict.reason = result.error;
-    } else if (!result.gameOver) {
-        verdict.reason = "the replay's run does not end in game over";
-    } else if (result.framesAfterGameOver > limits.framesAfterGameOver) {
-        verdict.reason = fmt::format("the replay goes on for {} frames after its game over",
-                                     result.framesAfterGameOver);
-    } else if (result.score != claim.score || result.wave != claim.wave ||
-               result.hero != claim.hero) {
-        verdict.reason = fmt::format(
-            "the run ended with score {}, wave {}, hero {}; the post says "
-            "{}, {}, {}",
-            result.score, result.wave, result.hero, claim.score, claim.wave, claim.hero);
-    } else {
-        verdict.verified = true;
+    if (!result.played)
+        return reject(result.error, "the server could not play the run again");
+    if (!result.gameOver) {
+        return reject("the replay's run does not end in game over",
+                      "the recording does not end at the run's game over");
     }
+    if (result.framesAfterGameOver > limits.framesAfterGameOver) {
+        return reject(fmt::format("the replay goes on for {} frames after its game over",
+                                  result.framesAfterGameOver),
+                      "the recording goes on after the run's game over");
+    }
+    if (result.score != claim.score || result.wave != claim.wave || result.hero != claim.hero) {
+        return reject(fmt::format("the run ended with score {}, wave {}, hero {}; the post says "
+                                  "{}, {}, {}",
+                                  result.score, result.wave, result.hero, claim.score, claim.wave,
+                                  claim.hero),
+                      "played again, the run ended with another score, wave or hero than the "
+                      "post says");
+    }
+    verdict.verified = true;
     return verdict;
 }
 
@@ -75,7 +89,7 @@ std::optional<std::string> VerifierProblem() {
     return std::nullopt;
 }
 
-bool PlaySubmission(const Submission& submission) {
+SubmissionVerdict PlaySubmission(const Submission& submission) {
     RunVerdict verdict =
         VerifyRun(submission.replay, {submission.score, submission.wave, submission.hero});
     if (verdict.verified) {
@@ -84,7 +98,7 @@ bool PlaySubmission(const Submission& submission) {
     } else {
         log::Warn("verification: submission {} rejected: {}", submission.id, verdict.reason);
     }
-    return verdict.verified;
+    return {verdict.verified, verdict.playerReason};
 }
 
 }  // namespace fg::server

@@ -9,6 +9,7 @@
 namespace fg::server {
 
 struct Submission;
+struct SubmissionVerdict;
 
 // What a score post says its run ended with.
 struct RunClaim {
@@ -38,8 +39,9 @@ struct RunVerifierLimits {
 
 struct RunVerdict {
     bool verified = false;
-    std::string reason;  // why not, for the log
-    long frames = 0;     // frames played
+    std::string reason;        // why not, for the log
+    std::string playerReason;  // why not, in words a player understands
+    long frames = 0;           // frames played
 };
 
 // Plays the compressed replay with this build's own game code and checks that its run ends in
@@ -52,6 +54,6 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
 std::optional<std::string> VerifierProblem();
 
 // VerifyRun for a stored submission, its verdict logged.
-bool PlaySubmission(const Submission& submission);
+SubmissionVerdict PlaySubmission(const Submission& submission);
 
 }  // namespace fg::server

@@ -65,7 +65,7 @@ class ApiTest : public StoreTest {
         return rows;
     }
 
-    ServerOptions options_;
+    ServerOptions options_ = TestOptions();
     std::unique_ptr<Api> api_;
 };
 

@@ -69,7 +69,7 @@ class HttpServerTest : public testing::Test {
 
     ScratchDatabase database_{Engine::Sqlite};
     std::unique_ptr<Store> store_ = OpenStore(database_.url(), 1);
-    ServerOptions options_;
+    ServerOptions options_ = TestOptions();
     std::unique_ptr<Api> api_;
     std::unique_ptr<HttpServer> server_;
 };

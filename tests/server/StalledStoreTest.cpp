@@ -80,7 +80,7 @@ class StalledStoreTest : public testing::Test {
     ScratchDatabase database_{Engine::Sqlite};
     std::unique_ptr<Store> inner_ = OpenStore(database_.url(), 1);
     StallingStore store_{*inner_};
-    ServerOptions options_;
+    ServerOptions options_ = TestOptions();
     std::unique_ptr<Api> api_;
 };
 

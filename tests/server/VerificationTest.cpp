@@ -34,6 +34,7 @@ class VerificationTest : public StoreTest {
         StoreTest::SetUp();
         options_.postsPerPlayer = {};
         options_.postsPerAddress = {};
+        options_.pendingPerPlayer = options_.pendingPerAddress = 1000;
     }
     void TearDown() override {
         queue_.reset();
@@ -53,24 +54,26 @@ class VerificationTest : public StoreTest {
     }
 
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
-                     std::string_view body = {}) {
-        return AnswerOf(*api_, {method, target, auth, body, "127.0.0.11", {}});
+                     std::string_view body = {}, std::string address = "127.0.0.11") {
+        return AnswerOf(*api_, {method, target, auth, body, std::move(address), {}});
     }
-    std::string SignUp() {
-        auto player = wire::ParsePlayerCredentials(Call("POST", "/v1/players").body);
+    std::string SignUp(std::string address = "127.0.0.11") {
+        auto player =
+            wire::ParsePlayerCredentials(Call("POST", "/v1/players", {}, {}, address).body);
         EXPECT_TRUE(player);
         return player ? wire::AuthorizationValue(*player) : std::string();
     }
     // The run's own post, or the same replay with another claim.
     ApiResponse Post(const std::string& player, std::int32_t score, std::int32_t wave,
-                     const std::string& hero, const std::vector<std::uint8_t>& replay) {
+                     const std::string& hero, const std::vector<std::uint8_t>& replay,
+                     std::string address = "127.0.0.11") {
         wire::ScorePostDTO post{score,
                                 fmt::format(R"({{"name": "tuv", "characterCode": "{}"}})", hero)};
         if (!replay.empty()) {
             post.wave = wave;
             post.replay = wire::EncodeBase64(replay);
         }
-        return Call("POST", kScores, player, wire::ToJson(post));
+        return Call("POST", kScores, player, wire::ToJson(post), std::move(address));
     }
     ApiResponse PostHonest(const std::string& player) {
         return Post(player, run_->score, run_->wave, run_->hero, run_->compressed);
@@ -106,7 +109,7 @@ class VerificationTest : public StoreTest {
     json Health() { return json::parse(Call("GET", "/v1/health").body)["verification"]; }
 
     static RecordedBotRun* run_;
-    ServerOptions options_;
+    ServerOptions options_ = TestOptions();
     std::unique_ptr<Api> api_;
     std::unique_ptr<VerificationQueue> queue_;
 };
@@ -187,6 +190,69 @@ TEST_P(VerificationTest, AFloodFillsTheQueueWhilePostsAreStillAnsweredAtOnce) {
     EXPECT_EQ(Health()["backlog"], false);
 }
 
+// Each player, and each address, has a bounded number of runs waiting; a player can follow
+// their own, and only their own, to its verdict.
+TEST_P(VerificationTest, PendingRunsAreCappedPerPlayerAndAddressAndTheirPlayersFollowThem) {
+    options_.pendingPerPlayer = 2;
+    options_.pendingPerAddress = 3;
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    Start([&](const Submission& submission) -> SubmissionVerdict {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [&] { return open; });
+        if (submission.score % 2 == 0)
+            return true;
+        return {false, "played again, the run ended with another score"};
+    });
+    const std::string home = "127.0.0.11", away = "127.0.0.12";
+    std::string a = SignUp(home), b = SignUp(home), c = SignUp(away);
+    auto post = [&](const std::string& player, int score, const std::string& address) {
+        return Post(player, score, 1, "ib", {1, 2, 3}, address);
+    };
+    struct Case {
+        const std::string& player;
+        int score;
+        const std::string& address;
+        unsigned status;
+    } cases[] = {
+        {a, 2, home, 202},  {a, 3, home, 202}, {a, 4, home, 429},  // a's own cap
+        {b, 6, home, 202},  {b, 8, home, 429},                     // the address's cap
+        {c, 10, away, 202},
+    };
+    std::vector<std::int64_t> accepted;
+    for (const Case& c : cases) {
+        ApiResponse answer = post(c.player, c.score, c.address);
+        EXPECT_EQ(answer.status, c.status) << c.score << " " << answer.body;
+        if (answer.status == 429)
+            EXPECT_TRUE(answer.retryAfterSeconds);
+        else if (answer.status == 202)
+            accepted.push_back(json::parse(answer.body)["submission"]);
+    }
+    accepted.resize(4);
+    auto state = [&](const std::string& player, std::int64_t id) {
+        ApiResponse answer = Call("GET", fmt::format("/v1/submissions/{}", id), player);
+        return answer.status == 200 ? json::parse(answer.body) : json{{"status", answer.status}};
+    };
+    EXPECT_EQ(state(a, accepted[0])["state"], "pending");
+    EXPECT_EQ(state(b, accepted[0]), (json{{"status", 404}}));
+    EXPECT_EQ(state(a, 999999), (json{{"status", 404}}));
+    EXPECT_EQ(Call("GET", fmt::format("/v1/submissions/{}", accepted[0])).status, 401u);
+    EXPECT_EQ(Call("GET", "/v1/submissions/x1", a).status, 400u);
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+    }
+    opened.notify_all();
+    ASSERT_TRUE(WaitUntilNothingPending());
+    EXPECT_EQ(state(a, accepted[0])["state"], "verified");
+    json rejected = state(a, accepted[1]);
+    EXPECT_EQ(rejected["state"], "rejected");
+    EXPECT_EQ(rejected["reason"], "played again, the run ended with another score");
+    // Decided runs free their places.
+    EXPECT_EQ(post(a, 12, home).status, 202u);
+}
+
 TEST_P(VerificationTest, PostsLeftPendingAtAStopAreVerifiedAfterTheRestart) {
     // The first server goes down before it decides anything.
     Start([](const Submission&) -> bool { throw StoreError("going down"); });
@@ -205,7 +271,7 @@ TEST_P(VerificationTest, PostsLeftPendingAtAStopAreVerifiedAfterTheRestart) {
 
 TEST_P(VerificationTest, DecidedReplaysAreDroppedAfterTheirTimeAndPendingOnesKept) {
     SubmissionStore& submissions = *store_->submissions();
-    Submission submission{0, kBoard, "p", 10, "{}", 1, "ib", {1, 2, 3}};
+    Submission submission{0, kBoard, "p", 10, "{}", 1, "ib", {1, 2, 3}, {}, 0, "", ""};
     std::int64_t decided = submissions.AddSubmission(submission);
     std::int64_t pending = submissions.AddSubmission(submission);
     submissions.Decide(decided, false, 1000);
