@@ -34,7 +34,9 @@ constexpr std::array kMigrations = {
     "CREATE INDEX submissions_by_state ON submissions (state, id);",
     // The client's address shares the verifiers out; a rejection keeps its reason.
     "ALTER TABLE submissions ADD COLUMN address TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';",
+    "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';"
+    // A verified run ranks among equal scores by when it was posted, not when it was verified.
+    "ALTER TABLE submissions ADD COLUMN posted_order BIGINT NOT NULL DEFAULT 0;",
 };
 constexpr long kMigrationLock = 7700;
 
@@ -78,7 +80,9 @@ void PrepareStatements(pqxx::connection& connection) {
                        "INSERT INTO players (id, secret_hash, created_at) VALUES ($1, $2, $3)");
     connection.prepare("find_secret", "SELECT secret_hash FROM players WHERE id = $1");
     // Only a better score replaces the entry; the sequence keeps ties in the order reached.
-    connection.prepare("upsert_score", UpsertScoreSql("nextval('score_order')"));
+    // A verified run takes the place its post took ($7); one posted before places, the next.
+    connection.prepare("upsert_score",
+                       UpsertScoreSql("COALESCE(NULLIF($7::BIGINT, 0), nextval('score_order'))"));
     // A group's orders are taken first, in the order posted, so that its rows can then be
     // written in key order: two groups locking the same rows in one order cannot deadlock.
     connection.prepare("take_orders",
@@ -90,11 +94,12 @@ void PrepareStatements(pqxx::connection& connection) {
                                                  fmt::arg("player", "$2")));
     connection.prepare("add_submission",
                        "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
-                       " replay, state, posted_at, address)"
-                       " VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8, $9) RETURNING id");
+                       " replay, state, posted_at, address, posted_order)"
+                       " VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8, $9, nextval('score_order'))"
+                       " RETURNING id");
     connection.prepare("find_submission",
                        "SELECT id, board, player_id, score, extra_data, wave, hero, replay, state,"
-                       " posted_at, address, reason FROM submissions WHERE id = $1");
+                       " posted_at, address, reason, posted_order FROM submissions WHERE id = $1");
     connection.prepare("lock_submission", "SELECT state FROM submissions WHERE id = $1 FOR UPDATE");
     connection.prepare("pending_submissions",
                        "SELECT id, player_id, address FROM submissions WHERE state = 0 AND id > $1"
@@ -375,6 +380,7 @@ std::optional<Submission> PostgresStore::FindSubmission(std::int64_t id) {
         found.postedAt = row[9].as<std::int64_t>();
         found.address = row[10].as<std::string>();
         found.reason = row[11].as<std::string>();
+        found.postedOrder = row[12].as<std::int64_t>();
         return found;
     });
 }
@@ -413,7 +419,8 @@ void PostgresStore::Decide(std::int64_t id, const SubmissionVerdict& verdict, st
             return;
         if (verified) {
             work.exec_prepared("upsert_score", submission->board, submission->playerId,
-                               submission->score, submission->extraData, now, true);
+                               submission->score, submission->extraData, now, true,
+                               submission->postedOrder);
         }
         work.exec_prepared(
             "decide_submission", id,

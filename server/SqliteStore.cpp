@@ -28,7 +28,10 @@ constexpr std::array kMigrations = {
     "CREATE INDEX submissions_by_state ON submissions (state, id);",
     // The client's address shares the verifiers out; a rejection keeps its reason.
     "ALTER TABLE submissions ADD COLUMN address TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';",
+    "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';"
+    // A verified run ranks among equal scores by when it was posted, not when it was verified.
+    "ALTER TABLE submissions ADD COLUMN posted_order INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX submissions_by_order ON submissions (posted_order);",
 };
 
 // The rank counts the entries before this one: higher scores, then equal scores reached earlier.
@@ -39,12 +42,20 @@ constexpr const char* kFindEntrySql =
     "      AND o.achieved_order < s.achieved_order), s.verified"
     " FROM scores s WHERE s.board = ?1 AND s.player_id = ?2";
 
+// The next place in the order in which scores were reached: after every entry and every
+// submission, which takes its place when posted. SQLite holds the write lock here, so MAX + 1
+// cannot race.
+#define FG_NEXT_SCORE_ORDER                                              \
+    "(SELECT MAX((SELECT COALESCE(MAX(achieved_order), 0) FROM scores)," \
+    " (SELECT COALESCE(MAX(posted_order), 0) FROM submissions)) + 1)"
+
 // Only a better score replaces the entry; achieved_order is global so that ties keep the order
-// in which they were reached. SQLite holds the write lock here, so MAX + 1 cannot race.
+// in which they were reached: a verified run's is the one its post took (?7), others the next.
 constexpr const char* kUpsertScoreSql =
     "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
     "  verified)"
-    " VALUES (?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(achieved_order), 0) + 1 FROM scores), ?5, ?6)"
+    " VALUES (?1, ?2, ?3, ?4, COALESCE(NULLIF(?7, 0), " FG_NEXT_SCORE_ORDER
+    "), ?5, ?6)"
     " ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score,"
     "  extra_data = excluded.extra_data, achieved_order = excluded.achieved_order,"
     "  achieved_at = excluded.achieved_at, verified = excluded.verified"
@@ -52,7 +63,7 @@ constexpr const char* kUpsertScoreSql =
 
 constexpr const char* kSubmissionColumns =
     "id, board, player_id, score, extra_data, wave, hero, replay, state, posted_at, address,"
-    " reason";
+    " reason, posted_order";
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
@@ -156,7 +167,7 @@ std::optional<std::string> SqliteStore::FindSecretHash(const std::string& player
 
 bool SqliteStore::UpsertScoreLocked(const std::string& board, const std::string& playerId,
                                     std::int32_t score, const std::string& extraData,
-                                    std::int64_t now, bool verified) {
+                                    std::int64_t now, bool verified, std::int64_t order) {
     sqlite3_stmt* statement = Statement(upsertScore_, kUpsertScoreSql);
     StatementScope scope(statement);
     BindText(statement, 1, board);
@@ -165,6 +176,7 @@ bool SqliteStore::UpsertScoreLocked(const std::string& board, const std::string&
     BindText(statement, 4, extraData);
     sqlite3_bind_int64(statement, 5, now);
     sqlite3_bind_int(statement, 6, verified ? 1 : 0);
+    sqlite3_bind_int64(statement, 7, order);
     if (sqlite3_step(statement) != SQLITE_DONE)
         Fail("saving a score");
     return sqlite3_changes(db_.get()) > 0;
@@ -177,7 +189,7 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScorePost>
         for (std::size_t i = 0; i < posts.size(); ++i) {
             const ScorePost& post = posts[i];
             results[i].improved = UpsertScoreLocked(post.board, post.playerId, post.score,
-                                                    post.extraData, post.postedAt, false);
+                                                    post.extraData, post.postedAt, false, 0);
         }
         for (std::size_t i = 0; i < posts.size(); ++i) {
             auto entry = FindEntryLocked(posts[i].board, posts[i].playerId);
@@ -281,8 +293,8 @@ std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
     sqlite3_stmt* statement =
         Statement(insertSubmission_,
                   "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
-                  " replay, state, posted_at, address)"
-                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9)");
+                  " replay, state, posted_at, address, posted_order)"
+                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9, " FG_NEXT_SCORE_ORDER ")");
     StatementScope scope(statement);
     BindText(statement, 1, submission.board);
     BindText(statement, 2, submission.playerId);
@@ -324,6 +336,7 @@ std::optional<Submission> SqliteStore::FindSubmissionLocked(std::int64_t id) {
     found.postedAt = sqlite3_column_int64(statement, 9);
     found.address = ColumnText(statement, 10);
     found.reason = ColumnText(statement, 11);
+    found.postedOrder = sqlite3_column_int64(statement, 12);
     return found;
 }
 
@@ -373,7 +386,7 @@ void SqliteStore::Decide(std::int64_t id, const SubmissionVerdict& verdict, std:
         if (submission && submission->state == Submission::State::Pending) {
             if (verdict.verified) {
                 UpsertScoreLocked(submission->board, submission->playerId, submission->score,
-                                  submission->extraData, now, true);
+                                  submission->extraData, now, true, submission->postedOrder);
             }
             sqlite3_stmt* statement =
                 Statement(decideSubmission_,

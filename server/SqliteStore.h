@@ -41,7 +41,7 @@ class SqliteStore final : public Store, public SubmissionStore {
   private:
     bool UpsertScoreLocked(const std::string& board, const std::string& playerId,
                            std::int32_t score, const std::string& extraData, std::int64_t now,
-                           bool verified);
+                           bool verified, std::int64_t order);
     std::optional<Submission> FindSubmissionLocked(std::int64_t id);
     void Migrate();
     void Run(const char* sql);

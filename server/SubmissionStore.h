@@ -24,6 +24,8 @@ struct Submission {
     std::int64_t postedAt = 0;
     std::string address;  // the client's, for its share of the verifiers
     std::string reason;   // a rejection's, in the player's words
+    // Its place among equal scores, taken when posted; 0 for a post from before places.
+    std::int64_t postedOrder = 0;
 };
 
 // A verifier's answer; a rejection says why in words a player understands.

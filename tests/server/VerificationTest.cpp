@@ -253,6 +253,37 @@ TEST_P(VerificationTest, PendingRunsAreCappedPerPlayerAndAddressAndTheirPlayersF
     EXPECT_EQ(post(a, 12, home).status, 202u);
 }
 
+// Of two equal scores, the one posted first ranks first, even when the other is verified first.
+TEST_P(VerificationTest, EqualVerifiedScoresRankInTheOrderTheyWerePosted) {
+    std::mutex mutex;
+    std::condition_variable decided;
+    std::string first;
+    bool secondDecided = false;
+    Start(
+        [&](const Submission& submission) -> SubmissionVerdict {
+            std::unique_lock lock(mutex);
+            if (submission.playerId == first)
+                decided.wait(lock, [&] { return secondDecided; });
+            return true;
+        },
+        {2, 16});
+    std::string a = SignUp(), b = SignUp();
+    first = a.substr(a.find(' ') + 1, a.find(':') - a.find(' ') - 1);
+    ASSERT_EQ(Post(a, 500, 1, "ib", {1}).status, 202u);
+    ASSERT_EQ(Post(b, 500, 1, "ib", {2}).status, 202u);
+    ASSERT_TRUE(WaitFor([&] { return Board().size() == 1; }));  // b's, verified first
+    {
+        std::lock_guard lock(mutex);
+        secondDecided = true;
+    }
+    decided.notify_all();
+    ASSERT_TRUE(WaitUntilNothingPending());
+    json page = json::parse(
+        Call("GET", fmt::format("/v1/leaderboards/{}/entries?first=0&last=9", kBoard)).body);
+    ASSERT_EQ(page["data"]["leaderboard"].size(), 2u);
+    EXPECT_EQ(page["data"]["leaderboard"][0]["playerId"], first);
+}
+
 TEST_P(VerificationTest, PostsLeftPendingAtAStopAreVerifiedAfterTheRestart) {
     // The first server goes down before it decides anything.
     Start([](const Submission&) -> bool { throw StoreError("going down"); });
@@ -271,7 +302,7 @@ TEST_P(VerificationTest, PostsLeftPendingAtAStopAreVerifiedAfterTheRestart) {
 
 TEST_P(VerificationTest, DecidedReplaysAreDroppedAfterTheirTimeAndPendingOnesKept) {
     SubmissionStore& submissions = *store_->submissions();
-    Submission submission{0, kBoard, "p", 10, "{}", 1, "ib", {1, 2, 3}, {}, 0, "", ""};
+    Submission submission{0, kBoard, "p", 10, "{}", 1, "ib", {1, 2, 3}, {}, 0, "", "", 0};
     std::int64_t decided = submissions.AddSubmission(submission);
     std::int64_t pending = submissions.AddSubmission(submission);
     submissions.Decide(decided, false, 1000);
