@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -168,9 +169,10 @@ Api::Api(Store& store, const ServerOptions& options)
       calls_(static_cast<std::size_t>(options.storeThreads), options.storeDeadline,
              kMaxWaitingStoreCalls) {}
 
-void Api::VerifyWith(VerificationQueue& queue, VerifierCheck check) {
+void Api::VerifyWith(VerificationQueue& queue, VerifierCheck check, std::vector<int> rules) {
     verification_ = &queue;
     verifierCheck_ = std::move(check);
+    rulesVersions_ = std::move(rules);
 }
 
 ApiResponse Api::Health() {
@@ -196,7 +198,8 @@ ApiResponse Api::Health() {
                                   {"backlog", stats.backlog},
                                   {"verified", stats.verified},
                                   {"rejected", stats.rejected},
-                                  {"meanSecondsToVerdict", stats.meanSecondsToVerdict}};
+                                  {"meanSecondsToVerdict", stats.meanSecondsToVerdict},
+                                  {"rulesVersions", rulesVersions_}};
     }
     return {problems.empty() ? 200u : 503u, health.dump()};
 }
@@ -394,6 +397,13 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
     if (!ExtraDataAllowed(post->extraData))
         return Error(400, "the extra data must be a small JSON object of short texts without NUL");
     if (verification_) {
+        if (post->rules != 0 && !rulesVersions_.empty() &&
+            std::find(rulesVersions_.begin(), rulesVersions_.end(), post->rules) ==
+                rulesVersions_.end()) {
+            return ApiResponse{422, json{{"error", "update the game to rank online"},
+                                         {"rulesVersions", rulesVersions_}}
+                                        .dump()};
+        }
         if (!post->replay.empty())
             return SubmitForVerification(caller, request, board, *post);
         if (!showUnverified_)

@@ -60,7 +60,9 @@ class Api {
     // What keeps replays from being played here (missing assets, say), or nothing.
     using VerifierCheck = std::function<std::optional<std::string>()>;
     // Turns verification on: posts with a replay wait in `queue` until played again.
-    void VerifyWith(VerificationQueue& queue, VerifierCheck check = {});
+    // `rules`: the rules versions whose runs it verifies; a post of another is refused at once.
+    void VerifyWith(VerificationQueue& queue, VerifierCheck check = {},
+                    std::vector<int> rules = {});
     // Drops a board's cached top once a verified run changed it.
     void BoardChanged(const std::string& board) { cache_.Invalidate(board); }
 
@@ -109,6 +111,7 @@ class Api {
     TopPageCache cache_;
     VerificationQueue* verification_ = nullptr;
     VerifierCheck verifierCheck_;
+    std::vector<int> rulesVersions_;
     bool showUnverified_ = false;
     std::int64_t pendingPerPlayer_ = 0;
     std::int64_t pendingPerAddress_ = 0;

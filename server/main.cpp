@@ -47,7 +47,8 @@ int Serve(const fg::server::ServerOptions& options) {
                 static_cast<std::size_t>(options.verifyWorkers), options.verifyQueue,
                 std::chrono::duration_cast<std::chrono::seconds>(options.keepReplays)},
             [&api](const std::string& board) { api.BoardChanged(board); });
-        api.VerifyWith(*verification, fg::server::VerifierProblem);
+        api.VerifyWith(*verification, fg::server::VerifierProblem,
+                       fg::server::VerifiedRulesVersions());
     }
     fg::server::HttpServer server(api, options);
     server.StopOnSignals();

@@ -66,6 +66,7 @@ struct ScorePostDTO {
     std::string extraData;
     std::int32_t wave = 0;
     std::string replay{};
+    std::int32_t rules = 0;  // the rules version the run was played by; 0 when not said
 };
 std::optional<ScorePostDTO> ParseScorePost(std::string_view body);
 std::string ToJson(const ScorePostDTO& post);

@@ -437,7 +437,8 @@ ReplayReadResult DecodeReplay(std::span<const std::uint8_t> bytes, std::string_v
     Reader r(body.subspan(kPrefix));
     ReplayReadResult result;
     result.replay.header.gameVersion = r.Text();
-    if (r.ok() && result.replay.header.gameVersion != gameVersion) {
+    if (r.ok() && gameVersion != kAnyGameVersion &&
+        result.replay.header.gameVersion != gameVersion) {
         return Refuse(ReplayError::OtherVersion,
                       fmt::format("the replay was made by Floeguard {}; this is Floeguard {}",
                                   result.replay.header.gameVersion, gameVersion));

@@ -68,6 +68,10 @@ inline constexpr std::uint16_t kReplayFormatVersion = 1;
 inline constexpr float kReplayLongestFrame = 1.0f;
 
 std::vector<std::uint8_t> EncodeReplay(const Replay& replay);
+// For DecodeReplay: a replay of any game version is read; the caller decides whether it can
+// play it (a server checks the rules version the replay was played by).
+inline constexpr std::string_view kAnyGameVersion = "*";
+
 // Any bytes at all: a file that is not exactly what EncodeReplay wrote for this game version
 // is refused with a message. `gameVersion` is the version of the running game. A replay that
 // declares more than `maxFrames` frames is refused before any frame is decoded, so an upload

@@ -4,6 +4,7 @@
 
 #include "Version.h"
 #include "app/ReplayPlayer.h"
+#include "app/RulesVersion.h"
 #include "platform/replay/ReplayCompression.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/util/Log.h"
@@ -13,6 +14,33 @@
 #include <filesystem>
 
 namespace fg::server {
+
+namespace {
+
+// Why this build cannot play the replay's run the way it was played, or nothing. A replay says
+// which rules it was played by; one from before rules versions, which game version made it.
+std::optional<std::string> OtherRules(const ReplayHeader& header) {
+    for (const auto& [key, value] : header.settings) {
+        if (key != app::kRulesSetting)
+            continue;
+        if (value == std::to_string(app::kRulesVersion))
+            return std::nullopt;
+        return fmt::format("the replay was played by rules {}; this server plays rules {}", value,
+                           app::kRulesVersion);
+    }
+    if (header.gameVersion == kVersion)
+        return std::nullopt;
+    return fmt::format(
+        "the replay was made by Floeguard {}, which says no rules version; this is "
+        "Floeguard {}",
+        header.gameVersion, kVersion);
+}
+
+}  // namespace
+
+std::vector<int> VerifiedRulesVersions() {
+    return {app::kRulesVersion};
+}
 
 std::size_t RunVerifierLimits::FramesFor(const RunClaim& claim) const {
     auto waves = static_cast<std::size_t>(std::max<std::int32_t>(claim.wave, 1));
@@ -32,7 +60,13 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
         return reject("the replay is not a whole zlib stream within the size limit",
                       "the run's recording arrived damaged or too large");
     }
-    ReplayReadResult read = DecodeReplay(*bytes, kVersion, limits.FramesFor(claim));
+    ReplayReadResult read = DecodeReplay(*bytes, kAnyGameVersion, limits.FramesFor(claim));
+    if (read.ok()) {
+        if (auto problem = OtherRules(read.replay.header)) {
+            read.error = ReplayError::OtherVersion;
+            read.message = *problem;
+        }
+    }
     switch (read.error) {
         case ReplayError::None:
             break;

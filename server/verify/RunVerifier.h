@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace fg::server {
 
@@ -49,6 +50,9 @@ struct RunVerdict {
 // threads at once.
 RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunClaim& claim,
                      const RunVerifierLimits& limits = {});
+
+// The rules versions whose runs this build verifies: its own.
+std::vector<int> VerifiedRulesVersions();
 
 // Why this process cannot play replays (the game's assets are missing), or nothing.
 std::optional<std::string> VerifierProblem();

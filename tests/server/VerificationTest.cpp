@@ -200,7 +200,8 @@ TEST_P(VerificationTest, PendingRunsAreCappedPerPlayerAndAddressAndTheirPlayersF
     bool open = false;
     Start([&](const Submission& submission) -> SubmissionVerdict {
         std::unique_lock lock(mutex);
-        opened.wait(lock, [&] { return open; });
+        // Bounded, so that a test failing before it opens the gate still stops its queue.
+        opened.wait_for(lock, std::chrono::seconds(60), [&] { return open; });
         if (submission.score % 2 == 0)
             return true;
         return {false, "played again, the run ended with another score"};
@@ -263,7 +264,7 @@ TEST_P(VerificationTest, EqualVerifiedScoresRankInTheOrderTheyWerePosted) {
         [&](const Submission& submission) -> SubmissionVerdict {
             std::unique_lock lock(mutex);
             if (submission.playerId == first)
-                decided.wait(lock, [&] { return secondDecided; });
+                decided.wait_for(lock, std::chrono::seconds(60), [&] { return secondDecided; });
             return true;
         },
         {2, 16});
@@ -282,6 +283,20 @@ TEST_P(VerificationTest, EqualVerifiedScoresRankInTheOrderTheyWerePosted) {
         Call("GET", fmt::format("/v1/leaderboards/{}/entries?first=0&last=9", kBoard)).body);
     ASSERT_EQ(page["data"]["leaderboard"].size(), 2u);
     EXPECT_EQ(page["data"]["leaderboard"][0]["playerId"], first);
+}
+
+// A post of rules this server does not play is told at once what to do about it.
+TEST_P(VerificationTest, APostOfOtherRulesIsToldToUpdateTheGame) {
+    Start(PlaySubmission);
+    api_->VerifyWith(*queue_, {}, {1});
+    std::string player = SignUp();
+    wire::ScorePostDTO post{5, R"({"name": "tuv", "characterCode": "ib"})", 1, "eJwDAAAAAAE=", 2};
+    ApiResponse refused = Call("POST", kScores, player, wire::ToJson(post));
+    EXPECT_EQ(refused.status, 422u);
+    EXPECT_EQ(json::parse(refused.body)["error"], "update the game to rank online");
+    EXPECT_EQ(Health()["rulesVersions"], json::array({1}));
+    post.rules = 1;
+    EXPECT_EQ(Call("POST", kScores, player, wire::ToJson(post)).status, 202u);
 }
 
 TEST_P(VerificationTest, PostsLeftPendingAtAStopAreVerifiedAfterTheRestart) {

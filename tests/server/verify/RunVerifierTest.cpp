@@ -41,8 +41,20 @@ TEST_F(RunVerifierTest, AnHonestRunVerifiesAndAChangedClaimDoesNot) {
 }
 
 TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn) {
+    // Rules versions decide what a server can play, whatever the game's version number; a
+    // replay from before them names only the game version.
+    auto withRules = [](Replay replay, std::string rules) {
+        for (auto& [key, value] : replay.header.settings) {
+            if (key == "rules")
+                value = rules;
+        }
+        return replay;
+    };
+    Replay otherRules = withRules(run_->replay, "2");
     Replay otherVersion = run_->replay;
     otherVersion.header.gameVersion = "0.0.1";
+    std::erase_if(otherVersion.header.settings,
+                  [](const auto& setting) { return setting.first == "rules"; });
     Replay unfinished = run_->replay;
     unfinished.frames.resize(unfinished.frames.size() / 2);
     Replay summoned = run_->replay;
@@ -72,7 +84,8 @@ TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn
         RunVerifierLimits limits;
         const char* reason;
     } cases[] = {
-        {"another version", Compressed(otherVersion), {}, "0.0.1"},
+        {"other rules", Compressed(otherRules), {}, "played by rules 2"},
+        {"another version without rules", Compressed(otherVersion), {}, "0.0.1"},
         {"a cut stream", cutStream, {}, "zlib"},
         {"a cut replay", cutReplay, {}, ""},
         {"random bytes", noise, {}, "zlib"},
@@ -94,6 +107,11 @@ TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn
             << c.name << ": " << verdict.reason;
     }
     EXPECT_TRUE(VerifyRun(run_->compressed, Honest()).verified);
+    // A release that keeps the rules still verifies the runs of the one before.
+    Replay olderRelease = run_->replay;
+    olderRelease.header.gameVersion = "0.0.1";
+    RunVerdict older = VerifyRun(Compressed(olderRelease), Honest());
+    EXPECT_TRUE(older.verified) << older.reason;
 }
 
 TEST_F(RunVerifierTest, RunsPlayedSideBySideEachSeeTheirOwnGame) {
