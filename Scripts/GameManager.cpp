@@ -236,6 +236,9 @@ void GameManager::ShowRunOutcome(std::optional<std::string_view> unlocked) {
 }
 
 void GameManager::KillEnemy(GameObject& enemy, std::string_view causeOfDeath) {
+    if (gameOverStarted) {
+        return;
+    }
     const auto* enemyScript = enemy.GetComponent<BaseEnemy>();
     int worth = enemyScript != nullptr ? enemyScript->worth : 0;
     int reward = 0;
@@ -254,11 +257,21 @@ void GameManager::KillEnemy(GameObject& enemy, std::string_view causeOfDeath) {
 }
 
 void GameManager::DealDamage(float damage) {
-    TotalDamageDealt += damage;
+    if (!gameOverStarted) {
+        TotalDamageDealt += damage;
+    }
 }
 
 void GameManager::ChampionHitEnemy() {
-    TotalChampionHits += 1;
+    if (!gameOverStarted) {
+        TotalChampionHits += 1;
+    }
+}
+
+void GameManager::CountThrow() {
+    if (!gameOverStarted) {
+        TotalChampionThrows += 1;
+    }
 }
 
 void GameManager::RemoveEnemy(GameObject* enemy) {
@@ -268,6 +281,16 @@ void GameManager::RemoveEnemy(GameObject* enemy) {
 }
 
 void GameManager::TakeDamage(int damage) {
+    // A blow after the fall still shows on the fort, but the run's numbers are final.
+    if (!gameOverStarted) {
+        CountFortDamage(damage);
+    }
+    CallIfSet(hooks.playFortAnimation, "attacked", false);
+    CallIfSet(hooks.playFortHitSound);
+    UpdateFortSkin();
+}
+
+void GameManager::CountFortDamage(int damage) {
     if (FortMaterial == kMetal) {
         damage = Utils::RoundProduct(static_cast<float>(damage), kMetalDamageFactor);
     }
@@ -283,12 +306,12 @@ void GameManager::TakeDamage(int damage) {
         FortHealth = 0;
         GameOver();
     }
-    CallIfSet(hooks.playFortAnimation, "attacked", false);
-    CallIfSet(hooks.playFortHitSound);
-    UpdateFortSkin();
 }
 
 bool GameManager::RepairFort(int repair, bool ultimateUnlocked) {
+    if (gameOverStarted) {
+        return false;
+    }
     float amount = static_cast<float>(repair);
     if (FortHealth < MaxFortHealth) {
         TotalDamageRepaired += std::min(MaxFortHealth - FortHealth, amount);

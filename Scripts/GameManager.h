@@ -139,10 +139,12 @@ class GameManager : public Component {
     // A random current enemy that has walked onto the field, or null.
     GameObject* GetRandomEnemy();
 
-    // Kills, run statistics and the fort.
+    // Kills, run statistics and the fort. Once the fort has fallen none of them counts: the
+    // run's numbers were saved, shown and posted at that moment.
     void KillEnemy(GameObject& enemy, std::string_view causeOfDeath);
     void DealDamage(float damage);
     void ChampionHitEnemy();
+    void CountThrow();
     void RemoveEnemy(GameObject* enemy);
     void TakeDamage(int damage);
     bool RepairFort(int repair, bool ultimateUnlocked);
@@ -198,6 +200,7 @@ class GameManager : public Component {
     void SpawnEnemy(int enemyToSpawn, float yLocation);
     void SelectPerk();
     void GameOver();
+    void CountFortDamage(int damage);
     void SetTimeScale(float scale);
 
     // --- Player profile at game over: adds the run to the all-time statistics and checks the

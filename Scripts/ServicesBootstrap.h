@@ -6,8 +6,9 @@
 
 namespace fg {
 
-// Starts the hosted services (analytics) once, with a named environment, when it first becomes
-// active. The start runs in the background; a failure leaves analytics off, silently.
+// Asks for the start of the hosted services (analytics), with a named environment, when it first
+// becomes active. The start runs in the background; a failure leaves analytics off, silently,
+// until the next bootstrap asks again.
 class ServicesBootstrap : public Component {
   public:
     std::string environment = "production";

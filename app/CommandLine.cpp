@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "Scripts/Guards/DefenderNames.h"
+#include "app/Scenes.h"
 #include "platform/os/LinkOpener.h"
 
 #include <charconv>
@@ -78,6 +79,13 @@ const std::vector<Flag>& Flags() {
              o.profileDir = v;
              return !v.empty();
          }},
+        {"--assets", "DIR",
+         "the folder of the game's art and skeletons (or set FLOEGUARD_ASSETS);\n"
+         "                        by default the installed one, or the source tree's in a build",
+         [](Options& o, const std::string& v) {
+             o.assetsDir = v;
+             return !v.empty();
+         }},
         {"--screenshot", "FILE", "write the last frame as a PNG file",
          [](Options& o, const std::string& v) {
              o.screenshot = v;
@@ -85,7 +93,7 @@ const std::vector<Flag>& Flags() {
          }},
         {"--size", "WxH",
          "size of the screen, window and screenshot in pixels (default 1920x1080,\n"
-         "                        a window 1280x720)",
+         "                        a window 1280x720 or smaller to fit the desktop)",
          [](Options& o, const std::string& v) { return ParseSize(v, o); }},
         {"--scene", "NAME",
          "start in the named scene: MainMenu (a window's default), GamePlayScene,\n"
@@ -97,6 +105,14 @@ const std::vector<Flag>& Flags() {
          }},
         {"--until-game-over", nullptr, "run until the fort falls (or --frames ends)",
          [](Options& o, const std::string&) { return o.untilGameOver = true; }},
+        {"--runs", "N",
+         "headless: play N runs in a row, each begun from the game-over panel's\n"
+         "                        replay button when the one before ends (implies "
+         "--until-game-over)",
+         [](Options& o, const std::string& v) {
+             o.untilGameOver = true;
+             return ParseInt(v, o.runs, 1, 1000);
+         }},
         {"--report", nullptr,
          "print the run's numbers as one JSON line at the end (in a window, after\n"
          "                        a line of its frame times)",
@@ -200,7 +216,7 @@ std::string StartingScene(const Options& options) {
     }
     bool driven = options.bot || options.perks != PerkPick::None || !options.summon.empty() ||
                   options.untilGameOver;
-    return options.headless || driven ? "GamePlayScene" : "";
+    return options.headless || driven ? std::string(kRunScene) : "";
 }
 
 }  // namespace fg::app

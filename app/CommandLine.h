@@ -19,12 +19,14 @@ struct Options {
     int frames = -1;  // -1: run until closed (window) or the scene's own end (headless)
     std::uint64_t seed = 1;
     std::string profileDir;  // empty: the XDG data directory
+    std::string assetsDir;   // empty: the installed or build tree's assets (GameAssets.h)
     std::string screenshot;  // write the last frame as PNG
     int width = 1920;
     int height = 1080;
     bool sizeGiven = false;                // a window opens at width x height only when asked
     std::string scene;                     // empty: the first scene of the build order
     bool untilGameOver = false;            // headless: stop when the run ends
+    int runs = 1;                          // headless: runs in a row, each from the replay button
     bool report = false;                   // print the run's numbers as JSON at the end
     std::string trace;                     // write one JSON line per game event here
     bool bot = false;                      // the hero is played automatically

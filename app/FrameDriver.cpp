@@ -1,6 +1,7 @@
 #include "app/FrameDriver.h"
 
 #include "Scripts/UI/Game/FastForward.h"
+#include "app/RunRecorder.h"
 #include "platform/core/World.h"
 #include "platform/ui/TextInputSink.h"
 #include "platform/ui/UiEventSystem.h"
@@ -44,8 +45,8 @@ void StepWorldFrame(World& world, const ReplayFrame& frame) {
 
 void FrameDriver::WorldFrame(float frameSeconds, std::string typed) {
     ReplayFrame frame{frameSeconds, world_.input(), std::move(typed), world_.screenSize()};
-    if (recording_ != nullptr) {
-        recording_->frames.push_back(frame);
+    if (recorder_ != nullptr) {
+        recorder_->Record(frame);
     }
     StepWorldFrame(world_, frame);
 }

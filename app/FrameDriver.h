@@ -12,16 +12,18 @@ class World;
 
 namespace fg::app {
 
+class RunRecorder;
+
 // Steps one world frame with exactly this input. Live and replayed frames both reach the world
 // only through here, so a replay sees what the run saw.
 void StepWorldFrame(World& world, const ReplayFrame& frame);
 
 // Turns displayed frames into world frames (one, or two or three while fast-forward is on) and
-// records every world frame when given a replay to fill.
+// hands every world frame to the recorder when given one.
 class FrameDriver {
   public:
-    explicit FrameDriver(World& world, Replay* recording = nullptr)
-        : world_(world), recording_(recording) {}
+    explicit FrameDriver(World& world, RunRecorder* recorder = nullptr)
+        : world_(world), recorder_(recorder) {}
 
     // One displayed frame of live play: the input the window left in the world and the text
     // typed since the last frame, which reaches the first world frame.
@@ -36,7 +38,7 @@ class FrameDriver {
 
   private:
     World& world_;
-    Replay* recording_;
+    RunRecorder* recorder_;
 };
 
 }  // namespace fg::app

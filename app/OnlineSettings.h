@@ -1,8 +1,11 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+namespace fg {
+class SettingsFile;
+}  // namespace fg
 
 namespace fg::app {
 
@@ -12,8 +15,8 @@ struct OnlineSettings {
     bool analytics = true;
 };
 
-// Reads `backendUrl` and `analytics` from `file`; a missing file or key gives `defaultUrl` and
-// analytics on, a bad value is reported and gives the default.
-OnlineSettings LoadOnlineSettings(const std::filesystem::path& file, std::string_view defaultUrl);
+// `backendUrl` and `analytics` of the settings; a missing key gives `defaultUrl` and analytics
+// on, a bad value is reported and gives the default.
+OnlineSettings ReadOnlineSettings(const SettingsFile& settings, std::string_view defaultUrl);
 
 }  // namespace fg::app

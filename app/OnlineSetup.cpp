@@ -1,9 +1,9 @@
 #include "app/OnlineSetup.h"
 
 #include "Scripts/GameManager.h"
-#include "Scripts/UI/Game/SocialLinks.h"
 #include "app/RulesVersion.h"
 #include "platform/core/World.h"
+#include "platform/os/SettingsFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/ReplayCompression.h"
 #include "platform/replay/ReplayFile.h"
@@ -63,13 +63,15 @@ OnlineServices::OnlineServices(World& world, const std::string& backendUrl, bool
 
 OnlineServices::~OnlineServices() {
     installed_.reset();
+    backend_->SettleSignIn();
     world_.services().backend.reset();
 }
 
 std::unique_ptr<OnlineServices> StartOnlineServices(World& world, const Options& options,
                                                     const PreferenceStore& profile) {
-    OnlineSettings settings =
-        LoadOnlineSettings(SocialLinks::SettingsFile(), FG_DEFAULT_BACKEND_URL);
+    const SettingsFile* file = world.services().settings;
+    OnlineSettings settings = file != nullptr ? ReadOnlineSettings(*file, FG_DEFAULT_BACKEND_URL)
+                                              : OnlineSettings{FG_DEFAULT_BACKEND_URL, true};
     std::optional<std::string> url = ChooseBackendUrl(options, settings);
     if (!url) {
         return nullptr;

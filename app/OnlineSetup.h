@@ -44,7 +44,7 @@ class OnlineServices {
 // nothing while no run is recorded or when the run summoned defenders.
 std::optional<online::HttpBackendClient::RunEvidence> RunEvidence(World& world);
 
-// What Run sets up from the options and the settings file: nothing when offline.
+// What Run sets up from the options and the world's settings file: nothing when offline.
 std::unique_ptr<OnlineServices> StartOnlineServices(World& world, const Options& options,
                                                     const PreferenceStore& profile);
 

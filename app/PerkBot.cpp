@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Scripts/GameManager.h"
 #include "Scripts/Perks/PerkCard.h"
 #include "Scripts/Perks/PerksManager.h"
 #include "platform/core/GameObject.h"
@@ -18,6 +19,10 @@ void AddPerkBot(World& world, PerkPick pick, std::uint64_t seed) {
 }
 
 void PerkBot::OnFrame() {
+    if (const GameManager* run = GameManager::control; run && run_.get() != &run->gameObject()) {
+        run_ = ObjectRef(run->gameObject());
+        random_.Seed(seed_ + static_cast<std::uint64_t>(time().frameCount - 1));
+    }
     // Only an open panel is found: its hierarchy must be active.
     PerksManager* perks = world().FindComponent<PerksManager>();
     if (perks == nullptr) {

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/util/Random.h"
 
 namespace fg {
@@ -23,7 +24,7 @@ class PerkBot : public Component {
     static constexpr int kFramesBeforeChoice = 10;
     static constexpr int kFramesBeforeConfirm = 10;
 
-    PerkBot(PerkPick pick, std::uint64_t seed) : pick_(pick), random_(seed) {}
+    PerkBot(PerkPick pick, std::uint64_t seed) : pick_(pick), seed_(seed), random_(seed) {}
 
   protected:
     void OnFrame() override;
@@ -32,7 +33,11 @@ class PerkBot : public Component {
     void Choose(PerksManager& perks);
 
     PerkPick pick_;
+    std::uint64_t seed_;
+    // Drawn afresh for each run from the seed and the frame the run began after, so that the
+    // replay of a run begun mid-session draws what the session drew.
     Random random_;
+    ObjectRef run_;
     int framesOpen_ = 0;
 };
 

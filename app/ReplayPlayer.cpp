@@ -1,6 +1,7 @@
 #include "app/ReplayPlayer.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "Scripts/ProfileKeys.h"
 #include "Version.h"
 #include "app/Bot.h"
@@ -11,18 +12,30 @@
 #include "app/RunSetup.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/audio/GameSounds.h"
+#include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/util/Log.h"
 
 namespace fg::app {
 
-bool StartReplayedRun(World& world, const Options& options) {
-    if (!world.LoadScene(options.scene)) {
-        log::Error("the replay starts in the scene '{}', which this game does not have",
-                   options.scene);
+namespace {
+
+bool LoadReplayScene(World& world, const std::string& scene) {
+    if (!world.LoadScene(scene)) {
+        log::Error("the replay starts in the scene '{}', which this game does not have", scene);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool StartReplayedRun(World& world, const ReplaySetup& setup) {
+    const Options& options = setup.options;
+    // A run that began mid-session: the session's first scene makes what it kept across
+    // scenes, then the run's scene is built from the state the world had.
+    if (!LoadReplayScene(world, setup.start ? setup.sessionScene : options.scene)) {
         return false;
     }
     if (options.bot) {
@@ -30,6 +43,10 @@ bool StartReplayedRun(World& world, const Options& options) {
     }
     if (options.perks != PerkPick::None) {
         AddPerkBot(world, options.perks, options.seed);
+    }
+    if (setup.start) {
+        world.RestoreState(*setup.start);
+        return LoadReplayScene(world, options.scene);
     }
     return SummonDefenders(world, options);
 }
@@ -41,10 +58,10 @@ ReplayResult PlayReplayHeadless(const Replay& replay, const HeadlessPlayback& pl
         result.error = setup.error;
         return result;
     }
-    AudioDevice audio(MakeGameSoundBank(), AudioOutput::Silent);
+    SilentSoundOutput audio(MakeGameSoundBank());
     PreferenceStore prefs = PreferenceStore::OpenInMemory();
     ApplyReplayProfile(prefs, replay.header.profile);
-    SkeletonDataCache skeletons(std::string(FG_SOURCE_DIR) + "/assets");
+    SkeletonDataCache skeletons(playback.assets);
     World world(setup.options.seed);
     world.services().skeletons = &skeletons;
     world.services().prefs = &prefs;
@@ -52,7 +69,7 @@ ReplayResult PlayReplayHeadless(const Replay& replay, const HeadlessPlayback& pl
     world.services().trace = playback.trace;
     RegisterScenes(world);
     world.SetScreenSize(setup.screenSize);
-    if (!StartReplayedRun(world, setup.options)) {
+    if (!StartReplayedRun(world, setup)) {
         result.error = "the replay's run cannot be started";
         return result;
     }
@@ -63,8 +80,14 @@ ReplayResult PlayReplayHeadless(const Replay& replay, const HeadlessPlayback& pl
             break;
         }
     }
+    // A live headless run steps once more after the fall, so that the game-over panel's
+    // components start; the replay does the same, and its report and screenshot match.
+    if (!replay.frames.empty() && GameManager::control && GameManager::control->isGameOver()) {
+        StepWorldFrame(world,
+                       {replay.frames.back().frameSeconds, world.input(), {}, world.screenSize()});
+    }
     result.played = true;
-    result.frames = world.time().frameCount;
+    result.frames = static_cast<long>(replay.frames.size());
     result.hero = Get(prefs, ProfileKeys::Character);
     if (const GameManager* run = GameManager::control) {
         result.gameOver = run->isGameOver();

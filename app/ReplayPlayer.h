@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/RunRecording.h"
 #include "platform/replay/ReplayFile.h"
 
 namespace fg {
@@ -30,6 +31,7 @@ struct ReplayResult {
 };
 
 struct HeadlessPlayback {
+    std::filesystem::path assets;  // the asset root (GameAssets.h)
     EventTrace* trace = nullptr;
     Options base;                       // the playback's own flags: size, screenshot
     std::function<void(World&)> atEnd;  // after the last frame, before the world goes
@@ -39,14 +41,15 @@ struct HeadlessPlayback {
 
 // Plays a replay without a window or audio, as fast as it goes, on a profile of its own made
 // from the replay's header. Needs no display: servers and tools call this.
-ReplayResult PlayReplayHeadless(const Replay& replay, const HeadlessPlayback& playback = {});
+ReplayResult PlayReplayHeadless(const Replay& replay, const HeadlessPlayback& playback);
 
 // Reads the file first; another version or a damaged file is refused with `error` set.
 ReplayResult PlayReplayFileHeadless(const std::filesystem::path& path,
-                                    const HeadlessPlayback& playback = {});
+                                    const HeadlessPlayback& playback);
 
 // Starts the run a replay's setup describes: its scene, its bots and its summoned defenders,
-// on a world whose profile already holds the replay's values.
-bool StartReplayedRun(World& world, const Options& options);
+// or the state it began from in the middle of a session, on a world whose profile already
+// holds the replay's values.
+bool StartReplayedRun(World& world, const ReplaySetup& setup);
 
 }  // namespace fg::app

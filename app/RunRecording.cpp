@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "Scripts/Guards/DefenderNames.h"
 #include "Scripts/ProfileKeys.h"
@@ -65,21 +68,30 @@ std::string Summons(const std::vector<Types::Defenders>& kinds) {
     return text;
 }
 
-bool ParseFloat(std::string_view text, float& out) {
+template <class Number>
+bool ParseNumber(std::string_view text, Number& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
 bool ParseScreen(std::string_view text, Vec2& out) {
     auto x = text.find('x');
-    return x != std::string_view::npos && ParseFloat(text.substr(0, x), out.x) &&
-           ParseFloat(text.substr(x + 1), out.y) && out.x >= 16 && out.x <= 16384 && out.y >= 16 &&
+    return x != std::string_view::npos && ParseNumber(text.substr(0, x), out.x) &&
+           ParseNumber(text.substr(x + 1), out.y) && out.x >= 16 && out.x <= 16384 && out.y >= 16 &&
            out.y <= 16384;
 }
 
 // Sets one header setting on `o`; false for an unknown key or a bad value.
 bool ApplySetting(const std::string& key, const std::string& value, ReplaySetup& setup) {
     Options& o = setup.options;
+    if (key == "session") {
+        setup.sessionScene = value;
+        return !value.empty();
+    }
+    if (key == "world") {
+        setup.start = ParseWorldState(value);
+        return setup.start.has_value();
+    }
     if (key == "scene") {
         o.scene = value;
         return !value.empty();
@@ -153,6 +165,57 @@ ReplayHeader RecordingHeader(const Options& options, const World& world,
     return header;
 }
 
+ReplayHeader LaterRunHeader(const Options& options, const World& world,
+                            const PreferenceStore& prefs, const std::string& sessionScene,
+                            const std::string& runScene, const WorldState& state) {
+    Options run = options;
+    run.scene = runScene;
+    run.summon.clear();
+    ReplayHeader header = RecordingHeader(run, world, prefs);
+    header.settings.emplace_back("session", sessionScene);
+    header.settings.emplace_back("world", FormatWorldState(state));
+    return header;
+}
+
+// Space-separated, in a fixed order; floating-point numbers in their shortest exact form.
+std::string FormatWorldState(const WorldState& s) {
+    const Time& t = s.time;
+    return fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {}", t.timeScale, t.time,
+                       t.unscaledTime, t.deltaTime, t.unscaledDeltaTime, t.fixedDeltaTime,
+                       t.targetFrameRate, t.frameCount, s.fixedAccumulator, s.random,
+                       s.nextObjectId, s.nextComponentSeq, s.transformClock);
+}
+
+std::optional<WorldState> ParseWorldState(std::string_view text) {
+    std::vector<std::string_view> fields;
+    while (!text.empty()) {
+        std::size_t space = std::min(text.find(' '), text.size());
+        fields.push_back(text.substr(0, space));
+        text.remove_prefix(std::min(space + 1, text.size()));
+    }
+    WorldState s;
+    Time& t = s.time;
+    bool ok =
+        fields.size() == 13 && ParseNumber(fields[0], t.timeScale) &&
+        ParseNumber(fields[1], t.time) && ParseNumber(fields[2], t.unscaledTime) &&
+        ParseNumber(fields[3], t.deltaTime) && ParseNumber(fields[4], t.unscaledDeltaTime) &&
+        ParseNumber(fields[5], t.fixedDeltaTime) && ParseNumber(fields[6], t.targetFrameRate) &&
+        ParseNumber(fields[7], t.frameCount) && ParseNumber(fields[8], s.fixedAccumulator) &&
+        ParseNumber(fields[9], s.random) && ParseNumber(fields[10], s.nextObjectId) &&
+        ParseNumber(fields[11], s.nextComponentSeq) && ParseNumber(fields[12], s.transformClock);
+    // Clocks that a run could have reached: finite, not backwards, a usable fixed step.
+    ok = ok && std::isfinite(t.time) && std::isfinite(t.unscaledTime) &&
+         std::isfinite(s.fixedAccumulator) && t.time >= 0 && t.unscaledTime >= 0 &&
+         t.frameCount >= 0 && t.timeScale >= 0 && t.timeScale <= 100 && t.fixedDeltaTime > 0 &&
+         t.fixedDeltaTime <= 1 && std::isfinite(t.deltaTime) &&
+         std::isfinite(t.unscaledDeltaTime) && t.targetFrameRate > 0 && t.targetFrameRate <= 1000 &&
+         s.fixedAccumulator > -1 && s.fixedAccumulator < 1;
+    if (!ok) {
+        return std::nullopt;
+    }
+    return s;
+}
+
 ReplaySetup SetupFromReplay(const ReplayHeader& header, Options base) {
     ReplaySetup setup;
     base.seed = header.seed;
@@ -170,6 +233,8 @@ ReplaySetup SetupFromReplay(const ReplayHeader& header, Options base) {
     }
     if (setup.options.scene.empty() || setup.screenSize.x == 0) {
         setup.error = "the replay does not say which scene and screen it was played on";
+    } else if (setup.start.has_value() != !setup.sessionScene.empty()) {
+        setup.error = "the replay's run began mid-session but lacks the session's scene or state";
     }
     return setup;
 }

@@ -11,7 +11,7 @@ namespace fg::app {
 void RegisterScenes(World& world) {
     // The run's quit button goes back one scene, so the menu stands right before the run.
     world.RegisterScene("MainMenu", BuildMainMenuScene);
-    world.RegisterScene("GamePlayScene", BuildGamePlayScene);
+    world.RegisterScene(std::string(kRunScene), BuildGamePlayScene);
     world.RegisterScene("EngineShowcase", BuildShowcaseScene);
     world.RegisterScene("LegacyHighscores", BuildLegacyHighscoresScene);
 }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "Scripts/GameSounds.h"
 #include "platform/audio/AudioFormat.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/audio/Sequencer.h"
 #include "platform/audio/SongStream.h"
 

@@ -10,7 +10,7 @@
 #include "Scripts/Types.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
-#include "platform/render/DrawList.h"
+#include "platform/render/DrawWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/DrawCanvas.h"
 #include "platform/window/Window.h"

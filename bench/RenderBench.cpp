@@ -6,7 +6,7 @@
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
 #include "platform/render/CameraComponent.h"
-#include "platform/render/DrawList.h"
+#include "platform/render/DrawWorld.h"
 #include "platform/render/Renderer.h"
 
 namespace fg {

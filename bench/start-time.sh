@@ -7,6 +7,7 @@
 # so they share the machine's drift. Prints min, median and max in milliseconds.
 #   bench/start-time.sh [-n RUNS] GAME [GAME ...] [-- GAME OPTIONS]
 # e.g. bench/start-time.sh -n 9 ./old/floeguard ./build/floeguard -- --scene GamePlayScene
+# (a game copied out of its build tree finds its assets through FLOEGUARD_ASSETS or --assets)
 set -euo pipefail
 runs=7
 if [ "${1:-}" = -n ]; then

@@ -43,7 +43,7 @@ inline constexpr std::array<SceneryLayer, 5> kScenery{{
     {"art/environment/mountains_near.svg", {1.2f, 4.1f}, {40, 5}, {0.5f, 0}, 4, 0.75f},
     {"art/environment/hills_pines.svg", {1.2f, 3.8f}, {40, 4.1667f}, {0.5f, 0}, 5, 0.5f},
     {"art/environment/ground.svg", {0, 5.3f}, {40, 8}, {0.5f, 1}, 6, 0},
-    {"art/environment/drifts_front.svg", {1.2f, -0.625f}, {40, 3}, {0.5f, 0}, 30000, -0.2f},
+    {"art/environment/drifts_front.svg", {1.2f, -2.625f}, {40, 5}, {0.5f, 0}, 30000, -0.2f},
 }};
 
 // Skies in the order the cycle shows them; they follow the camera and cover 4:3 at size 7.
@@ -74,6 +74,7 @@ inline constexpr std::array<CloudStart, 5> kClouds{{
 // The fort: its skeleton's origin sits on the snow 1.3 below the horizon; the wall walk and the
 // tower roof carry the upper ranged and the magic defenders' slots.
 inline constexpr Vec3 kFortPosition{8.4f, 4.0f, 0};
+inline constexpr const char* kFortSkeleton = "skeletons/fort.json";
 
 // The guard wall steps back into the field along the melee slots (4.1, 4.9) to (4.98, 3.05), so
 // a walker meets it at the same distance in front of every slot. Its collider is a thin box

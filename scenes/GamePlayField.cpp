@@ -95,7 +95,7 @@ GameObject& BuildFort(World& world, GameManager& run) {
     GameObject& fort = world.CreateObject("Fort");
     fort.SetPosition(cfg::kFortPosition);
     auto& skeleton =
-        fort.AddComponent<SkeletonAnimation>(*world.services().skeletons, "skeletons/fort.json");
+        fort.AddComponent<SkeletonAnimation>(*world.services().skeletons, cfg::kFortSkeleton);
     skeleton.sortingOrder = cfg::kFortOrder;
     skeleton.skeleton().SetSkin("wood1");
     skeleton.state().SetAnimation("idle", true);

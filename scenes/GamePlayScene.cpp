@@ -31,8 +31,8 @@ void EnsureAudioController(World& world) {
 
 void BuildGamePlayScene(World& world) {
     EnsureAudioController(world);
-    // Made by the menu; a run started on its own makes them for its score board.
-    EnsureOnlineServices(world);
+    // Every run signs in and starts the services again: one that failed is tried anew.
+    CreateOnlineServices(world);
     GameObject& runObject = world.CreateObject("GameManager");
     GameManager& run = runObject.AddComponent<GameManager>();
     GamePlayField field = BuildGamePlayField(world, run);

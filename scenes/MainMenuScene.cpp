@@ -49,7 +49,7 @@ void BuildLandscape(World& world) {
     GameObject& fort = world.CreateObject("Fort");
     fort.SetPosition(cfg::kFortPosition);
     auto& fortSkeleton =
-        fort.AddComponent<SkeletonAnimation>(*world.services().skeletons, "skeletons/fort.json");
+        fort.AddComponent<SkeletonAnimation>(*world.services().skeletons, cfg::kFortSkeleton);
     fortSkeleton.sortingOrder = cfg::kFortOrder;
     fortSkeleton.skeleton().SetSkin("wood1");
     fortSkeleton.state().SetAnimation("idle", true);
@@ -118,7 +118,7 @@ Button& SettingsTextButton(World& world, GameObject& parent, std::string name, V
         ui::FillWidget<RichLabel>(world, button.gameObject(), "Caption", 24, 10, 24, 20);
     text.text = std::string(caption);
     text.fontSize = 40;
-    text.color = Color::Rgb(0x0d3054);
+    text.color = kit::kGoldInk;
     auto& feel = button.gameObject().AddComponent<SettingsButton>();
     feel.Text = &text;
     button.onPointerDown.Subscribe(feel, [&feel] { feel.OnPressDown(); });
@@ -188,7 +188,7 @@ void BuildMainMenuScene(World& world) {
     audio.SetTag("AudioController");
     audio.AddComponent<AudioSource>("theme", 1.0f, true);
     audio.AddComponent<AudioController>();
-    EnsureOnlineServices(world);
+    CreateOnlineServices(world);
 
     BuildLandscape(world);
     world.CreateObject("EventSystem").AddComponent<UiEventSystem>();

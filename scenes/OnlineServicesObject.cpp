@@ -6,18 +6,8 @@
 
 namespace fg {
 
-namespace {
-
-constexpr const char* kObjectName = "OnlineServices";
-
-}  // namespace
-
-void EnsureOnlineServices(World& world) {
-    if (world.FindByName(kObjectName) != nullptr) {
-        return;
-    }
-    GameObject& object = world.CreateObject(kObjectName);
-    world.KeepAcrossScenes(object);
+void CreateOnlineServices(World& world) {
+    GameObject& object = world.CreateObject("OnlineServices");
     object.AddComponent<OnlineLeaderboardController>();
     object.AddComponent<ServicesBootstrap>();
 }

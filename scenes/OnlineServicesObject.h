@@ -3,9 +3,10 @@
 namespace fg {
 class World;
 
-// The object that carries the leaderboard client and the services bootstrap. Made once, by the
-// first scene that needs it, and kept across scenes, so the sign-in and the start of the
-// services happen once per launch and a client exists whenever the score board posts or reads.
-void EnsureOnlineServices(World& world);
+// The object that carries the leaderboard client and the services bootstrap, made afresh with
+// each scene that needs them. Each creation signs in and asks for the start of the services, so
+// a sign-in or a start that failed (the server was down) is tried again with the next scene; the
+// backend client and its stored identity behind them stay the launch's one.
+void CreateOnlineServices(World& world);
 
 }  // namespace fg

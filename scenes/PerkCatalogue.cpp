@@ -44,7 +44,7 @@ struct Texts {
 };
 
 // A level-up is drawn in every list: the rarer the card, the more levels.
-constexpr const char* kMoreAtRarity = " (Rare +2, Epic +3, Legendary +4)";
+constexpr const char* kMoreAtRarity = " (rarer cards +2, +3, +4)";
 
 struct KindTexts {
     D kind;

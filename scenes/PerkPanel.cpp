@@ -99,6 +99,7 @@ Button& BuildRerollButton(World& world, GameObject& panel, GameManager& run, Per
                  {cfg::kCoinSize, cfg::kCoinSize}, "art/ui/icon_coin.svg");
     RichLabel& count = kit::RichCaption(world, r, "Rerolls", ui::kRight, {-20, 0},
                                         cfg::kRerollCountSize, "0", cfg::kRerollCountFont);
+    count.color = kit::kGoldInk;
     Coins& held = r.AddComponent<Coins>();
     held._GameManager = &run;
     held.CoinsText = &count;

@@ -26,15 +26,18 @@ inline constexpr const char* kSelectorPicture = "art/perks/card_selector.svg";
 inline constexpr Vec2 kCardSize{360, 520};
 inline constexpr std::array<float, 5> kCardX{-384, 0, 384, -768, 768};
 inline constexpr float kCardY = 0;
-// Where the frame pictures put their icon window, name ribbon and text box (card units).
+// Where the frame pictures put their icon window, name ribbon and text box (card units). The
+// texts keep clear of the borders they are drawn in: the name of the ribbon's (y 312..360, its
+// notched ends at x 30 and 330), the description of the text box's (x 44..316, y 372..484, a
+// 3-unit border) by 6 units beside and 3 above and below.
 inline constexpr float kIconTop = 40;
 inline constexpr float kIconSize = 256;
-inline constexpr float kNameTop = 312;
-inline constexpr Vec2 kNameSize{264, 48};  // inside the frame's name ribbon
+inline constexpr float kNameTop = 316;
+inline constexpr Vec2 kNameSize{264, 40};
 inline constexpr float kNameMinFont = 22;
 inline constexpr float kNameMaxFont = 36;
-inline constexpr float kDescriptionTop = 374;
-inline constexpr Vec2 kDescriptionSize{268, 108};
+inline constexpr float kDescriptionTop = 378;
+inline constexpr Vec2 kDescriptionSize{260, 102};
 inline constexpr float kDescriptionMinFont = 14;
 inline constexpr float kDescriptionMaxFont = 24;
 // The rarity's name sits just above its card.

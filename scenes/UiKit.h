@@ -18,6 +18,8 @@
 namespace fg::kit {
 
 inline constexpr Color kText = Color::Rgb(0xf4f8fc);
+// Captions on gold: light text would not stand out from it (8 : 1 where kText gives 1.6 : 1).
+inline constexpr Color kGoldInk = Color::Rgb(0x0d3054);
 inline constexpr Color kInk = Color::Rgb(0x243b55);
 inline constexpr Color kTextDim = Color::Rgb(0x9fd3ec);
 inline constexpr Color kShade = Color::Rgb(0x0b1626, 0.55f);
@@ -113,7 +115,7 @@ inline Button& TextButton(World& world, GameObject& parent, std::string name, Ve
     Label& label = ui::FillWidget<Label>(world, button.gameObject(), "Caption", 24, 10, 24, 20);
     label.text = std::string(caption);
     label.fontSize = size.y * 0.34f;
-    label.color = kText;
+    label.color = style == "gold" ? kGoldInk : kText;
     return button;
 }
 

@@ -28,6 +28,7 @@ constexpr std::size_t kMaxExtraKeyBytes = 32;
 constexpr std::size_t kMaxExtraValueBytes = 64;
 constexpr std::int32_t kMaxPageRows = 100;
 constexpr std::int64_t kMaxPageIndex = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kDefaultAroundRows = 5;  // as many as a page by default
 constexpr std::size_t kMaxEventsPerBatch = 100;
 constexpr std::size_t kMaxEventParameters = 16;
 constexpr std::size_t kMaxEventTextBytes = 128;
@@ -135,22 +136,40 @@ bool EventsAllowed(const std::vector<wire::AnalyticsEventDTO>& events) {
     return true;
 }
 
-// A query value of plain decimal digits within the 32-bit range.
-std::optional<std::int32_t> QueryNumber(std::string_view query, std::string_view name) {
+// A query value as it stands; nothing when the name is absent.
+std::optional<std::string_view> QueryText(std::string_view query, std::string_view name) {
     while (!query.empty()) {
         auto end = query.find('&');
         std::string_view pair = query.substr(0, end);
         query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
-        if (pair.size() <= name.size() || !pair.starts_with(name) || pair[name.size()] != '=')
-            continue;
-        std::string_view digits = pair.substr(name.size() + 1);
-        std::int32_t value = 0;
-        auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error != std::errc() || stop != digits.data() + digits.size())
-            return -1;
-        return value;
+        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
+            return pair.substr(name.size() + 1);
     }
     return std::nullopt;
+}
+
+// A query value of plain decimal digits within the 32-bit range; -1 when it is not one.
+std::optional<std::int32_t> QueryNumber(std::string_view query, std::string_view name) {
+    auto digits = QueryText(query, name);
+    if (!digits)
+        return std::nullopt;
+    std::int32_t value = 0;
+    auto [stop, error] = std::from_chars(digits->data(), digits->data() + digits->size(), value);
+    if (error != std::errc() || stop != digits->data() + digits->size())
+        return -1;
+    return value;
+}
+
+// A signed read's answer: the rows and the caller's own entry, ranked together.
+std::string SignedPage(const PageWithEntry& page) {
+    wire::LeaderboardResponsesDTO response;
+    response.data.entryType = "player";
+    for (const StoredEntry& row : page.rows)
+        response.data.leaderboard.push_back(EntryRecord(row));
+    if (page.own)
+        response.data.playerEntry = EntryRecord(*page.own);
+    response.data.serverTime = NowMilliseconds();
+    return wire::ToJson(response);
 }
 
 }  // namespace
@@ -169,10 +188,15 @@ Api::Api(Store& store, const ServerOptions& options)
       calls_(static_cast<std::size_t>(options.storeThreads), options.storeDeadline,
              kMaxWaitingStoreCalls) {}
 
-void Api::VerifyWith(VerificationQueue& queue, VerifierCheck check, std::vector<int> rules) {
+void Api::VerifyWith(VerificationQueue& queue, std::vector<int> rules) {
     verification_ = &queue;
-    verifierCheck_ = std::move(check);
     rulesVersions_ = std::move(rules);
+}
+
+void Api::CheckAssetsWith(std::filesystem::path root,
+                          std::function<std::vector<std::string>()> missing) {
+    assetRoot_ = std::move(root);
+    missingAssets_ = std::move(missing);
 }
 
 ApiResponse Api::Health() {
@@ -182,14 +206,22 @@ ApiResponse Api::Health() {
     } catch (const StoreError& error) {
         problems.push_back(fmt::format("the database cannot be reached: {}", error.what()));
     }
-    if (verification_ && verifierCheck_) {
-        if (auto problem = verifierCheck_())
-            problems.push_back(*problem);
+    json assets;
+    if (missingAssets_) {
+        // A verifier without its skeletons gives no verdicts: the service is not whole.
+        std::vector<std::string> missing = missingAssets_();
+        assets = {{"root", assetRoot_.string()}, {"missing", missing}};
+        if (!missing.empty()) {
+            problems.push_back(fmt::format("the verifier cannot play runs: {} lacks {}",
+                                           assetRoot_.string(), missing.front()));
+        }
     }
     json health = {{"status", problems.empty() ? "ok" : "unavailable"},
                    {"serverTime", NowMilliseconds()}};
     if (!problems.empty())
         health["problems"] = problems;
+    if (!assets.is_null())
+        health["assets"] = assets;
     if (verification_) {
         VerificationStats stats = verification_->Stats();
         health["verification"] = {{"queued", stats.queued},
@@ -490,6 +522,8 @@ ApiResponse Api::ReadSubmission(const ApiRequest& request, std::string_view digi
 
 ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board,
                              std::string_view query) {
+    if (auto around = QueryText(query, "around"))
+        return ReadAroundCaller(request, board, *around, query);
     // In 64 bits, so that no index near the 32-bit limit wraps; the last row's rank must fit too.
     std::int64_t first = QueryNumber(query, "first").value_or(0);
     auto lastIndex = QueryNumber(query, "last");
@@ -507,13 +541,20 @@ ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board
     const auto count = static_cast<std::int32_t>(last - first + 1);
     if (caller.playerId.empty())
         return {200, cache_.AnonymousPage(board, from, count, NowMilliseconds())};
-    wire::LeaderboardResponsesDTO response;
-    response.data.entryType = "player";
-    response.data.leaderboard = cache_.Read(board, from, count);
-    if (auto own = store_.FindEntry(board, caller.playerId))
-        response.data.playerEntry = EntryRecord(*own);
-    response.data.serverTime = NowMilliseconds();
-    return {200, wire::ToJson(response)};
+    return {200, SignedPage(store_.ReadPageFor(board, from, count, caller.playerId))};
+}
+
+ApiResponse Api::ReadAroundCaller(const ApiRequest& request, const std::string& board,
+                                  std::string_view around, std::string_view query) {
+    if (around != "me")
+        return Error(400, "around must be me");
+    auto count = QueryNumber(query, "count").value_or(kDefaultAroundRows);
+    if (count < 1 || count > kMaxPageRows)
+        return Error(400, "count must be a whole number from 1 to 100");
+    Caller caller;
+    if (auto refused = Authenticate(request, caller))
+        return *refused;
+    return {200, SignedPage(store_.ReadAround(board, caller.playerId, count))};
 }
 
 ApiResponse Api::PostEvents(const ApiRequest& request) {

@@ -8,6 +8,7 @@
 #include "server/TopPageCache.h"
 #include "server/VerificationQueue.h"
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace fg::server {
 
@@ -57,12 +59,12 @@ class Api {
         committer_.Drain();
     }
 
-    // What keeps replays from being played here (missing assets, say), or nothing.
-    using VerifierCheck = std::function<std::optional<std::string>()>;
     // Turns verification on: posts with a replay wait in `queue` until played again.
     // `rules`: the rules versions whose runs it verifies; a post of another is refused at once.
-    void VerifyWith(VerificationQueue& queue, VerifierCheck check = {},
-                    std::vector<int> rules = {});
+    void VerifyWith(VerificationQueue& queue, std::vector<int> rules = {});
+    // Health reports the verifier's asset root, and whether `missing` finds it incomplete now.
+    void CheckAssetsWith(std::filesystem::path root,
+                         std::function<std::vector<std::string>()> missing);
     // Drops a board's cached top once a verified run changed it.
     void BoardChanged(const std::string& board) { cache_.Invalidate(board); }
 
@@ -97,6 +99,9 @@ class Api {
                                          Reply& reply);
     ApiResponse ReadEntries(const ApiRequest& request, const std::string& board,
                             std::string_view query);
+    // entries?around=me&count=N, signed.
+    ApiResponse ReadAroundCaller(const ApiRequest& request, const std::string& board,
+                                 std::string_view around, std::string_view query);
     ApiResponse PostEvents(const ApiRequest& request);
     ApiResponse SubmitForVerification(const Caller& caller, const ApiRequest& request,
                                       const std::string& board, const wire::ScorePostDTO& post);
@@ -110,8 +115,9 @@ class Api {
     Store& store_;
     TopPageCache cache_;
     VerificationQueue* verification_ = nullptr;
-    VerifierCheck verifierCheck_;
     std::vector<int> rulesVersions_;
+    std::filesystem::path assetRoot_;
+    std::function<std::vector<std::string>()> missingAssets_;
     bool showUnverified_ = false;
     std::int64_t pendingPerPlayer_ = 0;
     std::int64_t pendingPerAddress_ = 0;

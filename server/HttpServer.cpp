@@ -195,7 +195,7 @@ HttpServer::HttpServer(Api& api, const ServerOptions& options)
       options_(options),
       loops_([&] {
           std::vector<std::unique_ptr<Loop>> loops;
-          for (int i = 0; i < std::max(1, options.threads); ++i)
+          for (int i = 0; i < 1 + std::max(1, options.threads); ++i)
               loops.push_back(std::make_unique<Loop>(1));
           return loops;
       }()),
@@ -298,7 +298,7 @@ void HttpServer::Wait() {
 }
 
 void HttpServer::Accept() {
-    Loop& target = *loops_[nextLoop_++ % loops_.size()];
+    Loop& target = *loops_[1 + nextLoop_++ % (loops_.size() - 1)];
     acceptor_.async_accept(target,
                            [this](beast::error_code error, Session::Stream::socket_type socket) {
                                if (stopping_)

@@ -21,10 +21,10 @@ namespace fg::server {
 
 class Session;
 
-// HTTP/1.1 with keep-alive over Boost.Beast. Each thread runs its own event loop and owns the
-// connections handed to it, so a connection never needs a lock. Stopping (Stop, or SIGTERM/SIGINT
-// once StopOnSignals was called) refuses new connections, lets the requests in flight finish and
-// then returns from Wait.
+// HTTP/1.1 with keep-alive over Boost.Beast. Each serving thread runs its own event loop and owns
+// the connections handed to it, so a connection never needs a lock. Stopping (Stop, or
+// SIGTERM/SIGINT once StopOnSignals was called) refuses new connections, lets the requests in
+// flight finish and then returns from Wait.
 class HttpServer {
   public:
     HttpServer(Api& api, const ServerOptions& options);
@@ -58,7 +58,8 @@ class HttpServer {
     std::atomic<bool> stopping_ = false;
     std::mutex sessionsMutex_;
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions_;
-    // Loop 0 also runs accepting, signals and stopping.
+    // Loop 0 runs only accepting, signals and stopping, so that a new connection (a balancer's
+    // health check, say) is taken at once however busy the serving loops 1.. are.
     std::vector<std::unique_ptr<Loop>> loops_;
     std::vector<WorkGuard> busy_;
     std::size_t nextLoop_ = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <numeric>
 #include <tuple>
 
@@ -32,6 +33,11 @@ constexpr std::array kMigrations = {
     "  wave INTEGER NOT NULL, hero TEXT NOT NULL, replay BYTEA, state SMALLINT NOT NULL,"
     "  posted_at BIGINT NOT NULL, decided_at BIGINT);"
     "CREATE INDEX submissions_by_state ON submissions (state, id);",
+    // For the rank index: an id per entry, and the transaction that last changed it, by which
+    // each process finds what the others wrote.
+    "ALTER TABLE scores ADD COLUMN entry_id BIGSERIAL;"
+    "ALTER TABLE scores ADD COLUMN changed_in BIGINT NOT NULL DEFAULT 0;"
+    "CREATE INDEX scores_by_change ON scores (changed_in);",
     // The client's address shares the verifiers out; a rejection keeps its reason.
     "ALTER TABLE submissions ADD COLUMN address TEXT NOT NULL DEFAULT '';"
     "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';"
@@ -42,19 +48,33 @@ constexpr long kMigrationLock = 7700;
 
 constexpr const char* kUpsertScoreSql =
     "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
-    "  verified)"
-    " VALUES ({board}, {player}, {score}, {extra}, {order}, {at}, {verified})"
+    "  verified, changed_in)"
+    " VALUES ({board}, {player}, {score}, {extra}, {order}, {at}, {verified},"
+    "  pg_current_xact_id()::text::bigint)"
     " ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score,"
     "  extra_data = EXCLUDED.extra_data, achieved_order = EXCLUDED.achieved_order,"
-    "  achieved_at = EXCLUDED.achieved_at, verified = EXCLUDED.verified"
+    "  achieved_at = EXCLUDED.achieved_at, verified = EXCLUDED.verified,"
+    "  changed_in = EXCLUDED.changed_in"
     "  WHERE EXCLUDED.score > scores.score";
-// The rank counts the entries before this one: higher scores, then equal ones reached earlier.
 constexpr const char* kFindEntrySql =
-    "SELECT s.score, s.extra_data,"
-    " 1 + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score)"
-    "   + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score = s.score"
-    "      AND o.achieved_order < s.achieved_order), s.verified"
-    " FROM scores s WHERE s.board = {board} AND s.player_id = {player}";
+    "SELECT score, extra_data, verified, entry_id, achieved_order FROM scores"
+    " WHERE board = {board} AND player_id = {player}";
+// Two seeks on the rank index, the rest of the key's score and then the lower scores; the
+// second runs only when the first gave too few rows. One condition with OR would scan a tie.
+constexpr const char* kPageFromLiteralSql =
+    "(SELECT player_id, score, extra_data, verified, entry_id, achieved_order FROM scores"
+    "  WHERE board = {board} AND score = {score} AND achieved_order >= {order}"
+    "  ORDER BY achieved_order LIMIT {count})"
+    " UNION ALL"
+    " (SELECT player_id, score, extra_data, verified, entry_id, achieved_order FROM scores"
+    "  WHERE board = {board} AND score < {score} ORDER BY score DESC, achieved_order"
+    "  LIMIT {count})"
+    " LIMIT {count}";
+// The oldest transaction still running: every one before it has ended, so whatever they wrote
+// is in this snapshot, and the next read need only look at changes from it on.
+constexpr const char* kHorizonSql = "SELECT pg_snapshot_xmin(pg_current_snapshot())::text::bigint";
+constexpr const char* kRankColumnsSql = "SELECT board, entry_id, score, achieved_order FROM scores";
+constexpr int kRanksPerFetch = 50000;
 constexpr int kEventsPerRead = 10000;
 // Every wait on the database is bounded, so that one that stalls fails calls instead of holding
 // them. libpq counts whole seconds and no fewer than 2.
@@ -87,9 +107,11 @@ void PrepareStatements(pqxx::connection& connection) {
     // written in key order: two groups locking the same rows in one order cannot deadlock.
     connection.prepare("take_orders",
                        "SELECT nextval('score_order') AS o FROM generate_series(1, $1) ORDER BY o");
-    connection.prepare("read_page",
-                       "SELECT player_id, score, extra_data, verified FROM scores WHERE board = $1"
-                       " ORDER BY score DESC, achieved_order LIMIT $2 OFFSET $3");
+    connection.prepare(
+        "read_page_from",
+        fmt::format(kPageFromLiteralSql, fmt::arg("board", "$1"), fmt::arg("score", "$2"),
+                    fmt::arg("order", "$3"), fmt::arg("count", "$4")));
+    connection.prepare("rank_changes", fmt::format("{} WHERE changed_in >= $1", kRankColumnsSql));
     connection.prepare("find_entry", fmt::format(kFindEntrySql, fmt::arg("board", "$1"),
                                                  fmt::arg("player", "$2")));
     connection.prepare("add_submission",
@@ -143,10 +165,27 @@ void Migrate(pqxx::connection& connection) {
     work.commit();
 }
 
-StoredEntry EntryFromRow(const std::string& playerId, const pqxx::row& row) {
-    return {playerId, row[0].as<std::int32_t>(), row[1].as<std::string>(),
-            row[2].as<std::int32_t>(), row[3].as<bool>()};
+// score, extra_data, verified, entry_id, achieved_order from `at` on.
+StoredEntry EntryFromRow(const std::string& playerId, const pqxx::row& row, int at = 0) {
+    StoredEntry entry;
+    entry.playerId = playerId;
+    entry.score = row[at].as<std::int32_t>();
+    entry.extraData = row[at + 1].as<std::string>();
+    entry.verified = row[at + 2].as<bool>();
+    entry.entryId = row[at + 3].as<std::int64_t>();
+    entry.order = row[at + 4].as<std::int64_t>();
+    return entry;
 }
+
+// board, entry_id, score, achieved_order.
+void VisitRanks(const pqxx::result& rows, const RecordStore::RowVisit& visit) {
+    for (const pqxx::row& row : rows) {
+        visit(std::string_view(row[0].c_str(), row[0].size()),
+              {row[1].as<std::int64_t>(), {row[2].as<std::int32_t>(), row[3].as<std::int64_t>()}});
+    }
+}
+
+using SnapshotRead = pqxx::transaction<pqxx::repeatable_read, pqxx::read_only>;
 
 }  // namespace
 
@@ -285,17 +324,69 @@ std::vector<SubmitResult> PostgresStore::SubmitScores(const std::vector<ScorePos
     });
 }
 
-std::vector<StoredEntry> PostgresStore::ReadPage(const std::string& board, std::int32_t first,
-                                                 std::int32_t count) {
+std::vector<StoredEntry> PostgresStore::ReadPageFrom(const std::string& board,
+                                                     std::optional<RankKey> from,
+                                                     std::int32_t count) {
+    RankKey start = from.value_or(kBeforeEveryKey);
     return Lease(*this).Run([&](pqxx::connection& connection) {
         pqxx::nontransaction work(connection);
         std::vector<StoredEntry> page;
-        for (const pqxx::row& row : work.exec_prepared("read_page", board, count, first)) {
-            page.push_back({row[0].as<std::string>(), row[1].as<std::int32_t>(),
-                            row[2].as<std::string>(), first + static_cast<int>(page.size()) + 1,
-                            row[3].as<bool>()});
-        }
+        for (const pqxx::row& row : work.exec_prepared("read_page_from", board, start.score,
+                                                       std::int64_t{start.order}, count))
+            page.push_back(EntryFromRow(row[0].as<std::string>(), row, 1));
         return page;
+    });
+}
+
+PageWithEntry PostgresStore::ReadPageAndEntry(const std::string& board, std::optional<RankKey> from,
+                                              std::int32_t count, const std::string& playerId) {
+    RankKey start = from.value_or(kBeforeEveryKey);
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        PageWithEntry page;
+        // Both statements go out at once: a signed read waits for one round trip.
+        pqxx::pipeline pipeline(work);
+        auto own = pipeline.insert(fmt::format(kFindEntrySql, fmt::arg("board", work.quote(board)),
+                                               fmt::arg("player", work.quote(playerId))));
+        auto rows = pipeline.insert(
+            fmt::format(kPageFromLiteralSql, fmt::arg("board", work.quote(board)),
+                        fmt::arg("score", start.score),
+                        fmt::arg("order", std::int64_t{start.order}), fmt::arg("count", count)));
+        pqxx::result found = pipeline.retrieve(own);
+        if (!found.empty())
+            page.own = EntryFromRow(playerId, found[0]);
+        for (const pqxx::row& row : pipeline.retrieve(rows))
+            page.rows.push_back(EntryFromRow(row[0].as<std::string>(), row, 1));
+        pipeline.complete();
+        return page;
+    });
+}
+
+std::int64_t PostgresStore::LoadRanks(const RowVisit& visit) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        SnapshotRead work(connection);
+        auto horizon = work.exec1(kHorizonSql)[0].as<std::int64_t>();
+        // Through a cursor: ten million rows at once would sit in the client's memory twice.
+        work.exec(fmt::format("DECLARE ranks_load NO SCROLL CURSOR FOR {}", kRankColumnsSql));
+        for (;;) {
+            pqxx::result rows =
+                work.exec(fmt::format("FETCH FORWARD {} FROM ranks_load", kRanksPerFetch));
+            VisitRanks(rows, visit);
+            if (rows.size() < static_cast<std::size_t>(kRanksPerFetch))
+                break;
+        }
+        work.commit();
+        return horizon;
+    });
+}
+
+std::int64_t PostgresStore::RankChangesSince(std::int64_t horizon, const RowVisit& visit) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        SnapshotRead work(connection);
+        auto next = work.exec1(kHorizonSql)[0].as<std::int64_t>();
+        VisitRanks(work.exec_prepared("rank_changes", horizon), visit);
+        work.commit();
+        return next;
     });
 }
 

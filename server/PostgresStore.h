@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/Store.h"
+#include "server/RecordStore.h"
 
 #include <pqxx/connection>
 
@@ -12,7 +12,7 @@ namespace fg::server {
 
 // A small pool of connections, one per server thread, each with the statements prepared. Any
 // number of server processes may share the database.
-class PostgresStore final : public Store, public SubmissionStore {
+class PostgresStore final : public RecordStore, public SubmissionStore {
   public:
     PostgresStore(const std::string& url, std::size_t connections);
     ~PostgresStore() override;
@@ -26,16 +26,20 @@ class PostgresStore final : public Store, public SubmissionStore {
     std::size_t ConcurrentCommits() const override {
         return std::max<std::size_t>(connections_ / 2, 1);
     }
-    std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
-                                      std::int32_t count) override;
     std::optional<StoredEntry> FindEntry(const std::string& board,
                                          const std::string& playerId) override;
+    std::vector<StoredEntry> ReadPageFrom(const std::string& board, std::optional<RankKey> from,
+                                          std::int32_t count) override;
+    PageWithEntry ReadPageAndEntry(const std::string& board, std::optional<RankKey> from,
+                                   std::int32_t count, const std::string& playerId) override;
     void AddEvents(const std::string& playerId, const std::string& environment,
                    std::int64_t receivedAt,
                    const std::vector<wire::AnalyticsEventDTO>& events) override;
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override;
     void Ping() override;
     SubmissionStore* submissions() override { return this; }
+    std::int64_t LoadRanks(const RowVisit& visit) override;
+    std::int64_t RankChangesSince(std::int64_t horizon, const RowVisit& visit) override;
 
     std::int64_t AddSubmission(const Submission& submission) override;
     std::optional<Submission> FindSubmission(std::int64_t id) override;

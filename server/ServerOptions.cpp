@@ -3,8 +3,10 @@
 #include "platform/util/Log.h"
 
 #include <charconv>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 
 namespace fg::server {
 
@@ -12,8 +14,12 @@ const char* const kUsage =
     R"(usage: floeguard-server [options]        serve the Floeguard online API
        floeguard-server stats [--database URL] [--environment NAME]
                                                 summarise the analytics events
-       floeguard-server --help
+       floeguard-server --help | --version
 
+  --config FILE         read options from FILE first, one "name value" a line ("port 7700"),
+                        # starting a comment; options after it on the command line win
+  --assets DIR          the game's art and skeletons the verifier plays with (or set
+                        FLOEGUARD_ASSETS; default the installed ones, or the source tree's)
   --database URL        sqlite:PATH or postgresql://user@host:port/db
                         (default sqlite:floeguard-server.db)
   --address ADDR        address to listen on (default 127.0.0.1; 0.0.0.0 for all)
@@ -75,9 +81,62 @@ std::vector<std::string> SplitList(const std::string& text) {
     return items;
 }
 
+// The options a --config file holds, as command-line words; nothing (after logging why) when it
+// cannot be read or a line is not "name value".
+std::optional<std::vector<std::string>> ReadConfigFile(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) {
+        log::Error("cannot read the settings file {}", path);
+        return std::nullopt;
+    }
+    std::vector<std::string> words;
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream fields(line);
+        std::string name, value, extra;
+        if (!(fields >> name)) {
+            continue;
+        }
+        if (!(fields >> value) || (fields >> extra) || name == "config") {
+            log::Error("{}:{}: expected one option name and its value, e.g. \"port 7700\"", path,
+                       number);
+            return std::nullopt;
+        }
+        words.push_back("--" + name);
+        words.push_back(value);
+    }
+    return words;
+}
+
 }  // namespace
 
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments) {
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& commandLine) {
+    // A settings file's options go first, so the command line's own win.
+    std::vector<std::string> arguments;
+    for (std::size_t k = 0; k < commandLine.size(); ++k) {
+        if (commandLine[k] != "--config") {
+            continue;
+        }
+        if (k + 1 == commandLine.size()) {
+            log::Error("--config needs a value (see --help)");
+            return std::nullopt;
+        }
+        auto words = ReadConfigFile(commandLine[k + 1]);
+        if (!words) {
+            return std::nullopt;
+        }
+        arguments.insert(arguments.end(), words->begin(), words->end());
+    }
+    for (std::size_t k = 0; k < commandLine.size(); ++k) {
+        if (commandLine[k] == "--config") {
+            ++k;
+        } else if (k == 0 && commandLine[k] == "stats") {
+            arguments.insert(arguments.begin(), commandLine[k]);
+        } else {
+            arguments.push_back(commandLine[k]);
+        }
+    }
     CommandLine line;
     ServerOptions& options = line.options;
     std::size_t i = 0;
@@ -94,6 +153,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         };
     };
     const std::map<std::string, std::function<bool(const std::string&)>> valued = {
+        {"--assets", [&](const std::string& v) { return !(options.assets = v).empty(); }},
         {"--database", [&](const std::string& v) { return !(options.database = v).empty(); }},
         {"--address", [&](const std::string& v) { return !(options.address = v).empty(); }},
         {"--port",
@@ -167,6 +227,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (argument == "--version") {
+            line.action = CommandLine::Action::Version;
             return line;
         }
         auto option = valued.find(argument);

@@ -31,8 +31,10 @@ struct ServerOptions {
     // within this long; the threads that wait on the database for requests are their own.
     std::chrono::milliseconds storeDeadline{900};
     int storeThreads = 8;
-    // Score posts that carry a replay are played again before they count.
+    // Score posts that carry a replay are played again before they count, on the game's assets
+    // (empty: the installed or the build tree's).
     bool verify = true;
+    std::string assets;
     int verifyWorkers = 2;
     std::size_t verifyQueue = 256;
     // Runs waiting for a verdict per player and per client address; more are refused with 429,
@@ -52,7 +54,7 @@ struct ServerOptions {
 
 // What the command line asks for: serve, print the analytics summary, or print the help.
 struct CommandLine {
-    enum class Action { Serve, Stats, Help } action = Action::Serve;
+    enum class Action { Serve, Stats, Help, Version } action = Action::Serve;
     ServerOptions options;
 };
 

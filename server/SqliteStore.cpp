@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace fg::server {
 namespace {
@@ -26,21 +28,28 @@ constexpr std::array kMigrations = {
     "  wave INTEGER NOT NULL, hero TEXT NOT NULL, replay BLOB, state INTEGER NOT NULL,"
     "  posted_at INTEGER NOT NULL, decided_at INTEGER);"
     "CREATE INDEX submissions_by_state ON submissions (state, id);",
+    // A stable id per entry for the rank index (a rowid may change on VACUUM).
+    "ALTER TABLE scores ADD COLUMN entry_id INTEGER;"
+    "UPDATE scores SET entry_id = rowid;"
+    "CREATE UNIQUE INDEX scores_by_entry ON scores (entry_id);",
     // The client's address shares the verifiers out; a rejection keeps its reason.
     "ALTER TABLE submissions ADD COLUMN address TEXT NOT NULL DEFAULT '';"
     "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';"
     // A verified run ranks among equal scores by when it was posted, not when it was verified.
     "ALTER TABLE submissions ADD COLUMN posted_order INTEGER NOT NULL DEFAULT 0;"
-    "CREATE INDEX submissions_by_order ON submissions (posted_order);",
+    "CREATE INDEX submissions_by_order ON submissions (posted_order);"
+    // A verified entry may take an earlier place than the last: the rank index follows the
+    // writes by a counter of its own.
+    "ALTER TABLE scores ADD COLUMN changed_order INTEGER NOT NULL DEFAULT 0;"
+    "UPDATE scores SET changed_order = achieved_order;"
+    "CREATE INDEX scores_by_change ON scores (changed_order);",
 };
 
-// The rank counts the entries before this one: higher scores, then equal scores reached earlier.
 constexpr const char* kFindEntrySql =
-    "SELECT s.score, s.extra_data,"
-    " 1 + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score)"
-    "   + (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score = s.score"
-    "      AND o.achieved_order < s.achieved_order), s.verified"
-    " FROM scores s WHERE s.board = ?1 AND s.player_id = ?2";
+    "SELECT score, extra_data, verified, entry_id, achieved_order FROM scores"
+    " WHERE board = ?1 AND player_id = ?2";
+constexpr const char* kEntryColumns =
+    "player_id, score, extra_data, verified, entry_id, achieved_order";
 
 // The next place in the order in which scores were reached: after every entry and every
 // submission, which takes its place when posted. SQLite holds the write lock here, so MAX + 1
@@ -53,12 +62,15 @@ constexpr const char* kFindEntrySql =
 // in which they were reached: a verified run's is the one its post took (?7), others the next.
 constexpr const char* kUpsertScoreSql =
     "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
-    "  verified)"
+    "  verified, entry_id, changed_order)"
     " VALUES (?1, ?2, ?3, ?4, COALESCE(NULLIF(?7, 0), " FG_NEXT_SCORE_ORDER
-    "), ?5, ?6)"
+    "), ?5, ?6,"
+    "  (SELECT COALESCE(MAX(entry_id), 0) + 1 FROM scores),"
+    "  (SELECT COALESCE(MAX(changed_order), 0) + 1 FROM scores))"
     " ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score,"
     "  extra_data = excluded.extra_data, achieved_order = excluded.achieved_order,"
-    "  achieved_at = excluded.achieved_at, verified = excluded.verified"
+    "  achieved_at = excluded.achieved_at, verified = excluded.verified,"
+    "  changed_order = excluded.changed_order"
     "  WHERE excluded.score > scores.score";
 
 constexpr const char* kSubmissionColumns =
@@ -201,27 +213,108 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScorePost>
     });
 }
 
-std::vector<StoredEntry> SqliteStore::ReadPage(const std::string& board, std::int32_t first,
-                                               std::int32_t count) {
+std::vector<StoredEntry> SqliteStore::ReadPageFrom(const std::string& board,
+                                                   std::optional<RankKey> from,
+                                                   std::int32_t count) {
+    // Two seeks on the rank index: the
+    // rest of the key's score, then the lower scores; one query with OR would scan a tie.
+    RankKey start = from.value_or(kBeforeEveryKey);
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* statement =
-        Statement(readPage_,
-                  "SELECT player_id, score, extra_data, verified FROM scores WHERE board = ?1"
-                  " ORDER BY score DESC, achieved_order LIMIT ?2 OFFSET ?3");
-    StatementScope scope(statement);
-    BindText(statement, 1, board);
-    sqlite3_bind_int(statement, 2, count);
-    sqlite3_bind_int(statement, 3, first);
+    static const std::string ties = fmt::format(
+        "SELECT {} FROM scores WHERE board = ?1 AND score = ?2 AND achieved_order >= ?3"
+        " ORDER BY achieved_order LIMIT ?4",
+        kEntryColumns);
+    static const std::string below = fmt::format(
+        "SELECT {} FROM scores WHERE board = ?1 AND score < ?2"
+        " ORDER BY score DESC, achieved_order LIMIT ?4",
+        kEntryColumns);
     std::vector<StoredEntry> page;
+    for (auto [slot, sql] : {std::pair{&pageTies_, &ties}, std::pair{&pageBelow_, &below}}) {
+        if (static_cast<std::int32_t>(page.size()) >= count)
+            break;
+        sqlite3_stmt* statement = Statement(*slot, sql->c_str());
+        StatementScope scope(statement);
+        BindText(statement, 1, board);
+        sqlite3_bind_int(statement, 2, start.score);
+        sqlite3_bind_int64(statement, 3, start.order);
+        sqlite3_bind_int(statement, 4, count - static_cast<std::int32_t>(page.size()));
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            StoredEntry& entry = page.emplace_back();
+            entry.playerId = ColumnText(statement, 0);
+            entry.score = sqlite3_column_int(statement, 1);
+            entry.extraData = ColumnText(statement, 2);
+            entry.verified = sqlite3_column_int(statement, 3) != 0;
+            entry.entryId = sqlite3_column_int64(statement, 4);
+            entry.order = sqlite3_column_int64(statement, 5);
+        }
+        if (rc != SQLITE_DONE)
+            Fail("reading a page");
+    }
+    return page;
+}
+
+PageWithEntry SqliteStore::ReadPageAndEntry(const std::string& board, std::optional<RankKey> from,
+                                            std::int32_t count, const std::string& playerId) {
+    // In the process: two calls cost no more than one.
+    PageWithEntry page;
+    page.rows = ReadPageFrom(board, from, count);
+    page.own = FindEntry(board, playerId);
+    return page;
+}
+
+std::int64_t SqliteStore::VisitRanks(sqlite3_stmt* statement, std::int64_t largest,
+                                     const RowVisit& visit) {
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        page.push_back({ColumnText(statement, 0), sqlite3_column_int(statement, 1),
-                        ColumnText(statement, 2), first + static_cast<int>(page.size()) + 1,
-                        sqlite3_column_int(statement, 3) != 0});
+        const auto* board = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        RankedRow row{sqlite3_column_int64(statement, 1),
+                      {sqlite3_column_int(statement, 2), sqlite3_column_int64(statement, 3)}};
+        // The change counter, not the rank order: a verified entry keeps its post's place.
+        largest = std::max<std::int64_t>(largest, sqlite3_column_int64(statement, 4));
+        visit(std::string_view(board ? board : "",
+                               static_cast<std::size_t>(sqlite3_column_bytes(statement, 0))),
+              row);
     }
     if (rc != SQLITE_DONE)
-        Fail("reading a page");
-    return page;
+        Fail("reading the ranks");
+    return largest;
+}
+
+std::int64_t SqliteStore::LoadRanks(const RowVisit& visit) {
+    std::lock_guard lock(mutex_);
+    // A read transaction: one state of the file, without holding the write lock.
+    Run("BEGIN");
+    try {
+        sqlite3_stmt* last =
+            Statement(lastOrder_, "SELECT COALESCE(MAX(changed_order), 0) FROM scores");
+        StatementScope lastScope(last);
+        if (sqlite3_step(last) != SQLITE_ROW)
+            Fail("reading the ranks");
+        std::int64_t horizon = sqlite3_column_int64(last, 0);
+        sqlite3_stmt* all = Statement(
+            allRanks_, "SELECT board, entry_id, score, achieved_order, changed_order FROM scores");
+        StatementScope allScope(all);
+        VisitRanks(all, horizon, visit);
+        Run("COMMIT");
+        return horizon;
+    } catch (...) {
+        RollBack();
+        throw;
+    }
+}
+
+std::int64_t SqliteStore::RankChangesSince(std::int64_t horizon, const RowVisit& visit) {
+    // Writers hold the write lock from their order to their commit, so orders commit in
+    // sequence: everything past the largest one seen is new.
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement =
+        Statement(rankChanges_,
+                  "SELECT board, entry_id, score, achieved_order, changed_order FROM scores"
+                  " WHERE changed_order > ?1");
+    StatementScope scope(statement);
+    sqlite3_bind_int64(statement, 1, horizon);
+    return VisitRanks(statement, horizon, visit);
 }
 
 std::optional<StoredEntry> SqliteStore::FindEntry(const std::string& board,
@@ -238,8 +331,14 @@ std::optional<StoredEntry> SqliteStore::FindEntryLocked(const std::string& board
     BindText(statement, 2, playerId);
     int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW) {
-        return StoredEntry{playerId, sqlite3_column_int(statement, 0), ColumnText(statement, 1),
-                           sqlite3_column_int(statement, 2), sqlite3_column_int(statement, 3) != 0};
+        StoredEntry entry;
+        entry.playerId = playerId;
+        entry.score = sqlite3_column_int(statement, 0);
+        entry.extraData = ColumnText(statement, 1);
+        entry.verified = sqlite3_column_int(statement, 2) != 0;
+        entry.entryId = sqlite3_column_int64(statement, 3);
+        entry.order = sqlite3_column_int64(statement, 4);
+        return entry;
     }
     if (rc != SQLITE_DONE)
         Fail("reading an entry");

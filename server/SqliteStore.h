@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/prefs/Sqlite.h"
-#include "server/Store.h"
+#include "server/RecordStore.h"
 
 #include <mutex>
 #include <type_traits>
@@ -10,7 +10,7 @@ namespace fg::server {
 
 // One connection in WAL mode behind a lock: SQLite serialises writers anyway, and the server's
 // hottest read (the top page) is cached above the store.
-class SqliteStore final : public Store, public SubmissionStore {
+class SqliteStore final : public RecordStore, public SubmissionStore {
   public:
     explicit SqliteStore(const std::string& path);
 
@@ -18,16 +18,20 @@ class SqliteStore final : public Store, public SubmissionStore {
                    std::int64_t now) override;
     std::optional<std::string> FindSecretHash(const std::string& playerId) override;
     std::vector<SubmitResult> SubmitScores(const std::vector<ScorePost>& posts) override;
-    std::vector<StoredEntry> ReadPage(const std::string& board, std::int32_t first,
-                                      std::int32_t count) override;
     std::optional<StoredEntry> FindEntry(const std::string& board,
                                          const std::string& playerId) override;
+    std::vector<StoredEntry> ReadPageFrom(const std::string& board, std::optional<RankKey> from,
+                                          std::int32_t count) override;
+    PageWithEntry ReadPageAndEntry(const std::string& board, std::optional<RankKey> from,
+                                   std::int32_t count, const std::string& playerId) override;
     void AddEvents(const std::string& playerId, const std::string& environment,
                    std::int64_t receivedAt,
                    const std::vector<wire::AnalyticsEventDTO>& events) override;
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override;
     void Ping() override;
     SubmissionStore* submissions() override { return this; }
+    std::int64_t LoadRanks(const RowVisit& visit) override;
+    std::int64_t RankChangesSince(std::int64_t horizon, const RowVisit& visit) override;
 
     std::int64_t AddSubmission(const Submission& submission) override;
     std::optional<Submission> FindSubmission(std::int64_t id) override;
@@ -43,6 +47,8 @@ class SqliteStore final : public Store, public SubmissionStore {
                            std::int32_t score, const std::string& extraData, std::int64_t now,
                            bool verified, std::int64_t order);
     std::optional<Submission> FindSubmissionLocked(std::int64_t id);
+    // Visits (board, entry id, score, order) rows of `statement`; the largest order seen.
+    std::int64_t VisitRanks(sqlite3_stmt* statement, std::int64_t largest, const RowVisit& visit);
     void Migrate();
     void Run(const char* sql);
     void RollBack();
@@ -72,9 +78,10 @@ class SqliteStore final : public Store, public SubmissionStore {
 
     std::mutex mutex_;
     SqliteConnection db_;
-    SqliteStatement insertPlayer_, findSecret_, upsertScore_, readPage_, findEntry_, insertEvent_,
-        readEvents_, insertSubmission_, findSubmission_, pendingSubmissions_, decideSubmission_,
-        forgetReplays_, countSubmissions_, countPending_;
+    SqliteStatement insertPlayer_, findSecret_, upsertScore_, pageTies_, pageBelow_, findEntry_,
+        insertEvent_, readEvents_, insertSubmission_, findSubmission_, pendingSubmissions_,
+        decideSubmission_, forgetReplays_, countSubmissions_, lastOrder_, allRanks_, rankChanges_,
+        countPending_;
 };
 
 }  // namespace fg::server

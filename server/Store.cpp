@@ -1,6 +1,7 @@
 #include "server/Store.h"
 
 #include "server/PostgresStore.h"
+#include "server/RankedStore.h"
 #include "server/SqliteStore.h"
 
 #include <fmt/format.h>
@@ -16,12 +17,18 @@ std::string ParametersJson(const wire::AnalyticsEventDTO& event) {
     return parameters.dump();
 }
 
-std::unique_ptr<Store> OpenStore(std::string_view url, std::size_t connections) {
+std::unique_ptr<Store> OpenStore(std::string_view url, std::size_t connections,
+                                 std::chrono::milliseconds staleness) {
     constexpr std::string_view kSqlite = "sqlite:";
-    if (url.starts_with(kSqlite) && url.size() > kSqlite.size())
-        return std::make_unique<SqliteStore>(std::string(url.substr(kSqlite.size())));
-    if (url.starts_with("postgresql://") || url.starts_with("postgres://"))
-        return std::make_unique<PostgresStore>(std::string(url), connections);
+    if (url.starts_with(kSqlite) && url.size() > kSqlite.size()) {
+        return std::make_unique<RankedStore>(
+            std::make_unique<SqliteStore>(std::string(url.substr(kSqlite.size()))), staleness);
+    }
+    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
+        // One more connection than asked for: the rank follower's.
+        return std::make_unique<RankedStore>(
+            std::make_unique<PostgresStore>(std::string(url), connections + 1), staleness);
+    }
     throw StoreError(
         fmt::format("unknown database '{}': use sqlite:PATH or postgresql://...", url));
 }

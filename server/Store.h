@@ -6,6 +6,7 @@
 #include "server/SubmissionStore.h"
 #include "wire/LeaderboardRecords.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,9 +27,18 @@ class StoreError : public std::runtime_error {
 struct StoredEntry {
     std::string playerId;
     std::int32_t score = 0;
-    std::string extraData;  // the JSON text posted with the score
-    std::int32_t rank = 0;  // from 1
-    bool verified = false;  // reached by a run the server played again
+    std::string extraData;     // the JSON text posted with the score
+    std::int32_t rank = 0;     // from 1
+    bool verified = false;     // reached by a run the server played again
+    std::int64_t entryId = 0;  // the row's own id, for the rank index
+    std::int64_t order = 0;    // when the score was reached, among all boards' entries
+};
+
+// A signed read: rows and the caller's own entry, ranked from one state, so that the answer
+// never contradicts itself.
+struct PageWithEntry {
+    std::vector<StoredEntry> rows;
+    std::optional<StoredEntry> own;  // absent while the caller has no score
 };
 
 struct ScorePost {
@@ -73,6 +83,13 @@ class Store {
                                               std::int32_t count) = 0;
     virtual std::optional<StoredEntry> FindEntry(const std::string& board,
                                                  const std::string& playerId) = 0;
+    // Entries first+1 .. first+count and the player's own.
+    virtual PageWithEntry ReadPageFor(const std::string& board, std::int32_t first,
+                                      std::int32_t count, const std::string& playerId) = 0;
+    // The `count` entries around the player's own, as near the middle as the board allows, and
+    // that entry; the top `count` while the player has none.
+    virtual PageWithEntry ReadAround(const std::string& board, const std::string& playerId,
+                                     std::int32_t count) = 0;
 
     virtual void AddEvents(const std::string& playerId, const std::string& environment,
                            std::int64_t receivedAt,
@@ -90,8 +107,11 @@ class Store {
 // An event's parameters as the JSON object text both engines store.
 std::string ParametersJson(const wire::AnalyticsEventDTO& event);
 
-// "sqlite:PATH" or "postgresql://..." (also "postgres://..."); creates or migrates the schema.
-// `connections` caps the PostgreSQL connection pool. Throws StoreError.
-std::unique_ptr<Store> OpenStore(std::string_view url, std::size_t connections);
+// "sqlite:PATH" or "postgresql://..." (also "postgres://..."); creates or migrates the schema and
+// loads the boards' ranks. `connections` caps the PostgreSQL connection pool; `staleness` is how
+// soon other processes' writes show in the ranks. Throws StoreError.
+std::unique_ptr<Store> OpenStore(
+    std::string_view url, std::size_t connections,
+    std::chrono::milliseconds staleness = std::chrono::milliseconds(500));
 
 }  // namespace fg::server

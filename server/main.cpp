@@ -1,5 +1,6 @@
 // floeguard-server: the Floeguard online API (see docs/backend.md).
 
+#include "Version.h"
 #include "platform/util/Log.h"
 #include "server/AnalyticsSummary.h"
 #include "server/Api.h"
@@ -28,6 +29,15 @@ void RaiseOpenFileLimit() {
 }
 
 int Serve(const fg::server::ServerOptions& options) {
+    // The verifier plays runs on the game's skeletons: without them every verdict would be wrong.
+    fg::server::VerifierAssets assets;
+    if (options.verify) {
+        assets = fg::server::FindVerifierAssets(options.assets);
+        if (!assets.error.empty()) {
+            fg::log::Error("cannot verify runs: {} (or start with --verify off)", assets.error);
+            return 2;
+        }
+    }
     RaiseOpenFileLimit();
     std::optional<fg::server::LogFile> logFile;
     if (!options.logFile.empty()) {
@@ -36,19 +46,23 @@ int Serve(const fg::server::ServerOptions& options) {
             return 1;
     }
     // A connection for each serving thread and as many for committing score posts.
-    auto store =
-        fg::server::OpenStore(options.database, 2 * static_cast<std::size_t>(options.threads));
+    auto store = fg::server::OpenStore(
+        options.database, 2 * static_cast<std::size_t>(options.threads), options.cacheTime);
     fg::server::Api api(*store, options);
     std::unique_ptr<fg::server::VerificationQueue> verification;
     if (options.verify && store->submissions()) {
         verification = std::make_unique<fg::server::VerificationQueue>(
-            *store->submissions(), fg::server::PlaySubmission,
+            *store->submissions(),
+            [root = assets.root](const fg::server::Submission& submission) {
+                return fg::server::PlaySubmission(submission, root);
+            },
             fg::server::VerificationQueue::Config{
                 static_cast<std::size_t>(options.verifyWorkers), options.verifyQueue,
                 std::chrono::duration_cast<std::chrono::seconds>(options.keepReplays)},
             [&api](const std::string& board) { api.BoardChanged(board); });
-        api.VerifyWith(*verification, fg::server::VerifierProblem,
-                       fg::server::VerifiedRulesVersions());
+        api.VerifyWith(*verification, fg::server::VerifiedRulesVersions());
+        api.CheckAssetsWith(
+            assets.root, [root = assets.root] { return fg::server::MissingVerifierAssets(root); });
     }
     fg::server::HttpServer server(api, options);
     server.StopOnSignals();
@@ -95,6 +109,9 @@ int main(int argc, char** argv) {
         switch (line->action) {
             case fg::server::CommandLine::Action::Help:
                 std::fputs(fg::server::kUsage, stdout);
+                return 0;
+            case fg::server::CommandLine::Action::Version:
+                std::printf("floeguard-server %s\n", fg::kVersion);
                 return 0;
             case fg::server::CommandLine::Action::Stats:
                 return Stats(line->options);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
+#include <type_traits>
 
 namespace fg::wire {
 namespace {
@@ -51,15 +52,33 @@ bool ReadExtraData(const json& object, LeaderboardExtraDataDTO& out) {
            ReadText(object, "characterCode", out.characterCode);
 }
 
-bool ReadEntry(const json& object, LeaderboardDTO& out) {
-    if (!object.is_object())
-        return false;
-    if (!ReadText(object, "playerId", out.playerId) || !ReadInt(object, "score", out.score) ||
-        !ReadInt(object, "rank", out.rank)) {
-        return false;
+// A page is read field by field: a known key holding null, or a value its field cannot hold,
+// reads as missing. One bad field from the server loses that field, not the page.
+template <typename Field>
+void ReadIfFits(const json& object, const char* key, Field& out) {
+    if constexpr (std::is_same_v<Field, std::string>) {
+        (void)ReadText(object, key, out);
+    } else {
+        (void)ReadInt(object, key, out);
     }
-    auto data = object.find("data");
-    return data == object.end() || ReadExtraData(*data, out.data);
+}
+
+// The object under `key`; null when the key is missing or holds anything but an object.
+const json* FoundObject(const json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_object() ? &*it : nullptr;
+}
+
+LeaderboardDTO ReadEntry(const json& object) {
+    LeaderboardDTO entry;
+    ReadIfFits(object, "playerId", entry.playerId);
+    ReadIfFits(object, "score", entry.score);
+    ReadIfFits(object, "rank", entry.rank);
+    if (const json* data = FoundObject(object, "data")) {
+        ReadIfFits(*data, "name", entry.data.name);
+        ReadIfFits(*data, "characterCode", entry.data.characterCode);
+    }
+    return entry;
 }
 
 json EntryJson(const LeaderboardDTO& entry) {
@@ -80,32 +99,21 @@ std::optional<LeaderboardResponsesDTO> ParseLeaderboardResponse(std::string_view
     if (!root.is_object())
         return std::nullopt;
     LeaderboardResponsesDTO response;
-    auto data = root.find("data");
-    if (data == root.end())
+    const json* data = FoundObject(root, "data");
+    if (data == nullptr)
         return response;
-    if (!data->is_object())
-        return std::nullopt;
     LeaderboardDataDTO& page = response.data;
-    if (!ReadText(*data, "entryType", page.entryType) ||
-        !ReadInt(*data, "serverTime", page.serverTime)) {
-        return std::nullopt;
-    }
-    if (auto list = data->find("leaderboard"); list != data->end()) {
-        if (!list->is_array())
-            return std::nullopt;
+    ReadIfFits(*data, "entryType", page.entryType);
+    ReadIfFits(*data, "serverTime", page.serverTime);
+    if (auto list = data->find("leaderboard"); list != data->end() && list->is_array()) {
         for (const json& item : *list) {
-            LeaderboardDTO entry;
-            if (!ReadEntry(item, entry))
-                return std::nullopt;
-            page.leaderboard.push_back(std::move(entry));
+            // Something that is not an entry at all takes no row.
+            if (item.is_object())
+                page.leaderboard.push_back(ReadEntry(item));
         }
     }
-    if (auto own = data->find("playerEntry"); own != data->end() && !own->is_null()) {
-        LeaderboardDTO entry;
-        if (!ReadEntry(*own, entry))
-            return std::nullopt;
-        page.playerEntry = std::move(entry);
-    }
+    if (const json* own = FoundObject(*data, "playerEntry"))
+        page.playerEntry = ReadEntry(*own);
     return response;
 }
 

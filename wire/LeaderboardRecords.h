@@ -40,8 +40,9 @@ struct LeaderboardResponsesDTO {
 };
 
 // Reads a page answer by field name: other keys are ignored at every level and a missing key
-// leaves its field empty or zero. A body that is not JSON, or a known key holding a value of the
-// wrong type (or an integer out of its field's range), makes the whole page a failure.
+// leaves its field empty or zero. A known key holding null or a value its field cannot hold
+// (another type, an integer out of range) reads as missing, and a list item that is not an object
+// is passed over; only a body that is not a JSON object fails the page.
 std::optional<LeaderboardResponsesDTO> ParseLeaderboardResponse(std::string_view body);
 std::string ToJson(const LeaderboardResponsesDTO& response);
 

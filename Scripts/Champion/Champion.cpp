@@ -128,7 +128,7 @@ void Champion::ThrowProjectile(Vec3 target, bool instaKO, bool extraCandy) {
     ball.SendMessage("SetSlow", SlowAmount());
     ball.SendMessage("LaunchInDirection", target);
     if (_GameManager) {
-        _GameManager->TotalChampionThrows += 1;
+        _GameManager->CountThrow();
     }
     Trace(world(), "throw",
           {{"x", target.x}, {"y", target.y}, {"knockout", instaKO}, {"extra", extraCandy}});

@@ -1,7 +1,6 @@
 #include "Scripts/Champion/Snowball.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "Scripts/AudioController.h"
@@ -9,6 +8,7 @@
 #include "Scripts/Types.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PortableMath.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -100,7 +100,7 @@ void Snowball::FlyArc(float stepSeconds) {
     Vec3 p2 = middlePoint + (endingPoint - middlePoint) * c;
     Vec3 position = p1 + (p2 - p1) * count;
     // Turns the picture's up axis towards the new position as seen from the world origin.
-    gameObject().SetRotationZ(std::atan2(-position.x, position.y) * kRadiansToDegrees);
+    gameObject().SetRotationZ(portable::Atan2(-position.x, position.y) * kRadiansToDegrees);
     gameObject().SetPosition(position);
 }
 

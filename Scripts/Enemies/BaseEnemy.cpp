@@ -134,7 +134,8 @@ bool BaseEnemy::CanMove() {
 }
 
 void BaseEnemy::TakeDamage(TakeDamageArgs args) {
-    if (run == nullptr) {
+    // After the fort's fall a blow lands on nothing: no kill, reroll token or explosion counts.
+    if (run == nullptr || run->isGameOver()) {
         return;
     }
     // Only health the blow really took counts: a blow on an enemy already at or below zero (a

@@ -1,11 +1,11 @@
 #include "Scripts/Guards/HomingProjectile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numbers>
 
 #include "Scripts/GameManager.h"
 #include "Scripts/Types.h"
+#include "platform/core/PortableMath.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -89,7 +89,7 @@ void HomingProjectile::OnFixedStep() {
 }
 
 void HomingProjectile::FaceAlong(Vec3 v) {
-    gameObject().SetRotationZ(std::atan2(v.y, v.x) * 180 / std::numbers::pi_v<float>);
+    gameObject().SetRotationZ(portable::Atan2(v.y, v.x) * 180 / std::numbers::pi_v<float>);
 }
 
 void HomingProjectile::DoDamage(GameObject* hitEnemy) {

@@ -1,10 +1,10 @@
 #include "Scripts/Guards/MeleeGuard.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Scripts/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PortableMath.h"
 #include "platform/trace/EventTrace.h"
 #include "platform/util/Numeric.h"
 
@@ -72,7 +72,7 @@ void MeleeGuard::LevelUp(int levels, bool withAnimation) {
         damage += static_cast<float>(DamageNextUpgradeAmount());
         attackSpeed = IntervalStep(attackSpeed, rofDelta, kMinInterval, kMaxInterval);
     }
-    const float growth = std::pow(healthMultipler, static_cast<float>(levels));
+    const float growth = portable::Pow(healthMultipler, levels);
     const int newMax = RoundToInt(static_cast<float>(maxHealth) * growth);
     currentHealth += newMax - maxHealth;
     maxHealth = newMax;

@@ -126,9 +126,11 @@ void Leaderboard::LoadLocal() {
         ShowPortrait(i, PortraitFor(HiScoreCharacters[i]));
     }
     ShowPlayerEntry(nullptr);
+    globalShown_ = false;
 }
 
 void Leaderboard::LoadGlobal() {
+    globalShown_ = true;
     if (requestGlobalScores) {
         requestGlobalScores(0, kRows - 1);
     }
@@ -139,6 +141,10 @@ void Leaderboard::LoadGlobal() {
 }
 
 void Leaderboard::OnGlobalScoresUpdate(const LeaderboardDataDTO& leaderboardData) {
+    // A page asked for before the player went back to the local view is not shown over it.
+    if (!globalShown_) {
+        return;
+    }
     const auto& entries = leaderboardData.leaderboard;
     bool highlighted = false;
     for (int i = 0; i < kRows; ++i) {

@@ -89,6 +89,8 @@ class Leaderboard : public Component {
     Color White = Color::Rgb(0xffffff);
     Color Black = Color::Rgb(0x000000);
     int CurrentScore = -1;
+    // The rows show the global view: global pages land only then.
+    bool globalShown_ = false;
 };
 
 }  // namespace fg

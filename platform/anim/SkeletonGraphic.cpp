@@ -1,7 +1,6 @@
 #include "platform/anim/SkeletonGraphic.h"
 
 #include "platform/core/Time.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/RectTransform.h"
 
 namespace fg {
@@ -18,13 +17,9 @@ void SkeletonGraphic::AppendDrawCommands(std::vector<DrawCommand>& out, const Sc
     skeleton().AppendDrawCommands(out, placement, 0, 0);
 }
 
-void SkeletonGraphic::DrawUi(Renderer& renderer, Rect pixelRect) {
-    std::vector<DrawCommand> quads;
-    AppendDrawCommands(quads, {pixelRect.Position(), pixelRect.Size()},
+void SkeletonGraphic::AppendUiDrawCommands(std::vector<DrawCommand>& out, Rect pixelRect) {
+    AppendDrawCommands(out, {pixelRect.Position(), pixelRect.Size()},
                        UiRectOf(gameObject()).PixelScale().x);
-    for (const DrawCommand& quad : quads) {
-        renderer.DrawScreen(quad, true);
-    }
 }
 
 void SkeletonGraphic::OnFrame() {

@@ -41,8 +41,8 @@ class SkeletonGraphic : public SkeletonComponent, public IUiDrawable {
     // Nothing while inactive or disabled.
     void AppendDrawCommands(std::vector<DrawCommand>& out, const ScreenRect& rect,
                             float interfaceScale) const;
-    // Draws inside its own interface rect, at the canvas scale.
-    void DrawUi(Renderer& renderer, Rect pixelRect) override;
+    // The quads inside its own interface rect, at the canvas scale.
+    void AppendUiDrawCommands(std::vector<DrawCommand>& out, Rect pixelRect) override;
 
   protected:
     void OnFrame() override;

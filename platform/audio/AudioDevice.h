@@ -15,14 +15,11 @@
 #include "platform/audio/MusicSynth.h"
 #include "platform/audio/SongFeed.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/audio/SoundOutput.h"
 
 struct Mix_Chunk;
 
 namespace fg {
-
-// One playing of a clip. Ids are never reused, so a stale id cannot touch a later sound.
-using VoiceId = std::uint64_t;
-inline constexpr VoiceId kNoVoice = 0;
 
 // Background: silent until OpenInBackground(), which opens the speakers on a worker thread.
 enum class AudioOutput { Speakers, Silent, Background };
@@ -37,7 +34,7 @@ enum class AudioOutput { Speakers, Silent, Background };
 // device can take a tenth of a second) while the rest of a start goes on; songs asked for
 // meanwhile start once it is open, effects meanwhile are not heard. It must outlive every World
 // that refers to it. Main thread only.
-class AudioDevice {
+class AudioDevice final : public SoundOutput {
   public:
     explicit AudioDevice(SoundBank bank, AudioOutput output = AudioOutput::Speakers);
     AudioDevice(const AudioDevice&) = delete;
@@ -52,18 +49,16 @@ class AudioDevice {
     // songs asked for meanwhile; true when that happened now. Called once a frame.
     bool AdoptOpenedOutput();
 
-    // Length of a clip in seconds. An unknown name gets nothing, and one message on stderr
-    // however often it is asked for.
-    std::optional<double> ClipDuration(std::string_view clip);
+    std::optional<double> ClipDuration(std::string_view clip) override;
 
     // Starts a clip at `volume` (0..1), repeating seamlessly if `loop`. Songs follow the music
     // level, everything else the sound level. kNoVoice when silent, when the clip is unknown or
     // when every channel is busy.
-    VoiceId Play(std::string_view clip, float volume, bool loop);
+    VoiceId Play(std::string_view clip, float volume, bool loop) override;
     // Fades out over a few milliseconds rather than cutting, which would click.
-    void Stop(VoiceId voice);
-    bool IsPlaying(VoiceId voice) const;
-    void SetVolume(VoiceId voice, float volume);
+    void Stop(VoiceId voice) override;
+    bool IsPlaying(VoiceId voice) const override;
+    void SetVolume(VoiceId voice, float volume) override;
 
     // Background music, one song at a time and looped; a new song crossfades from the old one.
     // Asking for the song already playing changes nothing.

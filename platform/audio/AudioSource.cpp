@@ -3,42 +3,25 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
-#include "platform/util/Log.h"
 
 namespace fg {
 
-namespace {
-
-// Worlds without a device (tools, tests) still time the game's own clips.
-std::optional<double> UnwiredClipDuration(std::string_view clip) {
-    static const SoundBank bank = MakeGameSoundBank();
-    return bank.Duration(clip);
-}
-
-}  // namespace
-
 void AudioSource::Play() {
     Stop();
-    AudioDevice* device = world().services().audio;
+    // A world without a sound output plays nothing; the output reports clips it lacks.
+    SoundOutput* device = world().services().audio;
     const std::optional<double> duration =
-        device != nullptr ? device->ClipDuration(clip) : UnwiredClipDuration(clip);
+        device != nullptr ? device->ClipDuration(clip) : std::nullopt;
     if (!duration) {
-        if (device == nullptr && !reportedUnknown_) {
-            reportedUnknown_ = true;
-            log::Warn("audio: no clip named '{}' on '{}'", clip, gameObject().name());
-        }
         return;
     }
     volume = std::clamp(volume, 0.0f, 1.0f);
     playing_ = true;
     looping_ = loop;
     endTime_ = time().time + *duration;
-    if (device != nullptr) {
-        device_ = device;
-        voice_ = device->Play(clip, volume, loop);
-    }
+    device_ = device;
+    voice_ = device->Play(clip, volume, loop);
 }
 
 void AudioSource::Stop() {

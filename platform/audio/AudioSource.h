@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/audio/AudioDevice.h"
+#include "platform/audio/SoundOutput.h"
 #include "platform/core/Component.h"
 
 namespace fg {
 
-// Plays one clip of the world's audio device from a scene object. When nothing can be heard (a
+// Plays one clip through the world's sound output from a scene object. When nothing can be heard (a
 // silent device, none wired into the world, or no free channel) IsPlaying still follows the
 // clip's length in scaled game time, so logic that waits for a sound to end behaves the same.
 // Switching the source or its object off stops it.
@@ -31,12 +31,11 @@ class AudioSource : public Component {
     void OnDisabled() override { Stop(); }
 
   private:
-    AudioDevice* device_ = nullptr;  // the one playing voice_
+    SoundOutput* device_ = nullptr;  // the one playing voice_
     VoiceId voice_ = kNoVoice;
     bool playing_ = false;
     bool looping_ = false;
     double endTime_ = 0;  // on the scaled game clock
-    bool reportedUnknown_ = false;
 };
 
 }  // namespace fg

@@ -1,12 +1,7 @@
 #include "platform/audio/WavFile.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <string>
-
-#include "platform/util/Log.h"
 
 namespace fg {
 
@@ -42,20 +37,6 @@ std::string EncodeWav(const PcmBuffer& pcm) {
         PutLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
     }
     return bytes;
-}
-
-bool WriteWav(const std::filesystem::path& path, const PcmBuffer& pcm) {
-    const std::string bytes = EncodeWav(pcm);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) {
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-    }
-    if (!file) {
-        log::Error("audio: cannot write '{}': {}", path.string(), std::strerror(errno));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace fg

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/PortableMath.h"
+
 namespace fg {
 
 struct Vec2 {
@@ -79,7 +81,7 @@ struct Affine2 {
     static Affine2 Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
     static Affine2 RotationDegrees(float deg) {
         float r = deg * 3.14159265358979f / 180.0f;
-        float cs = std::cos(r), sn = std::sin(r);
+        float cs = portable::Cos(r), sn = portable::Sin(r);
         return {cs, sn, -sn, cs, 0, 0};
     }
     // TRS: scale first, then rotate, then translate.

@@ -16,6 +16,8 @@ struct Time {
     bool inFixedStep = false;
 
     float Now() const { return static_cast<float>(time); }
+
+    bool operator==(const Time&) const = default;
 };
 
 }  // namespace fg

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/physics/Physics2D.h"
 #include "platform/util/Log.h"
@@ -275,8 +276,26 @@ bool World::LoadScene(int buildIndex) {
                    sceneCount());
         return false;
     }
-    BuildScene(buildIndex);
+    if (stepping_) {
+        pendingScene_ = buildIndex;
+    } else {
+        BuildScene(buildIndex);
+    }
     return true;
+}
+
+WorldState World::State() const {
+    return {time_,         fixedAccumulator_, random_.state(),
+            nextObjectId_, nextComponentSeq_, transformClock_};
+}
+
+void World::RestoreState(const WorldState& state) {
+    time_ = state.time;
+    fixedAccumulator_ = state.fixedAccumulator;
+    random_.Restore(state.random);
+    nextObjectId_ = state.nextObjectId;
+    nextComponentSeq_ = state.nextComponentSeq;
+    transformClock_ = state.transformClock;
 }
 
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string_view name) {
@@ -306,6 +325,9 @@ Template& World::AddSceneTemplate(Template t) {
 }
 
 void World::BuildScene(int index) {
+    if (onSceneBuild) {
+        onSceneBuild(index);
+    }
     auto roots = roots_;
     for (auto& root : roots) {
         if (!root->persistent_) {
@@ -400,6 +422,7 @@ void World::EndFrame() {
 }
 
 void World::Step(float frameSeconds) {
+    stepping_ = true;
     time_.frameCount += 1;
     time_.unscaledDeltaTime = frameSeconds;
     time_.unscaledTime += frameSeconds;
@@ -423,8 +446,12 @@ void World::Step(float frameSeconds) {
     RunFrame();
     coroutines_.ResumeReady();
     EndFrame();
+    stepping_ = false;
 
-    if (pendingAsyncScene_ >= 0 && asyncFramesLeft_-- <= 0) {
+    if (pendingScene_ >= 0) {
+        // A scene asked for outright goes before one still loading in the background.
+        BuildScene(std::exchange(pendingScene_, -1));
+    } else if (pendingAsyncScene_ >= 0 && asyncFramesLeft_-- <= 0) {
         int index = pendingAsyncScene_;
         auto load = std::move(pendingLoad_);
         pendingAsyncScene_ = -1;

@@ -18,9 +18,10 @@ namespace fg {
 
 class Physics2D;
 class PreferenceStore;
-class AudioDevice;
+class SoundOutput;
 class SkeletonDataCache;
 class EventTrace;
+class SettingsFile;
 class Camera;
 class Collider;
 struct Replay;
@@ -48,13 +49,32 @@ struct SceneLoad {
 // Services that outlive scenes and belong to the process; the app wires them in.
 struct WorldServices {
     PreferenceStore* prefs = nullptr;
-    AudioDevice* audio = nullptr;
+    SoundOutput* audio = nullptr;
     SkeletonDataCache* skeletons = nullptr;
     EventTrace* trace = nullptr;  // set while a headless run writes its event trace
     // The game backend's client; empty when the run is offline.
     std::shared_ptr<online::BackendClient> backend;
     // The live run's replay so far, while one is recorded: the score post carries it.
     const Replay* recording = nullptr;
+    // The player's settings file as the game found it at start; null: every default.
+    const SettingsFile* settings = nullptr;
+    // Opens a web address in the system browser without waiting for it. Set only while a player
+    // is at the screen: headless runs, replays and the server's verifier never start a process.
+    std::function<void(const std::string& url)> openLink;
+};
+
+// What the course of a scene built now depends on besides its input: the clocks, the random
+// source and the counters that number objects and stamp moves. A run that begins in the middle
+// of a session carries it, so that its replay can begin where the run did.
+struct WorldState {
+    Time time;
+    double fixedAccumulator = 0;
+    std::uint64_t random = 0;
+    std::uint64_t nextObjectId = 1;
+    std::uint64_t nextComponentSeq = 1;
+    std::uint64_t transformClock = 0;
+
+    bool operator==(const WorldState&) const = default;
 };
 
 // The engine: scene objects, scenes, time, timed sequences, physics, input and random numbers.
@@ -113,12 +133,21 @@ class World {
     int SceneIndex(std::string_view name) const;
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
     const std::string& sceneName(int buildIndex) const { return scenes_.at(buildIndex).name; }
+    // Outside a frame the scene is built at once; asked during a frame, it switches at the
+    // frame's end, where background loads switch too, so every scene begins between frames.
     bool LoadScene(std::string_view name);
     bool LoadScene(int buildIndex);
     std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
     std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex);
     int activeSceneIndex() const { return activeScene_; }
     std::string activeSceneName() const;
+
+    // Told of every scene build, with its build index, before the old scene goes.
+    std::function<void(int buildIndex)> onSceneBuild;
+
+    WorldState State() const;
+    // Only between frames, before a scene is built from it.
+    void RestoreState(const WorldState& state);
 
     // Asks the app to close after this frame (a quit button with no scene to go back to).
     void RequestQuit() { quitRequested_ = true; }
@@ -178,6 +207,8 @@ class World {
     std::deque<Template> sceneTemplates_;
     int activeScene_ = -1;
     int pendingAsyncScene_ = -1;
+    int pendingScene_ = -1;  // asked for during a frame
+    bool stepping_ = false;
     int asyncFramesLeft_ = 0;
     std::shared_ptr<SceneLoad> pendingLoad_;
 };

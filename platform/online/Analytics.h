@@ -37,7 +37,8 @@ class ScopedService {
     Service* previous_;
 };
 
-// Starts the hosted services without waiting for them; a failure leaves them off, silently.
+// Starts the hosted services without waiting for them; a failure leaves them off, silently, and
+// the next call tries again.
 void StartServices(const InitializationOptions& options);
 
 // Records a custom event. Never blocks and never fails the caller: while the service is not

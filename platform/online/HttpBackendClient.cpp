@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "platform/util/Log.h"
@@ -39,6 +41,8 @@ bool Refused(const HttpResponse& response) {
 
 HttpBackendClient::HttpBackendClient(Config config, std::shared_ptr<MainThreadQueue> mainThread)
     : baseUrl_(TrimTrailingSlashes(std::move(config.baseUrl))),
+      mainThread_(mainThread),
+      shutdownGrace_(config.timeouts.shutdownGrace),
       identity_(std::move(config.identityFile), baseUrl_),
       worker_(std::move(mainThread), config.timeouts) {}
 
@@ -49,6 +53,14 @@ auto HttpBackendClient::WhileAlive(F f) {
             f(*self, std::forward<decltype(args)>(args)...);
         }
     };
+}
+
+void HttpBackendClient::SettleSignIn() {
+    const auto giveUpAt = std::chrono::steady_clock::now() + shutdownGrace_;
+    while (signingIn_ && std::chrono::steady_clock::now() < giveUpAt) {
+        mainThread_->RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void HttpBackendClient::Initialize() {

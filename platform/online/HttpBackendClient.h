@@ -53,6 +53,11 @@ class HttpBackendClient : public BackendClient,
                     HttpWorker::Done done);
     HttpWorker& worker() { return worker_; }
 
+    // At the end of a launch: while the sign-in is still under way, runs the main thread's work
+    // until its answer has come and the calls that waited for it (a score posted at the last
+    // moment) are handed to the worker, for at most the shutdown grace. Main thread only.
+    void SettleSignIn();
+
   private:
     using Credentials = wire::PlayerCredentialsDTO;
     // Runs `next` once signed in, with null when the sign-in failed.
@@ -64,6 +69,8 @@ class HttpBackendClient : public BackendClient,
     auto WhileAlive(F f);
 
     std::string baseUrl_;
+    std::shared_ptr<MainThreadQueue> mainThread_;
+    std::chrono::milliseconds shutdownGrace_;
     EvidenceSource evidence_;
     AnonymousIdentity identity_;
     std::optional<Credentials> credentials_;

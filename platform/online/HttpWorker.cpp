@@ -94,15 +94,11 @@ void HttpWorker::Run() {
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> giveUpAt;
     for (;;) {
-        StartQueued();
+        // Read with the queue it empties: a request handed over before the end is always started.
+        const bool stopping = StartQueued();
         int stillRunning = 0;
         curl_multi_perform(Multi(multi_), &stillRunning);
         FinishDone();
-        bool stopping;
-        {
-            std::lock_guard lock(mutex_);
-            stopping = stopping_;
-        }
         if (stopping) {
             if (!giveUpAt) {
                 giveUpAt = Clock::now() + timeouts_.shutdownGrace;
@@ -116,11 +112,13 @@ void HttpWorker::Run() {
     }
 }
 
-void HttpWorker::StartQueued() {
+bool HttpWorker::StartQueued() {
     std::deque<std::unique_ptr<Transfer>> fresh;
+    bool stopping = false;
     {
         std::lock_guard lock(mutex_);
         fresh.swap(queued_);
+        stopping = stopping_;
     }
     for (auto& transfer : fresh) {
         CURL* easy = curl_easy_init();
@@ -148,6 +146,7 @@ void HttpWorker::StartQueued() {
         curl_multi_add_handle(Multi(multi_), easy);
         running_.push_back(std::move(transfer));
     }
+    return stopping;
 }
 
 void HttpWorker::FinishDone() {

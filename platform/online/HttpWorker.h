@@ -47,8 +47,9 @@ class HttpWorker {
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
 
-    // Any thread. `done` runs on the main thread between frames; a transfer still running when
-    // the worker ends (after the shutdown grace) is abandoned without an answer.
+    // Any thread. `done` runs on the main thread between frames. Ending the worker still sends
+    // every request handed over before it; a transfer still running after the shutdown grace is
+    // abandoned without an answer.
     void Send(HttpRequest request, Done done);
     // Hands `work` to the main thread in order with the answers.
     void PostToMainThread(std::function<void()> work);
@@ -57,7 +58,8 @@ class HttpWorker {
     struct Transfer;
 
     void Run();
-    void StartQueued();
+    // Starts what was handed over; returns whether the end had been asked for by then.
+    bool StartQueued();
     void FinishDone();
     void Finish(Transfer& transfer, int curlCode);
     void ReportUnreachable(const Transfer& transfer, int curlCode);

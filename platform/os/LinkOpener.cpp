@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "platform/util/Log.h"
 
@@ -66,11 +67,13 @@ bool OpenLink(const std::string& url) {
         log::Warn("cannot start xdg-open: {}", std::strerror(error));
         return false;
     }
-    // xdg-open hands the address to the browser and exits soon; reap it so no zombie is left.
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // xdg-open may run the browser in the foreground and last as long as it does: the game never
+    // waits for it. A thread of its own reaps it whenever it ends, so no zombie is left.
+    std::thread([child] {
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 }  // namespace fg

@@ -32,7 +32,13 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
-// A savepoint outside any transaction opens one; nested savepoints give nested batches.
+// The outermost batch takes the write lock before its first read, waiting for another copy of
+// the game that holds it (the busy timeout): a batch reads totals and writes them back, and
+// with only a read lock first, a commit of the other copy in between would make the write fail
+// at once ("database is locked") or add to a stale total. Nested savepoints give nested batches.
+constexpr const char* kBeginOuterBatch = "BEGIN IMMEDIATE";
+constexpr const char* kCommitOuterBatch = "COMMIT";
+constexpr const char* kUndoOuterBatch = "ROLLBACK";
 constexpr const char* kBeginBatch = "SAVEPOINT batch";
 constexpr const char* kCommitBatch = "RELEASE batch";
 constexpr const char* kUndoBatch = "ROLLBACK TO batch";
@@ -216,7 +222,13 @@ void PreferenceStore::Finish(std::string_view key, sqlite3_stmt* statement) {
 
 void PreferenceStore::ReportWriteFailure(std::string_view key, const std::string& why) {
     ++writeFailures_;
-    log::Error("could not save preference '{}': {}", key, why);
+    std::string failure = fmt::format("could not save preference '{}': {}", key, why);
+    // Inside a batch the first failure speaks for the whole batch, once, when it ends.
+    if (batchDepth_ == 0) {
+        log::Error("{}", failure);
+    } else if (!batchFailure_) {
+        batchFailure_ = std::move(failure);
+    }
 }
 
 bool PreferenceStore::RunAtomically(const std::function<void()>& writes) {
@@ -226,22 +238,26 @@ bool PreferenceStore::RunAtomically(const std::function<void()>& writes) {
 }
 
 PreferenceStore::Batch::Batch(PreferenceStore& store)
-    : store_(store), failuresAtStart_(store.writeFailures_) {
+    : store_(store), failuresAtStart_(store.writeFailures_), outermost_(store.batchDepth_ == 0) {
     sqlite3* db = store_.connection_->profile.db.get();
     // An outer batch whose transaction SQLite already rolled back: a savepoint now would open a
     // new transaction and commit this batch's writes on their own.
-    bool outerLost = store_.batchDepth_ > 0 && db && sqlite3_get_autocommit(db);
+    bool outerLost = !outermost_ && db && sqlite3_get_autocommit(db);
     // Counted even if the savepoint fails: writes then refuse to run rather than commit one by one.
     ++store_.batchDepth_;
     SqliteError error{SQLITE_ERROR, "the profile database is not available"};
     if (outerLost) {
         error.message = "the batch it belongs to was already rolled back";
     }
-    savepointOpen_ = db && !outerLost && Execute(db, kBeginBatch, error);
+    savepointOpen_ =
+        db && !outerLost && Execute(db, outermost_ ? kBeginOuterBatch : kBeginBatch, error);
     if (!savepointOpen_) {
-        // Counts as a failed write, so an outer batch this one was meant to join discards too.
+        // Counts as a failed write, so an outer batch this one was meant to join discards too;
+        // its writes then fail quietly, and the batch's end says why, once.
         ++store_.writeFailures_;
-        log::Error("cannot start a batch of preferences: {}", error.message);
+        if (!store_.batchFailure_) {
+            store_.batchFailure_ = "cannot start a batch of preferences: " + error.message;
+        }
     }
 }
 
@@ -257,25 +273,31 @@ bool PreferenceStore::Batch::Commit() {
 
 bool PreferenceStore::Batch::End(bool commit) {
     ended_ = true;
+    bool kept = savepointOpen_ && Close(commit && store_.writeFailures_ == failuresAtStart_);
     --store_.batchDepth_;
-    if (!savepointOpen_) {
-        return false;
+    if (outermost_ && store_.batchFailure_) {
+        log::Error("{}; the whole batch was discarded", *store_.batchFailure_);
+        store_.batchFailure_.reset();
     }
-    if (commit && store_.writeFailures_ != failuresAtStart_) {
-        log::Warn("a batch of preferences was discarded: one write failed");
-        commit = false;
-    }
+    return kept;
+}
+
+bool PreferenceStore::Batch::Close(bool commit) {
     sqlite3* db = store_.connection_->profile.db.get();
     SqliteError error;
     if (commit) {
-        if (Execute(db, kCommitBatch, error)) {
+        if (Execute(db, outermost_ ? kCommitOuterBatch : kCommitBatch, error)) {
             return true;
         }
-        log::Error("a batch of preferences could not be saved: {}", error.message);
+        if (!store_.batchFailure_) {
+            store_.batchFailure_ = "a batch of preferences could not be saved: " + error.message;
+        }
     }
     // After some errors SQLite has already rolled the whole transaction back by itself.
-    if (!sqlite3_get_autocommit(db) &&
-        !(Execute(db, kUndoBatch, error) && Execute(db, kCommitBatch, error))) {
+    bool undone = sqlite3_get_autocommit(db) ||
+                  (outermost_ ? Execute(db, kUndoOuterBatch, error)
+                              : Execute(db, kUndoBatch, error) && Execute(db, kCommitBatch, error));
+    if (!undone) {
         log::Error("could not discard a batch of preferences: {}", error.message);
     }
     return false;

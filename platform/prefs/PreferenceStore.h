@@ -82,13 +82,18 @@ class PreferenceStore {
     // Counts failed writes and batches that could not start; a batch that saw one rolls back
     // instead of storing a partial set.
     std::uint64_t writeFailures_ = 0;
+    // The first failure inside the open batches, said once when the outermost one ends.
+    std::optional<std::string> batchFailure_;
 };
 
 // All writes made while a Batch is open commit together when Commit() succeeds, or not at all:
 // destroying the batch uncommitted (an exception, an early return) discards them, and so does the
 // process dying first. Reads inside the batch see its writes. A batch opened while another is
 // open joins it: its writes are stored only when the outermost batch commits, and abandoning it
-// discards just its own writes. Batches must end in reverse order of opening.
+// discards just its own writes. Batches must end in reverse order of opening. The outermost batch
+// holds the profile's write lock from its start, so another copy of the game on the same profile
+// waits for it (up to the busy timeout) and reads what it stored. A batch that cannot be stored
+// says so in one line, when it ends.
 class PreferenceStore::Batch {
   public:
     explicit Batch(PreferenceStore& store);
@@ -100,11 +105,15 @@ class PreferenceStore::Batch {
     bool Commit();
 
   private:
-    // Commits or rolls back this batch's savepoint; returns whether its writes were kept.
+    // Ends the batch, commits it when asked and nothing in it failed; returns whether its writes
+    // were kept.
     bool End(bool commit);
+    // Commits or rolls back this batch's transaction or savepoint.
+    bool Close(bool commit);
 
     PreferenceStore& store_;
     std::uint64_t failuresAtStart_;
+    bool outermost_;
     bool savepointOpen_ = false;
     bool ended_ = false;
 };

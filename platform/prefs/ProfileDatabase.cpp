@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/util/Log.h"
 
@@ -23,9 +25,11 @@ constexpr int kBusyTimeoutMs = 2000;
 
 // The value column has no declared type, so SQLite keeps every value in the storage class it
 // was written with (INTEGER for ints and float bits, TEXT for strings) and never converts text.
+// Another copy of the game starting on the same fresh profile may have made the table since the
+// file was checked; under the write lock, its table is taken as it is.
 constexpr const char* kCreateSchema =
     "BEGIN IMMEDIATE;"
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL,"
     " kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),"
     " value NOT NULL) WITHOUT ROWID;"
     "PRAGMA application_id = 1179078738;"
@@ -132,6 +136,24 @@ SqliteConnection OpenFile(const fs::path& file) {
     return db;
 }
 
+// Opens the file, trying again for a while when another copy of the game holds a lock that
+// SQLite does not wait for (while that copy creates the file or switches it to WAL, SQLite
+// answers "database is locked" at once instead of calling the busy handler).
+SqliteConnection OpenFileWaitingForOthers(const fs::path& file) {
+    using Clock = std::chrono::steady_clock;
+    const auto giveUpAt = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        try {
+            return OpenFile(file);
+        } catch (const OpenFailure& failure) {
+            if (!failure.inUse || Clock::now() >= giveUpAt) {
+                throw;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 bool MoveFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
@@ -201,7 +223,7 @@ ProfileDatabase OpenProfileDatabase(const fs::path& directory) {
     }
     fs::path file = directory / kFileName;
     try {
-        return {OpenFile(file), file, std::nullopt};
+        return {OpenFileWaitingForOthers(file), file, std::nullopt};
     } catch (const OpenFailure& failure) {
         if (failure.inUse) {
             return InMemoryBecause(fmt::format("profile {} is locked by another running copy ({})",

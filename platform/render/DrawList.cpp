@@ -5,7 +5,6 @@
 #include "platform/core/World.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/IDrawable.h"
-#include "platform/render/Renderer.h"
 
 namespace fg {
 namespace {
@@ -55,22 +54,12 @@ void SortForDrawing(std::vector<DrawCommand>& commands) {
                      });
 }
 
-bool DrawWorld(Renderer& renderer, World& world) {
-    Camera* camera = world.mainCamera();
-    if (camera == nullptr) {
-        return false;
-    }
-    // Objects may have moved after the camera's own frame step.
+void FollowCameras(World& world) {
     VisitActiveComponents(world, [](Component& component) {
         if (auto* follower = dynamic_cast<CameraComponent*>(&component)) {
             follower->Follow();
         }
     });
-    camera->viewportSize = renderer.OutputSize();
-    for (const DrawCommand& command : CollectDrawCommands(world)) {
-        renderer.Draw(command, *camera);
-    }
-    return true;
 }
 
 }  // namespace fg

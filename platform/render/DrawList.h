@@ -6,7 +6,6 @@
 
 namespace fg {
 
-class Renderer;
 class World;
 
 // Every quad that the world's active and enabled drawables (IDrawable components) show, in
@@ -17,9 +16,8 @@ std::vector<DrawCommand> CollectDrawCommands(const World& world);
 // The drawing order alone: stable by (sortingOrder, depth).
 void SortForDrawing(std::vector<DrawCommand>& commands);
 
-// Queues the world's quads on `renderer` through the main camera, after fitting that camera to
-// the renderer's output and to its object's position. Call between BeginFrame and EndFrame.
-// False, with nothing drawn, when the world has no main camera.
-bool DrawWorld(Renderer& renderer, World& world);
+// Brings every active camera follower to its target: objects may have moved after the
+// cameras' own frame step.
+void FollowCameras(World& world);
 
 }  // namespace fg

@@ -14,6 +14,29 @@ namespace {
 
 constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 constexpr Color kPlaceholderColor{1, 0, 1, 1};
+// A picture drawn as one band and partly painted over is tested in this many strips across it
+// and down it; the strips left to draw join into rectangles. Walkers overlap by a third of a
+// part or so, and each rectangle costs as much as filling a few hundred pixels.
+constexpr int kStrips = 4;
+
+// Mesa's software rasterisers behind SDL's OpenGL renderers (llvmpipe, softpipe, swrast):
+// they pay for every pixel filled, where a GPU fills cheaply but stalls on a read-back.
+bool RasterisesInSoftware(const SDL_RendererInfo& info) {
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    std::string_view renderer(reinterpret_cast<const char*>(name));
+    return renderer.find("llvmpipe") != std::string_view::npos ||
+           renderer.find("softpipe") != std::string_view::npos ||
+           renderer.find("Software Rasterizer") != std::string_view::npos;
+}
 
 Uint8 ToByte(float channel) {
     return static_cast<Uint8>(Clamp01(channel) * 255.0f + 0.5f);
@@ -65,10 +88,6 @@ std::array<SDL_Vertex, 4> RectCorners(Rect r, SDL_Color color, SDL_FRect uv = {0
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, std::string assetRoot) {
-    // Mesa's software rasteriser (llvmpipe, where there is no GPU) starts a thread per core;
-    // handing a frame's tiles to that many costs more processor time than it saves, while two
-    // still keep a frame well inside 1/60 s. Other drivers ignore it; a value already set wins.
-    setenv("LP_NUM_THREADS", "2", 0);
     RendererPtr renderer(
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) {
@@ -106,11 +125,17 @@ Renderer::Renderer(SurfacePtr target, RendererPtr renderer, std::string assetRoo
       textures_(renderer_.get(), assetRoot),
       fonts_(renderer_.get(), assetRoot),
       batch_(renderer_.get()) {
-    // SDL's software blitter rounds later blends differently once a target texture has been
-    // drawn into, and it only ever draws single frames here (screenshots, tests).
+    // Still pictures, shapes and leaving out what is painted over save fill rate, which only a
+    // rasteriser behind an accelerated renderer spends frame after frame. SDL's software
+    // blitter only draws single frames here (screenshots, tests); it rounds later blends
+    // differently once a target texture has been drawn into, and it copies a whole quad as a
+    // rectangle but samples other triangles its own way (reading past the texture on some).
     SDL_RendererInfo info{};
-    cacheStill_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
-                  (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    accelerated_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+                   (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    // A still picture is made with a read-back of the frame, cheap in a software rasteriser's
+    // memory but a pipeline stall and a 10 MB copy on a GPU, whose fills are cheap anyway.
+    stillPictures_ = accelerated_ && RasterisesInSoftware(info);
     // Untextured geometry (rectangles, placeholders) blends with the renderer's draw mode.
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
 }
@@ -141,7 +166,9 @@ Renderer::Fill Renderer::FillFor(const DrawCommand& command, const Affine2& toSc
                 {0, 0, 1, 1},
                 {kPlaceholderColor.r, kPlaceholderColor.g, kPlaceholderColor.b, command.color.a}};
     }
-    return {picture.texture, picture.uv, command.color};
+    // A bar cropped by fillAmount shows part of the picture: its whole quad is drawn.
+    return {picture.texture, picture.uv, command.color,
+            accelerated_ && command.fillAmount >= 1 ? picture.shape : nullptr};
 }
 
 void Renderer::Draw(const DrawCommand& command, const Camera& camera) {
@@ -152,7 +179,7 @@ void Renderer::Draw(const DrawCommand& command, const Camera& camera) {
     Fill fill = FillFor(command, toScreen);
     worldQuads_.push_back({fill.texture,
                            QuadCorners(command, toScreen, true, ToSdl(fill.color), fill.uv),
-                           command.sortingOrder, command.depth, command.still});
+                           fill.shape, command.sortingOrder, command.depth, command.still});
 }
 
 void Renderer::DrawScreen(const DrawCommand& command, bool localYUp) {
@@ -161,7 +188,13 @@ void Renderer::DrawScreen(const DrawCommand& command, bool localYUp) {
     }
     Fill fill = FillFor(command, command.transform);
     auto corners = QuadCorners(command, command.transform, localYUp, ToSdl(fill.color), fill.uv);
-    QueueScreen(fill.texture, corners, kQuadIndices);
+    if (fill.shape != nullptr) {
+        placed_.clear();
+        PlaceShape(*fill.shape, corners, placed_);
+        QueueScreen(fill.texture, placed_, fill.shape->indices);
+    } else {
+        QueueScreen(fill.texture, corners, kQuadIndices);
+    }
 }
 
 void Renderer::QueueScreen(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
@@ -258,7 +291,7 @@ void Renderer::DrawWorldText(std::string_view text, const WorldText& style, cons
     Rect box{centre.x - widthPx * 0.5f, centre.y, widthPx, 0};
     for (const GlyphQuad& quad :
          LayoutGlyphs(text, sizePx, box, style.align, style.color, style.rich, style.weight)) {
-        worldQuads_.push_back({quad.texture, RectCorners(quad.rect, quad.color, quad.uv),
+        worldQuads_.push_back({quad.texture, RectCorners(quad.rect, quad.color, quad.uv), nullptr,
                                style.sortingOrder, style.depth, false});
     }
 }
@@ -282,16 +315,133 @@ std::vector<Renderer::StillRun> Renderer::PrepareStillRuns() {
         }
         StillLayer& layer = stillLayers_[runs.size()];
         runs.push_back(
-            {i, end, &layer, cacheStill_ && layer.Prepare(renderer_.get(), quads, batch_)});
+            {i, end, &layer, stillPictures_ && layer.Prepare(renderer_.get(), quads, batch_)});
         i = end;
     }
     stillLayers_.resize(runs.size());
     return runs;
 }
 
+void Renderer::AddQuad(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& corners,
+                       const PictureShape* shape, std::uint64_t hiddenBands) {
+    if (shape == nullptr) {
+        if (hiddenBands == 0) {
+            batch_.Add(texture, corners, kQuadIndices);
+        }
+        return;
+    }
+    placed_.clear();
+    PlaceShape(*shape, corners, placed_);
+    if (hiddenBands == 0) {
+        batch_.Add(texture, placed_, shape->indices);
+        return;
+    }
+    shown_.clear();
+    for (std::size_t b = 0; b < shape->bands.size(); ++b) {
+        if (b < 64 && (hiddenBands >> b & 1) != 0) {
+            continue;
+        }
+        const PictureShape::Band& band = shape->bands[b];
+        auto first = shape->indices.begin() + band.firstIndex;
+        shown_.insert(shown_.end(), first, first + band.indexCount);
+    }
+    batch_.Add(texture, placed_, shown_);
+}
+
+void Renderer::AddStrips(const WorldQuad& quad) {
+    SDL_FRect area = quad.shape->bands[0].area;
+    for (int first = 0; first < kStrips;) {
+        if ((quad.hiddenStrips >> first & 1) != 0) {
+            ++first;
+            continue;
+        }
+        int last = first + 1;
+        while (last < kStrips && (quad.hiddenStrips >> last & 1) == 0) {
+            ++last;
+        }
+        auto [topLeft, bottomRight] = Strips(area, first, last, kStrips, quad.stripsDown);
+        placed_.clear();
+        PlaceRectangle(topLeft, bottomRight, quad.corners, placed_);
+        batch_.Add(quad.texture, placed_, kQuadIndices);
+        first = last;
+    }
+}
+
 void Renderer::DrawWorldQuads(std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-        batch_.Add(worldQuads_[i].texture, worldQuads_[i].corners, kQuadIndices);
+        const WorldQuad& quad = worldQuads_[i];
+        if (quad.hiddenStrips != 0) {
+            AddStrips(quad);
+        } else {
+            AddQuad(quad.texture, quad.corners, quad.shape, quad.hiddenBands);
+        }
+    }
+}
+
+void Renderer::FindHiddenStrips(WorldQuad& quad) const {
+    SDL_FRect area = quad.shape->bands[0].area;
+    int bestCount = 0;
+    for (bool down : {false, true}) {
+        std::uint8_t hidden = 0;
+        int count = 0;
+        for (int k = 0; k < kStrips; ++k) {
+            auto [topLeft, bottomRight] = Strips(area, k, k + 1, kStrips, down);
+            SDL_FRect strip{topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
+                            bottomRight.y - topLeft.y};
+            if (occlusion_.Hides(PlaceArea(strip, quad.corners))) {
+                hidden |= static_cast<std::uint8_t>(1 << k);
+                ++count;
+            }
+        }
+        if (count > bestCount) {
+            bestCount = count;
+            quad.hiddenStrips = hidden;
+            quad.stripsDown = down;
+        }
+    }
+}
+
+void Renderer::FindHidden(const std::vector<StillRun>& runs) {
+    Vec2 output = OutputSize();
+    occlusion_.Reset(static_cast<int>(output.x), static_cast<int>(output.y));
+    auto points = [](const std::array<SDL_Vertex, 4>& corners) {
+        return std::array<SDL_FPoint, 4>{corners[0].position, corners[1].position,
+                                         corners[2].position, corners[3].position};
+    };
+    std::size_t run = runs.size();
+    for (std::size_t i = worldQuads_.size(); i-- > 0;) {
+        while (run > 0 && runs[run - 1].begin > i) {
+            --run;
+        }
+        if (run > 0 && runs[run - 1].cached && i < runs[run - 1].end) {
+            continue;  // drawn as its still picture, which is neither hidden nor hides
+        }
+        WorldQuad& quad = worldQuads_[i];
+        quad.hiddenBands = 0;
+        quad.hiddenStrips = 0;
+        if (quad.shape == nullptr) {
+            quad.hiddenBands = occlusion_.Hides(points(quad.corners)) ? ~std::uint64_t{0} : 0;
+            continue;
+        }
+        const std::vector<PictureShape::Band>& bands = quad.shape->bands;
+        bool allHidden = !bands.empty();
+        for (std::size_t b = 0; b < bands.size() && b < 64; ++b) {
+            if (occlusion_.Hides(PlaceArea(bands[b].area, quad.corners))) {
+                quad.hiddenBands |= std::uint64_t{1} << b;
+            } else {
+                allHidden = false;
+            }
+        }
+        if (bands.size() == 1 && !allHidden) {
+            FindHiddenStrips(quad);
+        }
+        // Full vertex alpha blends the opaque texels over what lies beneath exactly as a copy.
+        if (allHidden || quad.texture == nullptr || quad.corners[0].color.a != 255) {
+            continue;
+        }
+        for (const SDL_FRect& opaque : quad.shape->opaque) {
+            occlusion_.Cover(PlaceArea(opaque, quad.corners));
+        }
     }
 }
 
@@ -309,6 +459,9 @@ void Renderer::EndFrame() {
     // Pictures are made before anything of this frame is queued: making one switches targets.
     std::vector<StillRun> runs = PrepareStillRuns();
     batch_.TakeStats();  // the pictures' own making is counted once, not as frame work
+    if (accelerated_) {
+        FindHidden(runs);
+    }
     // A picture's opaque rows hide whatever was drawn before it: that is drawn only above them.
     // coverTop[k] is the first row that the pictures from run k on cover.
     std::vector<int> coverTop(runs.size() + 1, static_cast<int>(output.y));

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -15,6 +16,7 @@
 #include "platform/render/DrawCommand.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/GeometryBatch.h"
+#include "platform/render/OcclusionGrid.h"
 #include "platform/render/Rect.h"
 #include "platform/render/RichText.h"
 #include "platform/render/SdlHandles.h"
@@ -99,9 +101,15 @@ class Renderer {
     struct WorldQuad {
         SDL_Texture* texture;
         std::array<SDL_Vertex, 4> corners;
+        const PictureShape* shape;  // drawn in place of the whole quad; null: the quad
         int sortingOrder;
         float depth;
         bool still;
+        std::uint64_t hiddenBands = 0;  // the shape's bands (the first 64) painted over later
+        // Of a shape of one band partly painted over: which of its strips are (kStrips of
+        // them, across it or, with stripsDown, down it).
+        std::uint8_t hiddenStrips = 0;
+        bool stripsDown = false;
     };
     struct ScreenShape {
         SDL_Texture* texture;
@@ -114,6 +122,7 @@ class Renderer {
         SDL_Texture* texture;  // null: plain colour
         SDL_FRect uv;          // the picture's corners in the texture
         Color color;
+        const PictureShape* shape = nullptr;
     };
     struct TextFonts {
         Font* regular = nullptr;
@@ -138,10 +147,20 @@ class Renderer {
     Renderer(SurfacePtr target, RendererPtr renderer, std::string assetRoot);
     std::vector<StillRun> PrepareStillRuns();
     void DrawWorldQuads(std::size_t begin, std::size_t end);
+    // Marks what of each world quad opaque world pictures drawn after it paint over.
+    void FindHidden(const std::vector<StillRun>& runs);
     Fill FillFor(const DrawCommand& command, const Affine2& toScreen);
     TextFonts FontsFor(FontWeight weight, float sizePx);
     void QueueScreen(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                      std::span<const int> indices);
+    // The quad's picture as its shape, or the whole quad without one.
+    void AddQuad(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& corners,
+                 const PictureShape* shape, std::uint64_t hiddenBands = 0);
+    // The runs of a one-band shape's strips that are not painted over, a rectangle each.
+    void AddStrips(const WorldQuad& quad);
+    // Which strips of the quad's one band the occlusion grid hides, the better of across and
+    // down.
+    void FindHiddenStrips(WorldQuad& quad) const;
     std::vector<GlyphQuad> LayoutGlyphs(std::string_view text, float sizePx, Rect box,
                                         TextAlign align, Color color, bool rich, FontWeight weight,
                                         bool wrap = false);
@@ -155,7 +174,11 @@ class Renderer {
     std::vector<ScreenShape> screenShapes_;
     std::vector<SDL_Vertex> screenVertices_;
     std::vector<int> screenIndices_;
-    bool cacheStill_ = false;              // still runs drawn from pictures (see the constructor)
+    std::vector<SDL_Vertex> placed_;  // a shape's vertices on its quad, reused
+    std::vector<int> shown_;          // the indices of a shape's bands left to draw
+    OcclusionGrid occlusion_;
+    bool accelerated_ = false;             // shapes and hidden parts left out (see the constructor)
+    bool stillPictures_ = false;           // still runs drawn from pictures: a software rasteriser
     std::vector<StillLayer> stillLayers_;  // by the still run's place in the frame
     SDL_Color clear_{0, 0, 0, 255};
     FrameStats lastStats_;

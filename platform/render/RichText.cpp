@@ -206,15 +206,16 @@ class LineBuilder {
 
 }  // namespace
 
-TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseColor,
-                      TextAlign align, float boxWidth, bool rich, GlyphMetrics* boldMetrics,
-                      bool wrap) {
+namespace {
+
+// The characters on lines, left-aligned, wrapped at `wrapWidth` when it is above 0.
+TextLayout PlaceOnLines(const std::vector<RichChar>& chars, GlyphMetrics& metrics,
+                        GlyphMetrics* boldMetrics, float wrapWidth) {
     TextLayout layout;
     layout.lineHeight = metrics.LineHeight();
     float em = metrics.EmSize();
-    std::vector<RichChar> chars = ParseRichText(text, baseColor, rich);
     layout.glyphs.reserve(chars.size());
-    LineBuilder lines(layout, wrap ? std::max(boxWidth, 0.0f) : 0);
+    LineBuilder lines(layout, wrapWidth);
     std::vector<LineBuilder::Cell> word;
     auto endWord = [&] {
         if (!word.empty()) {
@@ -244,6 +245,33 @@ TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseCo
     lines.NewLine();
     layout.width = *std::max_element(layout.lineWidths.begin(), layout.lineWidths.end());
     layout.height = layout.lineHeight * static_cast<float>(layout.lineWidths.size());
+    return layout;
+}
+
+}  // namespace
+
+TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseColor,
+                      TextAlign align, float boxWidth, bool rich, GlyphMetrics* boldMetrics,
+                      bool wrap) {
+    std::vector<RichChar> chars = ParseRichText(text, baseColor, rich);
+    float wrapWidth = wrap ? std::max(boxWidth, 0.0f) : 0;
+    TextLayout layout = PlaceOnLines(chars, metrics, boldMetrics, wrapWidth);
+    // Wrapped lines are balanced: the narrowest width that keeps as few lines, so that the
+    // lines run about equally long and the last one is no lone word.
+    std::size_t lines = layout.lineWidths.size();
+    if (wrapWidth > 0 && lines > 1 && layout.width > 0) {
+        float narrow = layout.width / static_cast<float>(lines);
+        float wide = layout.width;
+        while (wide - narrow > 0.5f) {
+            float mid = (narrow + wide) / 2;
+            if (PlaceOnLines(chars, metrics, boldMetrics, mid).lineWidths.size() == lines) {
+                wide = mid;
+            } else {
+                narrow = mid;
+            }
+        }
+        layout = PlaceOnLines(chars, metrics, boldMetrics, wide);
+    }
 
     if (align != TextAlign::Left) {
         float share = align == TextAlign::Center ? 0.5f : 1.0f;

@@ -47,7 +47,8 @@ std::vector<RichChar> ParseRichText(std::string_view text, Color baseColor, bool
 // Lays text out on lines ('\n' breaks) and aligns every line inside `boxWidth`. Characters
 // inside <b> advance by `boldMetrics` when given (the same size in the bold face). With `wrap`,
 // a line also breaks at the space before a word that would reach past `boxWidth`; a single word
-// wider than the box keeps its own line and reaches past it.
+// wider than the box keeps its own line and reaches past it. Wrapped lines are balanced: they
+// break as for the narrowest width that needs no more lines.
 TextLayout LayoutText(std::string_view text, GlyphMetrics& metrics, Color baseColor,
                       TextAlign align, float boxWidth, bool rich,
                       GlyphMetrics* boldMetrics = nullptr, bool wrap = false);

@@ -142,6 +142,7 @@ bool StillLayer::Build(SDL_Renderer* renderer, GeometryBatch& batch) {
     bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                      width_ * 4) == 0;
     SDL_SetRenderTarget(renderer, previous);
+    target.reset();  // before the band textures are made: one output-sized texture at a time
     if (!read) {
         log::Warn("render: cannot read back the still scenery ({}); drawing it layer by layer",
                   SDL_GetError());

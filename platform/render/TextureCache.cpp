@@ -170,6 +170,8 @@ TextureCache::Picture& TextureCache::Load(const std::string& path) {
         if (!picture.bitmap) {
             return picture;
         }
+        SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface.get(), kRasterFormat, 0));
+        picture.bitmapShape = rgba ? KeepShape(ShapeOf(*rgba)) : nullptr;
     }
     picture.valid = true;
     return picture;
@@ -195,6 +197,9 @@ TextureCache::Raster TextureCache::Produce(const std::string& path, const Pictur
         // The SVG is fitted into a bucket-sized square, so its longest edge becomes `bucket`.
         raster.surface = RasteriseSvg(picture.svgText, bucket, bucket);
     }
+    if (raster.surface) {
+        raster.shape = ShapeOf(*raster.surface);
+    }
     return raster;
 }
 
@@ -206,10 +211,16 @@ PictureTexture TextureCache::Rasterise(const std::string& path, Picture& picture
     return texture;
 }
 
-std::optional<PictureTexture> TextureCache::Place(const std::string& path, SDL_Surface* surface) {
+const PictureShape* TextureCache::KeepShape(PictureShape shape) {
+    return &shapes_.emplace_back(std::move(shape));
+}
+
+std::optional<PictureTexture> TextureCache::Place(const std::string& path, SDL_Surface* surface,
+                                                  PictureShape shape) {
     if (surface->w <= kAtlasMaxSide && surface->h <= kAtlasMaxSide) {
         if (std::optional<TextureAtlas::Slot> slot = atlas_.Add(surface)) {
-            return PictureTexture{slot->texture, slot->uv, surface->w, surface->h};
+            return PictureTexture{slot->texture, slot->uv, surface->w, surface->h,
+                                  KeepShape(std::move(shape))};
         }
         // The atlas said why; a texture of its own may still be made.
     }
@@ -218,13 +229,17 @@ std::optional<PictureTexture> TextureCache::Place(const std::string& path, SDL_S
         return std::nullopt;
     }
     ownTextures_.push_back(std::move(texture));
-    return PictureTexture{ownTextures_.back().get(), {0, 0, 1, 1}, surface->w, surface->h};
+    return PictureTexture{ownTextures_.back().get(),
+                          {0, 0, 1, 1},
+                          surface->w,
+                          surface->h,
+                          KeepShape(std::move(shape))};
 }
 
 PictureTexture TextureCache::Keep(const std::string& path, Picture& picture, int bucket,
                                   Raster raster) {
     std::optional<PictureTexture> texture =
-        raster.surface ? Place(path, raster.surface.get()) : std::nullopt;
+        raster.surface ? Place(path, raster.surface.get(), std::move(raster.shape)) : std::nullopt;
     if (!texture) {
         if (!raster.surface) {
             log::Warn("render: picture \"{}\" failed to rasterise at {} px: {}", path, bucket,
@@ -310,7 +325,8 @@ PictureTexture TextureCache::Get(const std::string& path, Vec2 drawnSizePx) {
         return {picture.bitmap.get(),
                 {0, 0, 1, 1},
                 static_cast<int>(picture.naturalSize.x),
-                static_cast<int>(picture.naturalSize.y)};
+                static_cast<int>(picture.naturalSize.y),
+                picture.bitmapShape};
     }
     Vec2 natural = picture.naturalSize;
     float longest = std::max(natural.x, natural.y);

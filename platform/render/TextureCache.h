@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/PictureShape.h"
 #include "platform/render/RasterDiskCache.h"
 #include "platform/render/RasterPrefetch.h"
 #include "platform/render/RasterWriter.h"
@@ -27,6 +29,7 @@ struct PictureTexture {
     SDL_FRect uv{0, 0, 1, 1};  // the picture's corners in texture coordinates
     int width = 0;             // the raster's size in texels
     int height = 0;
+    const PictureShape* shape = nullptr;  // where the picture shows anything; null: all of it
 };
 
 // Loads pictures below an asset root and keeps them as textures. SVGs are rasterised at the size
@@ -84,8 +87,9 @@ class TextureCache {
         bool valid = false;
         bool svg = false;
         Vec2 naturalSize;
-        std::string svgText;                       // kept to re-rasterise at larger buckets
-        TexturePtr bitmap;                         // raster pictures
+        std::string svgText;  // kept to re-rasterise at larger buckets
+        TexturePtr bitmap;    // raster pictures
+        const PictureShape* bitmapShape = nullptr;
         std::map<int, PictureTexture> rasterised;  // SVGs, by bucket
     };
 
@@ -94,6 +98,7 @@ class TextureCache {
         SurfacePtr surface;
         std::string key;    // the disk cache's name for the picture; empty without a cache
         bool fresh = true;  // rasterised now rather than read from the disk cache
+        PictureShape shape;
     };
     // A fresh raster waiting to be handed to the disk cache's writer.
     struct Unwritten {
@@ -109,7 +114,9 @@ class TextureCache {
     void WriteUnwritten();
     PictureTexture Rasterise(const std::string& path, Picture& picture, int bucket);
     PictureTexture Keep(const std::string& path, Picture& picture, int bucket, Raster raster);
-    std::optional<PictureTexture> Place(const std::string& path, SDL_Surface* surface);
+    std::optional<PictureTexture> Place(const std::string& path, SDL_Surface* surface,
+                                        PictureShape shape);
+    const PictureShape* KeepShape(PictureShape shape);
     TexturePtr MakeTexture(const std::string& path, SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
@@ -117,6 +124,7 @@ class TextureCache {
     std::unordered_map<std::string, Picture> pictures_;
     TextureAtlas atlas_;
     std::vector<TexturePtr> ownTextures_;  // the SVG rasters too large for the atlas
+    std::deque<PictureShape> shapes_;      // of every raster and bitmap made
     bool gathering_ = false;
     std::set<std::pair<std::string, int>> gathered_;  // path and bucket
     std::unique_ptr<RasterDiskCache> disk_;

@@ -33,7 +33,13 @@ struct ItemRenderer {
         renderer.DrawText(item.text, FitUiText(item, renderer).sizePx, item.rect, item.align,
                           item.color, item.rich, item.weight, item.wrap);
     }
-    void operator()(const UiCustom& item) const { item.drawable->DrawUi(renderer, item.rect); }
+    void operator()(const UiCustom& item) const {
+        std::vector<DrawCommand> quads;
+        item.drawable->AppendUiDrawCommands(quads, item.rect);
+        for (const DrawCommand& quad : quads) {
+            renderer.DrawScreen(quad, true);
+        }
+    }
 };
 
 bool Inside(Vec2 extent, Vec2 box) {

@@ -15,6 +15,10 @@ class Random {
 
     std::uint32_t NextU32();
 
+    // The whole generator, to carry it elsewhere and go on from there.
+    std::uint64_t state() const { return state_; }
+    void Restore(std::uint64_t state) { state_ = state; }
+
     // a <= n < b, every value equally likely. Returns a, drawing nothing, when b <= a.
     int Range(int a, int b);
 

@@ -1,12 +1,48 @@
 #include "platform/window/Window.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/util/Log.h"
 
 namespace fg {
 
-std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
+namespace {
+
+// The usable area of the display the window is on; the display's whole area if it has none.
+SDL_Rect UsableArea(SDL_Window* window) {
+    int display = window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) {
+        SDL_GetDisplayBounds(display, &area);
+    }
+    return area;
+}
+
+}  // namespace
+
+SDL_Rect FitToUsableArea(int width, int height, const SDL_Rect& usable, WindowBorders borders) {
+    int roomX = usable.w - borders.left - borders.right;
+    int roomY = usable.h - borders.top - borders.bottom;
+    if (width <= 0 || height <= 0 || roomX <= 0 || roomY <= 0) {
+        return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    }
+    double scale =
+        std::min({1.0, static_cast<double>(roomX) / width, static_cast<double>(roomY) / height});
+    int w = std::min(roomX, static_cast<int>(width * scale + 0.5));
+    int h = std::min(roomY, static_cast<int>(height * scale + 0.5));
+    return {usable.x + borders.left + (roomX - w) / 2, usable.y + borders.top + (roomY - h) / 2, w,
+            h};
+}
+
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height,
+                                     bool fitToDisplay) {
+    // Mesa's software rasteriser (llvmpipe, where there is no GPU) starts a thread per core;
+    // handing a frame's tiles to that many costs more processor time than it saves, while two
+    // still keep a frame well inside 1/60 s. Mesa reads this when the OpenGL window's screen is
+    // made, so before the display opens. Other drivers ignore it; a value already set wins.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::Error("cannot open the display: {}", SDL_GetError());
         return nullptr;
@@ -31,6 +67,14 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         log::Error("cannot create the window: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
+    }
+    if (fitToDisplay) {
+        // The frame's size is known only once the window exists (0 without a window manager).
+        WindowBorders b;
+        SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right);
+        SDL_Rect place = FitToUsableArea(width, height, UsableArea(window), b);
+        SDL_SetWindowSize(window, place.w, place.h);
+        SDL_SetWindowPosition(window, place.x, place.y);
     }
     SDL_SetWindowMinimumSize(window, 480, 270);
     SDL_StopTextInput();

@@ -10,12 +10,25 @@
 
 namespace fg {
 
+// Where a window goes that the player gave no size: as large as `width` x `height`, or smaller
+// in the same shape, so that it and its frame (`borders`: top, left, bottom, right) lie inside
+// the display's usable area (the desktop without its panels), centred there.
+struct WindowBorders {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+SDL_Rect FitToUsableArea(int width, int height, const SDL_Rect& usable, WindowBorders borders);
+
 // The desktop or phone window: creation, fullscreen on F11, and the event pump that fills the
 // world's input. Mouse and touch both drive the one primary pointer.
 class Window {
   public:
-    // Null after a message on stderr when no video device can be opened.
-    static std::unique_ptr<Window> Open(const std::string& title, int width, int height);
+    // Null after a message on stderr when no video device can be opened. With `fitToDisplay`
+    // the size is the largest of that shape that fits the display (see FitToUsableArea).
+    static std::unique_ptr<Window> Open(const std::string& title, int width, int height,
+                                        bool fitToDisplay = false);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
     ~Window();

@@ -4,6 +4,8 @@
 // bursts; a late answer delays the next request but its lateness is counted from the time the
 // request was due, so a slow server cannot hide its queueing.
 //   floeguard-loadgen PORT PATH CONNECTIONS RATE SECONDS
+// With FG_TOKENS naming a file of "Bearer id:secret" lines, the reads are signed: connection i
+// reads as the player of line i (modulo their number).
 
 #include <fmt/format.h>
 #include <boost/asio/connect.hpp>
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,13 +37,15 @@ struct Totals {
 class Connection : public std::enable_shared_from_this<Connection> {
   public:
     Connection(net::io_context& io, const net::ip::tcp::endpoint& server, const std::string& path,
-               Clock::duration interval, Clock::time_point first, Clock::time_point end,
-               Totals& totals)
+               const std::string& authorization, Clock::duration interval, Clock::time_point first,
+               Clock::time_point end, Totals& totals)
         : stream_(io), timer_(io), interval_(interval), due_(first), end_(end), totals_(totals) {
         stream_.connect(server);
         request_ = {http::verb::get, path, 11};
         request_.set(http::field::host, "127.0.0.1");
         request_.keep_alive(true);
+        if (!authorization.empty())
+            request_.set(http::field::authorization, authorization);
     }
 
     void Next() {
@@ -105,13 +111,26 @@ int main(int argc, char** argv) {
     const auto start = Clock::now() + std::chrono::milliseconds(200);
     const auto end =
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    std::vector<std::string> tokens;
+    if (const char* file = std::getenv("FG_TOKENS")) {
+        std::ifstream lines(file);
+        for (std::string line; std::getline(lines, line);)
+            tokens.push_back(line);
+        if (tokens.empty()) {
+            fmt::print(stderr, "floeguard-loadgen: no tokens in {}\n", file);
+            return 2;
+        }
+    }
     Totals totals;
     std::vector<std::shared_ptr<Connection>> all;
     try {
         for (int i = 0; i < connections; ++i) {
             auto phase = interval * i / connections;
-            all.push_back(std::make_shared<Connection>(io, server, path, interval, start + phase,
-                                                       end, totals));
+            const std::string& token = tokens.empty()
+                                           ? std::string()
+                                           : tokens[static_cast<std::size_t>(i) % tokens.size()];
+            all.push_back(std::make_shared<Connection>(io, server, path, token, interval,
+                                                       start + phase, end, totals));
         }
     } catch (const std::exception& error) {
         fmt::print(stderr, "floeguard-loadgen: cannot open connection {}: {}\n", all.size() + 1,

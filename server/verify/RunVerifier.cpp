@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include "Version.h"
+#include "app/GameAssets.h"
 #include "app/ReplayPlayer.h"
 #include "app/RulesVersion.h"
 #include "platform/replay/ReplayCompression.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/util/Log.h"
+#include "server/Store.h"
 #include "server/SubmissionStore.h"
 
 #include <algorithm>
@@ -47,14 +49,27 @@ std::size_t RunVerifierLimits::FramesFor(const RunClaim& claim) const {
     return std::min(maxFrames, framesBeforeWaves + waves * framesPerWave);
 }
 
+VerifierAssets FindVerifierAssets(const std::filesystem::path& flag) {
+    AssetRoot found = app::FindGameAssets(flag);
+    return {found.path, found.error};
+}
+
+std::vector<std::string> MissingVerifierAssets(const std::filesystem::path& root) {
+    return MissingAssets(root, app::RequiredGameAssets());
+}
+
 RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunClaim& claim,
-                     const RunVerifierLimits& limits) {
+                     const std::filesystem::path& assets, const RunVerifierLimits& limits) {
     RunVerdict verdict;
     auto reject = [&verdict](std::string reason, std::string playerReason) {
         verdict.reason = std::move(reason);
         verdict.playerReason = std::move(playerReason);
         return verdict;
     };
+    if (auto missing = MissingVerifierAssets(assets); !missing.empty()) {
+        return reject(fmt::format("the asset folder {} lacks {}", assets.string(), missing.front()),
+                      "the server could not play the run again");
+    }
     auto bytes = DecompressReplayBytes(compressedReplay, limits.maxReplayBytes);
     if (!bytes) {
         return reject("the replay is not a whole zlib stream within the size limit",
@@ -88,6 +103,7 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
     }
     app::HeadlessPlayback playback;
     playback.endAtGameOver = true;
+    playback.assets = assets;
     app::ReplayResult result = app::PlayReplayHeadless(read.replay, playback);
     verdict.frames = result.frames;
     if (!result.played)
@@ -96,7 +112,7 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
         return reject("the replay's run does not end in game over",
                       "the recording does not end at the run's game over");
     }
-    if (result.framesAfterGameOver > limits.framesAfterGameOver) {
+    if (result.framesAfterGameOver > 0) {
         return reject(fmt::format("the replay goes on for {} frames after its game over",
                                   result.framesAfterGameOver),
                       "the recording goes on after the run's game over");
@@ -113,19 +129,15 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
     return verdict;
 }
 
-std::optional<std::string> VerifierProblem() {
-    // Played runs load the heroes' and enemies' skeletons from here, as the game does.
-    const std::filesystem::path assets = std::string(FG_SOURCE_DIR) + "/assets";
-    std::error_code error;
-    if (!std::filesystem::is_directory(assets, error) || std::filesystem::is_empty(assets, error)) {
-        return fmt::format("the verifier cannot play runs: no game assets in {}", assets.string());
+SubmissionVerdict PlaySubmission(const Submission& submission,
+                                 const std::filesystem::path& assets) {
+    // Without its skeletons the game plays a different run: no verdict until they are back.
+    if (auto missing = MissingVerifierAssets(assets); !missing.empty()) {
+        throw StoreError(fmt::format("the asset folder {} lacks {}; the run stays pending",
+                                     assets.string(), missing.front()));
     }
-    return std::nullopt;
-}
-
-SubmissionVerdict PlaySubmission(const Submission& submission) {
     RunVerdict verdict =
-        VerifyRun(submission.replay, {submission.score, submission.wave, submission.hero});
+        VerifyRun(submission.replay, {submission.score, submission.wave, submission.hero}, assets);
     if (verdict.verified) {
         log::Info("verification: submission {} verified ({} frames)", submission.id,
                   verdict.frames);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,9 +31,6 @@ struct RunVerifierLimits {
     // and the first wave's approach, then a wave's length with room for pauses and slow play.
     std::size_t framesBeforeWaves = 60 * 60 * 10;
     std::size_t framesPerWave = 60 * 60 * 4;
-    // Frames a replay may hold past the one that ends its run: the game steps one more, in
-    // which the game-over panel's components start.
-    std::size_t framesAfterGameOver = 1;
 
     // The most frames the claimed run can take.
     std::size_t FramesFor(const RunClaim& claim) const;
@@ -45,19 +43,28 @@ struct RunVerdict {
     long frames = 0;           // frames played
 };
 
-// Plays the compressed replay with this build's own game code and checks that its run ends in
-// game over, at its last frames, with the claimed score, wave and hero. Safe to call from several
-// threads at once.
+// The game's art and skeletons the verifier plays with: --assets (`flag`), FLOEGUARD_ASSETS, the
+// installed ones or the build tree's. `error` says what is missing; the server does not start
+// verifying without them.
+struct VerifierAssets {
+    std::filesystem::path root;
+    std::string error;
+};
+VerifierAssets FindVerifierAssets(const std::filesystem::path& flag);
+// What a complete root holds that `root` lacks now; empty when complete.
+std::vector<std::string> MissingVerifierAssets(const std::filesystem::path& root);
+
+// Plays the compressed replay with this build's own game code on the assets at `assets` and
+// checks that its run ends in game over, on its last frame, with the claimed score, wave and
+// hero. Safe to call from several threads at once.
 RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunClaim& claim,
-                     const RunVerifierLimits& limits = {});
+                     const std::filesystem::path& assets, const RunVerifierLimits& limits = {});
 
 // The rules versions whose runs this build verifies: its own.
 std::vector<int> VerifiedRulesVersions();
 
-// Why this process cannot play replays (the game's assets are missing), or nothing.
-std::optional<std::string> VerifierProblem();
-
-// VerifyRun for a stored submission, its verdict logged.
-SubmissionVerdict PlaySubmission(const Submission& submission);
+// VerifyRun for a stored submission, its verdict logged. While the asset root is incomplete it
+// gives no verdict: it throws StoreError, which leaves the run pending for a later try.
+SubmissionVerdict PlaySubmission(const Submission& submission, const std::filesystem::path& assets);
 
 }  // namespace fg::server

@@ -5,6 +5,8 @@
 
 #include "Scripts/AudioController.h"
 #include "Scripts/CameraController.h"
+#include "Scripts/GameSounds.h"
+#include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/CameraComponent.h"
@@ -113,7 +115,9 @@ TEST_F(AudioControllerTest, SlidersShowAndStoreTheVolumesAcrossRestarts) {
 }
 
 TEST_F(AudioControllerTest, OneControllerSurvivesSceneLoadsAndKeepsItsMusicPlaying) {
+    SilentSoundOutput audio(MakeGameSoundBank());
     World world;
+    world.services().audio = &audio;
     world.RegisterScene("Menu", BuildScene);
     world.RegisterScene("Game", [](World& w) { w.CreateObject("Field"); });
     world.LoadScene("Menu");

@@ -204,11 +204,11 @@ TEST_F(GameManagerTest, FatalHitsEndTheRunOnceInOrder) {
     gm.Score = 1234;
     gm.FortHealth = 5;
     gm.TakeDamage(8);
-    // A second blow in the same step, after the fort already fell.
+    // A second blow in the same step, after the fort already fell: it shows, but counts nothing.
     gm.TakeDamage(8);
 
     EXPECT_EQ(gm.FortHealth, 0.0f);
-    EXPECT_EQ(gm.TotalDamageTaken, 16.0f);
+    EXPECT_EQ(gm.TotalDamageTaken, 8.0f);
     EXPECT_TRUE(gm.paused);
     EXPECT_EQ(world.time().timeScale, 0.0f);
     EXPECT_EQ(log, (std::vector<std::string>{
@@ -219,6 +219,42 @@ TEST_F(GameManagerTest, FatalHitsEndTheRunOnceInOrder) {
                        "fortHitSound",
                    }));
     EXPECT_EQ(skins, (std::vector<std::string>{"wood3", "wood3"}));
+}
+
+TEST_F(GameManagerTest, NothingCountsOnceTheFortHasFallen) {
+    GameObject& enemy = AddEnemy();
+    auto& script = *enemy.GetComponent<BaseEnemy>();
+    script.currentHealth = 5;
+    gm.Score = 100;
+    gm.FortHealth = 1;
+    gm.TakeDamage(1);
+    ASSERT_TRUE(gm.isGameOver());
+    auto numbers = [&] {
+        return std::vector<float>{static_cast<float>(gm.Score),
+                                  static_cast<float>(gm.TotalKills),
+                                  static_cast<float>(gm.Rerolls),
+                                  gm.TotalDamageDealt,
+                                  static_cast<float>(gm.TotalChampionHits),
+                                  static_cast<float>(gm.TotalChampionThrows),
+                                  gm.TotalDamageTaken,
+                                  gm.TotalDamageRepaired,
+                                  gm.FortHealth,
+                                  gm.MaxFortHealth};
+    };
+    const std::vector<float> before = numbers();
+
+    // Everything that reaches the run in the frame of the fall, after it.
+    script.TakeDamage({50, "ChampionDamage"});
+    gm.KillEnemy(enemy, "ChampionDamage");
+    gm.gameObject().SendMessage("DealDamage", 3.0f);
+    gm.gameObject().SendMessage("ChampionHitEnemy");
+    gm.CountThrow();
+    gm.TakeDamage(4);
+    EXPECT_FALSE(gm.RepairFort(10, true));
+
+    EXPECT_EQ(script.currentHealth, 5.0f);
+    EXPECT_EQ(numbers(), before);
+    EXPECT_EQ(gm.currentEnemies.size(), 1u);
 }
 
 // Hands every analytics event to `seen` while alive.
@@ -302,8 +338,10 @@ TEST_F(GameManagerTest, AFailedScoreRowDiscardsTheWholeGameOverSave) {
         gm.FortHealth = 1;
         test::LogCapture messages;
         gm.TakeDamage(5);
-        EXPECT_TRUE(messages.Contains("could not save preference 'FG_HiScore")) << messages.Text();
-        EXPECT_TRUE(messages.Contains("discarded")) << messages.Text();
+        // One line for the whole save, however many keys it held.
+        EXPECT_EQ(messages.Messages(),
+                  std::vector<std::string>{"could not save preference 'FG_HiScore0': refused; the "
+                                           "whole batch was discarded"});
         EXPECT_FALSE(prefs.HasKey("FG_StatsTotalGames"));
         EXPECT_EQ(Leaderboard::ReadLocalRows(prefs)[0].score, 0);
         world.services().prefs = nullptr;

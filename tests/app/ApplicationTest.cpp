@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace fg::app {
@@ -57,6 +60,40 @@ TEST(Application, AWindowedRunTracesAndTakesItsScreenshotAtTheGivenSize) {
         entries += entry.path().extension() == ".png";
     }
     EXPECT_GT(entries, 10);
+    std::filesystem::remove_all(dir);
+}
+
+// A game given no usable asset folder says which and why before anything starts: no window, no
+// run, no profile written.
+TEST(Application, AMissingOrIncompleteAssetFolderStopsTheStart) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fg-no-assets-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "partial" / "art");
+    struct Case {
+        std::vector<std::string> flags;
+        std::optional<std::string> variable;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--headless", "--assets", (dir / "none").string()},
+         std::nullopt,
+         "no asset folder at " + (dir / "none").string() + " (from --assets)"},
+        {{"--headless"},
+         (dir / "partial").string(),
+         "(from FLOEGUARD_ASSETS) is incomplete: skeletons/hero.json"},
+        {{"--frames", "1"}, (dir / "none").string(), "no asset folder at"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv variable("FLOEGUARD_ASSETS", c.variable);
+        std::vector<std::string> flags = c.flags;
+        flags.insert(flags.end(), {"--profile", (dir / "profile").string()});
+        auto parsed = ParseCommandLine(flags);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        test::LogCapture log;
+        EXPECT_EQ(fg::app::Run(*parsed.options), 2);
+        EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "profile"));
     std::filesystem::remove_all(dir);
 }
 

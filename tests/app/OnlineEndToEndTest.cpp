@@ -102,6 +102,9 @@ TEST(OnlineEndToEnd, ABotRunsScoreReachesTheGlobalPageTheBoardAndTheStatistics) 
     EXPECT_EQ(page[0].rank, 1);
     EXPECT_EQ(page[0].data.name, "tuv");
     EXPECT_EQ(page[0].data.characterCode, "ib");
+    // A headless run that goes online records itself without --record: its post carries the
+    // replay, and the server played it again before it ranked.
+    EXPECT_EQ(Match(Get(url + "/v1/health"), "\"verified\":([0-9]+)"), 1);
 
     {
         SkeletonDataCache skeletons(std::string(FG_SOURCE_DIR) + "/assets");

@@ -4,13 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "Scripts/GameSounds.h"
 #include "app/FrameDriver.h"
 #include "app/ReplayPlayer.h"
+#include "app/RunRecorder.h"
 #include "app/RunRecording.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/GameSounds.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/trace/EventTrace.h"
@@ -39,7 +40,7 @@ struct RecordedRun {
     PreferenceStore prefs = PreferenceStore::OpenInMemory();
     SkeletonDataCache skeletons{std::string(FG_SOURCE_DIR) + "/assets"};
     std::unique_ptr<World> world;
-    Replay recording;
+    std::unique_ptr<RunRecorder> recorder;
     std::unique_ptr<FrameDriver> driver;
 
     // The options' scene (the gameplay scene when empty) on a screen of `screen` pixels.
@@ -54,10 +55,16 @@ struct RecordedRun {
         world->services().trace = &trace;
         RegisterScenes(*world);
         world->SetScreenSize(screen);
-        recording.header = RecordingHeader(options, *world, prefs);
-        ASSERT_TRUE(StartReplayedRun(*world, options));
-        driver = std::make_unique<FrameDriver>(*world, &recording);
+        ReplayHeader header = RecordingHeader(options, *world, prefs);
+        ReplaySetup setup;
+        setup.options = options;
+        ASSERT_TRUE(StartReplayedRun(*world, setup));
+        recorder = std::make_unique<RunRecorder>(*world, options, std::move(header));
+        driver = std::make_unique<FrameDriver>(*world, recorder.get());
     }
+
+    // The replay of the run on screen.
+    const Replay& recording() const { return *recorder->current(); }
 
     void Frames(int count, float seconds = 1.0f / 60) {
         for (int i = 0; i < count; ++i) {
@@ -85,6 +92,7 @@ inline std::string ReplayTrace(const Replay& replay, ReplayResult* result = null
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{std::tmpfile(), &std::fclose};
     EventTrace trace(file.get());
     HeadlessPlayback playback;
+    playback.assets = FG_SOURCE_DIR "/assets";
     playback.trace = &trace;
     ReplayResult played = PlayReplayHeadless(replay, playback);
     if (result != nullptr) {

@@ -64,7 +64,7 @@ TEST(Replay, TapsOnThePauseButtonAndThePerkCardsReplayToTheSameTrace) {
     ASSERT_NE(trace.find("\"perk_phase_end\""), std::string::npos);
 
     ReplayResult result;
-    EXPECT_EQ(ReplayTrace(ThroughTheFile(run.recording), &result), trace);
+    EXPECT_EQ(ReplayTrace(ThroughTheFile(run.recording()), &result), trace);
     EXPECT_TRUE(result.played) << result.error;
     EXPECT_EQ(result.score, score);
     EXPECT_EQ(result.wave, 2);
@@ -138,7 +138,7 @@ TEST(Replay, AWindowedRunDrivenBySdlEventsReplaysHeadlessToTheSameTrace) {
     std::string trace = run.Trace();
     ASSERT_NE(trace.find("\"throw\""), std::string::npos);
 
-    EXPECT_EQ(ReplayTrace(ThroughTheFile(run.recording)), trace);
+    EXPECT_EQ(ReplayTrace(ThroughTheFile(run.recording())), trace);
 }
 
 // Plays with both bots until `worldFrames` world frames have run at the given speed; returns
@@ -170,7 +170,7 @@ TEST(Replay, ARunAtThreeTimesSpeedIsTheSameRunAsAtNormalSpeed) {
     EXPECT_EQ(normal.Trace(), trace);
     // The waves went three times sooner; the perk phases took as long as ever.
     EXPECT_LT(fastDisplayed, worldFrames * 2 / 3);
-    EXPECT_EQ(ReplayTrace(ThroughTheFile(fast.recording)), trace);
+    EXPECT_EQ(ReplayTrace(ThroughTheFile(fast.recording())), trace);
 }
 
 TEST(Replay, ABotsHeadlessRunRecordedToItsGameOverPlaysBackToTheSameGameOver) {
@@ -183,7 +183,9 @@ TEST(Replay, ABotsHeadlessRunRecordedToItsGameOverPlaysBackToTheSameGameOver) {
     options.seed = 11;
     options.record = file.string();
     ASSERT_EQ(app::Run(options), 0);
-    ReplayResult played = PlayReplayFileHeadless(file);
+    HeadlessPlayback playback;
+    playback.assets = FG_SOURCE_DIR "/assets";
+    ReplayResult played = PlayReplayFileHeadless(file, playback);
     std::filesystem::remove(file);
     ASSERT_TRUE(played.played) << played.error;
     EXPECT_TRUE(played.gameOver);
@@ -194,8 +196,8 @@ TEST(Replay, TheGameRefusesADamagedReplayOrOneOfAnotherVersionWithStatusTwo) {
     RecordedRun run;
     run.Start(Options{});
     run.Frames(30);
-    std::vector<std::uint8_t> good = EncodeReplay(run.recording);
-    Replay otherVersion = run.recording;
+    std::vector<std::uint8_t> good = EncodeReplay(run.recording());
+    Replay otherVersion = run.recording();
     otherVersion.header.gameVersion = "0.0.9";
 
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "fg-replay-refusal";

@@ -115,11 +115,17 @@ TEST_P(GamePlayInterfaceLayout, FiveCardPerkPanelWithEveryPerk) {
     PerkCard& card = *perks.PerkCards[0];
     perks.SelectPerk(card);
     ExpectClean("a chosen card");
-    for (BasePerk* perk : Perks()) {
+    // Every perk on every one of the five cards, before and after it was taken.
+    const std::vector<BasePerk*> all = Perks();
+    for (std::size_t i = 0; i < all.size(); ++i) {
         for (bool taken : {false, true}) {
-            card.SetPerk(perk->gameObject(),
-                         taken ? std::vector{perk->PerkName} : std::vector<std::string>{});
-            ExpectClean(perk->PerkName);
+            for (std::size_t slot = 0; slot < perks.PerkCards.size(); ++slot) {
+                BasePerk* perk = all[(i + slot) % all.size()];
+                perks.PerkCards[slot]->SetPerk(
+                    perk->gameObject(),
+                    taken ? std::vector{perk->PerkName} : std::vector<std::string>{});
+            }
+            ExpectClean(all[i]->PerkName + " on the first card");
         }
     }
     for (const char* rarity : PerkPanelConfig::kRarityNames) {

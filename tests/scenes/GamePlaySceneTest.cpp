@@ -9,11 +9,14 @@
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/Widget.h"
+#include "scenes/GamePlayConfig.h"
 #include "scenes/GamePlayScene.h"
+#include "tests/support/LayoutScreens.h"
 #include "tests/support/Tap.h"
 #include "tests/support/TraceRecorder.h"
 
@@ -49,14 +52,15 @@ class GamePlayScene : public ::testing::Test {
     World world;
 };
 
-TEST_F(GamePlayScene, ARunStartedOnItsOwnCarriesTheOnlineServicesAcrossReplays) {
+TEST_F(GamePlayScene, EveryRunMakesItsOwnOnlineServices) {
     GameObject* online = world.FindByName("OnlineServices");
     ASSERT_NE(online, nullptr);
     EXPECT_NE(online->GetComponent<OnlineLeaderboardController>(), nullptr);
     EXPECT_NE(online->GetComponent<ServicesBootstrap>(), nullptr);
     world.LoadScene("GamePlayScene");
     world.RunFrames(2);
-    EXPECT_EQ(world.FindByName("OnlineServices"), online);
+    ASSERT_NE(world.FindByName("OnlineServices"), nullptr);
+    EXPECT_NE(world.FindByName("OnlineServices")->GetComponent<ServicesBootstrap>(), nullptr);
     int count = 0;
     for (auto& root : world.roots()) {
         count += root->name() == "OnlineServices" ? 1 : 0;
@@ -184,6 +188,30 @@ std::string TraceOfRun(std::uint64_t seed, int frames) {
     world.LoadScene("GamePlayScene");
     world.RunFrames(frames);
     return trace.Text();
+}
+
+// A scenery layer that runs off the bottom of the view at 16:9 does so on every screen shape:
+// where it ended in view, the foreground drifts showed a hard horizontal edge at 4:3.
+TEST(GamePlayField, SceneryThatReachesTheBottomOfTheViewReachesItOnEveryScreen) {
+    for (const test::Screen& screen : test::kLayoutScreens) {
+        SCOPED_TRACE(screen.name);
+        SkeletonDataCache skeletons{kAssets};
+        World world;
+        world.services().skeletons = &skeletons;
+        world.SetScreenSize({static_cast<float>(screen.width), static_cast<float>(screen.height)});
+        world.RegisterScene("GamePlayScene", BuildGamePlayScene);
+        world.LoadScene("GamePlayScene");
+        world.RunFrames(1);
+        const Camera& camera = *world.mainCamera();
+        for (const GamePlayConfig::SceneryLayer& layer : GamePlayConfig::kScenery) {
+            float bottom = layer.anchor.y - layer.pivot.y * layer.size.y;
+            if (bottom > -0.625f) {
+                continue;  // ends above the bottom of the 16:9 view
+            }
+            EXPECT_GE(camera.WorldToScreen({layer.anchor.x, bottom}).y, camera.viewportSize.y)
+                << layer.picture;
+        }
+    }
 }
 
 TEST(GamePlayTrace, TheSameSeedGivesTheSameBytes) {

@@ -8,10 +8,13 @@
 #include "Scripts/AudioController.h"
 #include "Scripts/Champion/Champion.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
+#include "Scripts/Online/OnlineLeaderboardController.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
@@ -31,6 +34,7 @@ class MainMenuScene : public ::testing::Test {
     MainMenuScene() {
         world.services().skeletons = &skeletons;
         world.services().prefs = &prefs;
+        world.services().audio = &audio;
         world.SetScreenSize({1280, 720});
         app::RegisterScenes(world);
     }
@@ -53,6 +57,7 @@ class MainMenuScene : public ::testing::Test {
 
     PreferenceStore prefs = PreferenceStore::OpenInMemory();
     SkeletonDataCache skeletons{kAssets};
+    SilentSoundOutput audio{MakeGameSoundBank()};
     World world;
 };
 
@@ -161,7 +166,9 @@ TEST_F(MainMenuScene, TheBoardShowsTheLocalRowsAndItsGlobalTabAsksTheServerForTh
     EXPECT_EQ(std::get<0>(row(0)), "<mspace=.7em>00900");
 }
 
-TEST_F(MainMenuScene, MenuAndRunShareOneOnlineClientThatSignsInOnce) {
+// Each scene signs in again through the launch's one client (which answers at once while it is
+// signed in), so a sign-in that failed is tried again.
+TEST_F(MainMenuScene, MenuAndRunShareOneOnlineClientThatEachSceneSignsInAgain) {
     auto backend = std::make_shared<test::FakeBackend>();
     world.services().backend = backend;
     auto onlineObjects = [this] {
@@ -170,19 +177,18 @@ TEST_F(MainMenuScene, MenuAndRunShareOneOnlineClientThatSignsInOnce) {
     };
     ASSERT_TRUE(world.LoadScene("MainMenu"));
     world.RunFrames(2);
-    GameObject* online = world.FindByName("OnlineServices");
-    ASSERT_NE(online, nullptr);
+    ASSERT_NE(world.FindByName("OnlineServices"), nullptr);
     Tap("MainUI/Play");
     world.RunFrames(2);
     ASSERT_EQ(world.activeSceneName(), "GamePlayScene");
-    EXPECT_EQ(world.FindByName("OnlineServices"), online);
+    EXPECT_EQ(onlineObjects(), 1);
     Tap("MainUI/Pause");
     Tap("SettingsUI/Card/Quit");
     world.RunFrames(2);
     ASSERT_EQ(world.activeSceneName(), "MainMenu");
-    EXPECT_EQ(world.FindByName("OnlineServices"), online);
     EXPECT_EQ(onlineObjects(), 1);
-    EXPECT_EQ(std::count(backend->calls.begin(), backend->calls.end(), "SignInAnonymously"), 1);
+    EXPECT_EQ(OnlineLeaderboardController::Backend.lock(), backend);
+    EXPECT_EQ(std::count(backend->calls.begin(), backend->calls.end(), "SignInAnonymously"), 3);
 }
 
 TEST_F(MainMenuScene, ANewcomersFirstWaveShowsTheThrowingHintUntilTheFirstKill) {

@@ -9,7 +9,7 @@
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
-#include "platform/render/DrawList.h"
+#include "platform/render/DrawWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawCanvas.h"

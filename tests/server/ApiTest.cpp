@@ -116,6 +116,56 @@ TEST_P(ApiTest, PagesCountRanksFromTheirFirstIndexAndTheCallerSeesTheirOwnEntry)
     EXPECT_FALSE(Page(0, 4, &newcomer).playerEntry);
 }
 
+TEST_P(ApiTest, AroundMeShowsTheCallersNeighboursAndNeedsASignature) {
+    std::vector<wire::PlayerCredentialsDTO> players;
+    for (int i = 1; i <= 9; ++i) {
+        players.push_back(SignUp());
+        Post(players.back(), i * 10);
+    }
+    auto around = [&](const wire::PlayerCredentialsDTO& player, std::string_view count) {
+        return Call("GET", fmt::format("/v1/leaderboards/{}/entries?around=me{}", kBoard, count),
+                    wire::AuthorizationValue(player));
+    };
+    struct Case {
+        int player;  // index into players: its score is (index + 1) * 10, its rank 9 - index
+        const char* count;
+        int firstRank;
+        std::size_t rows;
+    } cases[] = {
+        {4, "&count=3", 4, 3},  // rank 5 in the middle
+        {4, "", 3, 5},          // five by default
+        {8, "&count=3", 1, 3},  // the top: no one above
+        {0, "&count=4", 6, 4},  // the bottom: the window ends at the last entry
+        {4, "&count=100", 1, 9},
+    };
+    for (const Case& c : cases) {
+        ApiResponse response = around(players[static_cast<std::size_t>(c.player)], c.count);
+        ASSERT_EQ(response.status, 200u) << response.body;
+        auto page = wire::ParseLeaderboardResponse(response.body);
+        ASSERT_TRUE(page) << response.body;
+        ASSERT_EQ(page->data.leaderboard.size(), c.rows) << c.count;
+        Rows(page->data, c.firstRank - 1);
+        ASSERT_TRUE(page->data.playerEntry);
+        EXPECT_EQ(page->data.playerEntry->rank, 9 - c.player);
+    }
+    // Without a score yet: the top of the board and no entry of one's own.
+    auto newcomer = SignUp();
+    auto top = wire::ParseLeaderboardResponse(around(newcomer, "&count=2").body);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(Rows(top->data), (std::vector<std::string>{players[8].playerId + ":90:tuv",
+                                                         players[7].playerId + ":80:tuv"}));
+    EXPECT_FALSE(top->data.playerEntry);
+
+    for (const char* count : {"&count=0", "&count=101", "&count=x", "&count=-2"})
+        EXPECT_EQ(around(players[0], count).status, 400u) << count;
+    EXPECT_EQ(Call("GET", fmt::format("/v1/leaderboards/{}/entries?around=you", kBoard),
+                   wire::AuthorizationValue(players[0]))
+                  .status,
+              400u);
+    EXPECT_EQ(Call("GET", fmt::format("/v1/leaderboards/{}/entries?around=me", kBoard)).status,
+              401u);
+}
+
 TEST_P(ApiTest, RefusesBadPageBounds) {
     for (const char* query :
          {"first=3&last=2", "first=-1&last=4", "first=0&last=100", "first=x&last=4",

@@ -26,6 +26,14 @@ class ForwardingStore : public Store {
     std::optional<StoredEntry> FindEntry(const std::string& board, const std::string& id) override {
         return inner_.FindEntry(board, id);
     }
+    PageWithEntry ReadPageFor(const std::string& board, std::int32_t first, std::int32_t count,
+                              const std::string& id) override {
+        return inner_.ReadPageFor(board, first, count, id);
+    }
+    PageWithEntry ReadAround(const std::string& board, const std::string& id,
+                             std::int32_t count) override {
+        return inner_.ReadAround(board, id, count);
+    }
     void AddEvents(const std::string& id, const std::string& environment, std::int64_t at,
                    const std::vector<wire::AnalyticsEventDTO>& events) override {
         inner_.AddEvents(id, environment, at, events);

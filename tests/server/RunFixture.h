@@ -17,6 +17,9 @@
 
 namespace fg::server {
 
+// The source tree's assets, which the verifier plays with in the tests.
+inline const std::filesystem::path kGameAssets = FG_SOURCE_DIR "/assets";
+
 // A whole bot run recorded by the game itself, as a player's game would post it.
 struct RecordedBotRun {
     std::vector<std::uint8_t> compressed;  // what the game sends

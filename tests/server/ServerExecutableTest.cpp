@@ -1,8 +1,10 @@
+#include "Version.h"
 #include "tests/server/HttpTestClient.h"
 #include "tests/server/StoreTestSupport.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -88,12 +90,18 @@ TEST(ServerExecutableTest, ReopensItsLogOnSighup) {
 }
 
 TEST(ServerExecutableTest, ExplainsItsOptionsAndRefusesBadOnes) {
+    const std::string version = std::string("floeguard-server ") + kVersion;
     struct Case {
         std::vector<std::string> arguments;
         int exitCode;
         const char* says;
     } cases[] = {
         {{"--help"}, 0, "usage: floeguard-server"},
+        {{"--version"}, 0, version.c_str()},
+        {{"--port", "0", "--assets", "/nonexistent/fg-assets"},
+         2,
+         "cannot verify runs: no asset folder at /nonexistent/fg-assets (from --assets)"},
+        {{"--config", "/nonexistent/fg.conf"}, 2, "cannot read the settings file"},
         {{"--bogus"}, 2, "unknown option '--bogus'"},
         {{"--port", "70000"}, 2, "bad value '70000' for --port"},
         {{"--player-limit", "5"}, 2, "bad value '5' for --player-limit"},
@@ -106,6 +114,38 @@ TEST(ServerExecutableTest, ExplainsItsOptionsAndRefusesBadOnes) {
         EXPECT_EQ(process.ExitCode(), c.exitCode) << output;
         EXPECT_NE(output.find(c.says), std::string::npos) << output;
     }
+}
+
+// The service's settings file: options a line, comments, and the command line over the file; a
+// line that is not one option and its value stops the start, naming the line.
+TEST(ServerExecutableTest, ReadsASettingsFileThatTheCommandLineOverrides) {
+    ScratchDatabase database(Engine::Sqlite);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fg-server-conf-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.conf") << "# the service's settings\n\nport 0\ndatabase "
+                                     << database.url() << "\nthreads 2  # a comment\n";
+    std::ofstream(dir / "bad.conf") << "port 0\nthreads\n";
+
+    ServerProcess server({"--config", (dir / "good.conf").string(), "--threads", "3"});
+    std::string listening;
+    while (auto line = server.Line()) {
+        if (line->find("listening on") != std::string::npos) {
+            listening = *line;
+            break;
+        }
+    }
+    EXPECT_NE(listening.find("with 3 threads"), std::string::npos) << listening;
+    server.Signal(SIGTERM);
+    server.Rest();
+    EXPECT_EQ(server.ExitCode(), 0);
+
+    ServerProcess refused({"--config", (dir / "bad.conf").string()});
+    std::string output = refused.Rest();
+    EXPECT_EQ(refused.ExitCode(), 2) << output;
+    EXPECT_NE(output.find("bad.conf:2: expected one option name and its value"), std::string::npos)
+        << output;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -119,28 +119,26 @@ TEST_F(StalledStoreTest, AStalledDatabaseGets503ByTheDeadlineWhileTheTopPageIsSt
 }
 
 TEST_F(StalledStoreTest, HealthSaysWhatIsWrong) {
-    std::optional<std::string> verifierProblem;
-    std::unique_ptr<VerificationQueue> queue;
+    std::vector<std::string> missingAssets;
     struct Case {
         bool unreachable;
-        std::optional<std::string> verifierProblem;
+        std::vector<std::string> missingAssets;
         unsigned status;
         std::vector<std::string> problems;
     } cases[] = {
-        {false, std::nullopt, 200, {}},
-        {true,
-         std::nullopt,
-         503,
+        {false, {}, 200, {}},
+        {true, {}, 503,
          {"the database cannot be reached: postgresql: cannot connect: connection refused"}},
-        {false, "no game assets", 503, {"no game assets"}},
+        {false, {"art/"}, 503, {"the verifier cannot play runs: /assets lacks art/"}},
     };
-    queue = std::make_unique<VerificationQueue>(
+    auto queue = std::make_unique<VerificationQueue>(
         *inner_->submissions(), [](const Submission&) { return false; },
         VerificationQueue::Config{}, nullptr);
-    api().VerifyWith(*queue, [&] { return verifierProblem; });
+    api().VerifyWith(*queue);
+    api().CheckAssetsWith("/assets", [&] { return missingAssets; });
     for (const Case& c : cases) {
         store_.unreachable = c.unreachable;
-        verifierProblem = c.verifierProblem;
+        missingAssets = c.missingAssets;
         ApiResponse health = Call("GET", "/v1/health");
         EXPECT_EQ(health.status, c.status) << health.body;
         json body = json::parse(health.body);

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +26,10 @@ using nlohmann::json;
 
 constexpr const char* kBoard = "floeguard_leaderboard";
 const std::string kScores = fmt::format("/v1/leaderboards/{}/scores", kBoard);
+
+SubmissionVerdict PlayWithGameAssets(const Submission& submission) {
+    return PlaySubmission(submission, kGameAssets);
+}
 
 // Score posts as the game makes them, against an Api whose posts wait for a verifier.
 class VerificationTest : public StoreTest {
@@ -116,7 +123,7 @@ class VerificationTest : public StoreTest {
 RecordedBotRun* VerificationTest::run_ = nullptr;
 
 TEST_P(VerificationTest, AnHonestRunRanksOnceVerifiedAndAChangedClaimChangesNothing) {
-    Start(PlaySubmission);
+    Start(PlayWithGameAssets);
     std::string honest = SignUp(), cheat = SignUp();
     ApiResponse pending = PostHonest(honest);
     EXPECT_EQ(pending.status, 202u);
@@ -140,17 +147,50 @@ TEST_P(VerificationTest, AnHonestRunRanksOnceVerifiedAndAChangedClaimChangesNoth
     EXPECT_EQ(Health()["rejected"], 6);
 }
 
+// A verifier whose skeletons went away would play a different run: it gives no verdict, the
+// post stays pending and health answers 503, until the files are back.
+TEST_P(VerificationTest, WhileItsAssetsAreIncompleteARunStaysPendingAndHealthSaysSo) {
+    namespace fs = std::filesystem;
+    const fs::path assets =
+        fs::temp_directory_path() / ("fg-verify-assets-" + std::to_string(getpid()));
+    fs::remove_all(assets);
+    fs::copy(kGameAssets, assets, fs::copy_options::recursive);
+    const fs::path skeleton = assets / "skeletons/hero.json";
+    fs::rename(skeleton, assets / "hero.json.away");
+    Start([&](const Submission& submission) { return PlaySubmission(submission, assets); });
+    api_->CheckAssetsWith(assets, [&] { return MissingVerifierAssets(assets); });
+
+    EXPECT_EQ(PostHonest(SignUp()).status, 202u);
+    // The failed try sends the queue back to the store for it.
+    ASSERT_TRUE(WaitFor([&] { return Health()["backlog"] == true; }));
+    SubmissionCounts counts = store_->submissions()->CountSubmissions();
+    EXPECT_EQ(counts.pending, 1);
+    EXPECT_EQ(counts.verified + counts.rejected, 0);
+    ApiResponse unwell = Call("GET", "/v1/health");
+    EXPECT_EQ(unwell.status, 503u);  // a load balancer routes around it
+    json health = json::parse(unwell.body);
+    EXPECT_EQ(health["status"], "unavailable");
+    EXPECT_EQ(health["assets"]["missing"], json::array({"skeletons/hero.json"}));
+
+    fs::rename(assets / "hero.json.away", skeleton);
+    ASSERT_TRUE(WaitUntilNothingPending());
+    EXPECT_EQ(store_->submissions()->CountSubmissions().verified, 1);
+    EXPECT_EQ(json::parse(Call("GET", "/v1/health").body)["status"], "ok");
+    Stop();
+    fs::remove_all(assets);
+}
+
 TEST_P(VerificationTest, PostsWithoutAReplayRankOnlyWhenTheServerIsToldToShowThem) {
     for (bool show : {false, true}) {
         options_.showUnverified = show;
-        Start(PlaySubmission);
+        Start(PlayWithGameAssets);
         std::string player = SignUp();
         ApiResponse answer = Post(player, show ? 70 : 60, 0, "ib", {});
         EXPECT_EQ(json::parse(answer.body)["state"], "unverified");
         Stop();
     }
     options_.showUnverified = true;
-    Start(PlaySubmission);
+    Start(PlayWithGameAssets);
     EXPECT_EQ(Board(), std::vector<std::string>{"70:unverified"});
     EXPECT_EQ(Call("POST", kScores, SignUp(), R"({"score": 5, "replay": "not base64!"})").status,
               400u);
@@ -287,8 +327,8 @@ TEST_P(VerificationTest, EqualVerifiedScoresRankInTheOrderTheyWerePosted) {
 
 // A post of rules this server does not play is told at once what to do about it.
 TEST_P(VerificationTest, APostOfOtherRulesIsToldToUpdateTheGame) {
-    Start(PlaySubmission);
-    api_->VerifyWith(*queue_, {}, {1});
+    Start(PlayWithGameAssets);
+    api_->VerifyWith(*queue_, {1});
     std::string player = SignUp();
     wire::ScorePostDTO post{5, R"({"name": "tuv", "characterCode": "ib"})", 1, "eJwDAAAAAAE=", 2};
     ApiResponse refused = Call("POST", kScores, player, wire::ToJson(post));
@@ -309,7 +349,7 @@ TEST_P(VerificationTest, PostsLeftPendingAtAStopAreVerifiedAfterTheRestart) {
     Reopen();
     EXPECT_EQ(store_->submissions()->CountSubmissions().pending, 2);
 
-    Start(PlaySubmission);
+    Start(PlayWithGameAssets);
     ASSERT_TRUE(WaitUntilNothingPending());
     EXPECT_EQ(Board(), std::vector<std::string>{fmt::format("{}:verified", run_->score)});
     EXPECT_EQ(store_->submissions()->CountSubmissions().rejected, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "wire/LeaderboardRecords.h"
 
@@ -50,30 +51,58 @@ TEST(LeaderboardRecords, APageIsReadByFieldNameIgnoringExtraKeysAtEveryLevel) {
     }
 }
 
-TEST(LeaderboardRecords, AWrongTypeAnywhereOrABodyThatIsNotJsonFailsThePage) {
-    const char* failed[] = {
-        "",
-        "not json",
-        "[]",
-        "null",
-        R"({"data": 5})",
-        R"({"data": [1]})",
-        R"({"data": {"entryType": 1}})",
-        R"({"data": {"serverTime": "now"}})",
-        R"({"data": {"serverTime": 1.5}})",
-        R"({"data": {"leaderboard": {}}})",
-        R"({"data": {"leaderboard": [5]}})",
-        R"({"data": {"leaderboard": [{"score": "1"}]}})",
-        R"({"data": {"leaderboard": [{"score": 2147483648}]}})",
-        R"({"data": {"leaderboard": [{"rank": -2147483649}]}})",
-        R"({"data": {"leaderboard": [{"playerId": 7}]}})",
-        R"({"data": {"leaderboard": [{"data": "ib"}]}})",
-        R"({"data": {"leaderboard": [{"data": {"characterCode": 3}}]}})",
-        R"({"data": {"playerEntry": "me"}})",
-        R"({"data": {"leaderboard": []})",
-    };
-    for (const char* body : failed) {
+TEST(LeaderboardRecords, OnlyABodyThatIsNotAJsonObjectFailsThePage) {
+    for (const char* body : {"", "not json", "[]", "null", "5", R"({"data": {})"}) {
         EXPECT_FALSE(ParseLeaderboardResponse(body)) << body;
+    }
+}
+
+// A known key holding null or a value its field cannot hold reads as missing: the page keeps
+// every other field, and the board shows it instead of waiting for good.
+TEST(LeaderboardRecords, ABadFieldReadsAsMissingAndTheRestOfThePageStays) {
+    struct Case {
+        const char* body;
+        std::vector<int> scores;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {R"({"data": null})", {}, {}},
+        {R"({"data": 5})", {}, {}},
+        {R"({"data": [1]})", {}, {}},
+        {R"({"data": {"leaderboard": null}})", {}, {}},
+        {R"({"data": {"leaderboard": {"score": 5}}})", {}, {}},
+        {R"({"data": {"entryType": 1, "serverTime": "now",
+                      "leaderboard": [{"score": 9, "data": {"characterCode": "ib"}}]}})",
+         {9},
+         {"ib"}},
+        {R"({"data": {"serverTime": 1.5, "leaderboard": [
+                {"playerId": null, "score": 7.0, "rank": "1",
+                 "data": {"name": 2, "characterCode": "ib_cat"}},
+                {"score": 2147483648, "data": null},
+                5, null, "x",
+                {"score": 300, "rank": -2147483649, "data": {"characterCode": null}},
+                {"score": "1", "data": "ib"}],
+            "playerEntry": "me"}})",
+         {0, 0, 300, 0},
+         {"ib_cat", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        auto page = ParseLeaderboardResponse(c.body);
+        ASSERT_TRUE(page) << c.body;
+        std::vector<int> scores;
+        std::vector<std::string> codes;
+        for (const LeaderboardDTO& entry : page->data.leaderboard) {
+            scores.push_back(entry.score);
+            codes.push_back(entry.data.characterCode);
+            EXPECT_EQ(entry.playerId, "") << c.body;
+            EXPECT_EQ(entry.rank, 0) << c.body;
+            EXPECT_EQ(entry.data.name, "") << c.body;
+        }
+        EXPECT_EQ(scores, c.scores) << c.body;
+        EXPECT_EQ(codes, c.codes) << c.body;
+        EXPECT_EQ(page->data.entryType, "") << c.body;
+        EXPECT_EQ(page->data.serverTime, 0) << c.body;
+        EXPECT_FALSE(page->data.playerEntry) << c.body;
     }
 }
 

@@ -8,7 +8,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/online/Analytics.h"
-#include "platform/os/LinkOpener.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiImage.h"
 #include "platform/util/Log.h"
@@ -30,8 +29,7 @@ void Show(GameObject* panel, bool shown) {
 GameUIManager::GameUIManager()
     : recordEvent([](const std::string& event, const std::map<std::string, std::string>& params) {
           analytics::RecordEvent(event, analytics::Parameters(params.begin(), params.end()));
-      }),
-      openLink([](const std::string& url) { OpenLink(url); }) {}
+      }) {}
 
 GameUIManager* GameUIManager::Find(const World& world) {
     GameObject* object = world.FindWithTag(kTag);
@@ -147,17 +145,20 @@ void GameUIManager::OpenSocial(std::string_view site, const char* openedKey,
     if (PreferenceStore* prefs = world().services().prefs) {
         prefs->SetInt(openedKey, 1);
     }
-    if (openLink) {
-        openLink(url);
+    const auto& open = openLink ? openLink : world().services().openLink;
+    if (open) {
+        open(url);
     }
 }
 
 void GameUIManager::OpenDiscord() {
-    OpenSocial("Discord", "FG_OpenedDiscord", SocialLinks::Load().discordInvite);
+    OpenSocial("Discord", "FG_OpenedDiscord",
+               SocialLinks::From(world().services().settings).discordInvite);
 }
 
 void GameUIManager::OpenTwitter() {
-    OpenSocial("Twitter", "FG_OpenedTwitter", SocialLinks::Load().twitterProfile);
+    OpenSocial("Twitter", "FG_OpenedTwitter",
+               SocialLinks::From(world().services().settings).twitterProfile);
 }
 
 void GameUIManager::NewWave(int waveNum) {

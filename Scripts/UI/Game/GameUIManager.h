@@ -55,7 +55,8 @@ class GameUIManager : public Component {
     // Records an analytics event; by default through analytics::RecordEvent.
     std::function<void(const std::string& event, const std::map<std::string, std::string>& params)>
         recordEvent;
-    // Opens a link in the system browser.
+    // Opens a link; unset, through the world's link opener (none where no player is at the
+    // screen).
     std::function<void(const std::string& url)> openLink;
 
     GameUIManager();

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace fg {
+
+class SettingsFile;
 
 // Where the chat-server and social-media buttons lead. They live in the player's settings file
 // (docs/settings.md) so that the targets change without a rebuild.
@@ -15,15 +16,9 @@ struct SocialLinks {
     std::string discordInvite{kDefaultDiscordInvite};
     std::string twitterProfile{kDefaultTwitterProfile};
 
-    // $XDG_CONFIG_HOME/floeguard/settings.json, else ~/.config/floeguard/settings.json; empty when
-    // neither variable names an absolute directory.
-    static std::filesystem::path SettingsFile();
-
-    // The links of SettingsFile().
-    static SocialLinks Load();
-    // A missing file or key gives the default quietly. A file that cannot be read or parsed, and a
-    // value that is not an http or https address, are reported on stderr and give the default.
-    static SocialLinks LoadFrom(const std::filesystem::path& file);
+    // The links the settings name; without settings, or for a missing key, the default. A value
+    // that is not an http or https address is reported once and gives the default.
+    static SocialLinks From(const SettingsFile* settings);
 };
 
 }  // namespace fg

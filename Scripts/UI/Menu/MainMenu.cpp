@@ -5,7 +5,6 @@
 #include "Scripts/UI/Game/SocialLinks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/os/LinkOpener.h"
 
 namespace fg {
 
@@ -19,8 +18,6 @@ bool Shown(const GameObject* panel) {
 }
 
 }  // namespace
-
-MainMenu::MainMenu() : openLink([](const std::string& url) { OpenLink(url); }) {}
 
 void MainMenu::OnFirstActive() {
     Audio = AudioController::Find(world());
@@ -87,17 +84,20 @@ void MainMenu::OpenSocial(std::string_view site, std::string_view openedKey,
     if (PreferenceStore* prefs = world().services().prefs) {
         prefs->SetInt(openedKey, 1);
     }
-    if (openLink) {
-        openLink(url);
+    const auto& open = openLink ? openLink : world().services().openLink;
+    if (open) {
+        open(url);
     }
 }
 
 void MainMenu::OpenDiscord() {
-    OpenSocial("Discord", ProfileKeys::OpenedDiscord.name, SocialLinks::Load().discordInvite);
+    OpenSocial("Discord", ProfileKeys::OpenedDiscord.name,
+               SocialLinks::From(world().services().settings).discordInvite);
 }
 
 void MainMenu::OpenTwitter() {
-    OpenSocial("Twitter", ProfileKeys::OpenedTwitter.name, SocialLinks::Load().twitterProfile);
+    OpenSocial("Twitter", ProfileKeys::OpenedTwitter.name,
+               SocialLinks::From(world().services().settings).twitterProfile);
 }
 
 }  // namespace fg

@@ -25,12 +25,10 @@ class MainMenu : public Component {
     Slider* MusicSlider = nullptr;
     Slider* SFXSlider = nullptr;
 
-    // Outward calls; the defaults reach the analytics service and the system browser.
+    // Outward calls; the defaults reach the analytics service and the world's link opener.
     std::function<void(std::string_view event, analytics::Parameters params)> recordEvent =
         analytics::RecordEvent;
     std::function<void(const std::string& url)> openLink;
-
-    MainMenu();
 
     void PlayGame();
     void OpenMain();

@@ -7,9 +7,11 @@
 #include "Scripts/Champion/Champion.h"
 #include "Scripts/Champion/Snowball.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/CameraComponent.h"
@@ -37,6 +39,7 @@ class HeroScene {
     explicit HeroScene(Vec2 screen = {1920, 1080}, const char* storedHero = nullptr) {
         world.services().skeletons = &skeletons;
         world.services().prefs = &prefs;
+        world.services().audio = &audio;
         if (storedHero) {
             prefs.SetString("FG_Character", storedHero);
         }
@@ -93,6 +96,7 @@ class HeroScene {
         return thrown;
     }
 
+    SilentSoundOutput audio{MakeGameSoundBank()};
     World world;
     SkeletonDataCache skeletons{std::string(FG_SOURCE_DIR) + "/assets"};
     PreferenceStore prefs = PreferenceStore::OpenInMemory();

@@ -12,9 +12,11 @@
 
 #include "Scripts/Enemies/BaseEnemy.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/GameSounds.h"
 #include "Scripts/Misc/Projectile.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/anim/SkeletonDataCache.h"
+#include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -54,6 +56,7 @@ class EnemyFixture : public ::testing::Test {
     static constexpr float kFortX = 5.5f;
 
     SkeletonDataCache skeletons{std::string(FG_SOURCE_DIR) + "/assets"};
+    SilentSoundOutput audio{MakeGameSoundBank()};
     World world;
     test::TraceRecorder trace{world};
     GameManager* run = nullptr;
@@ -61,6 +64,7 @@ class EnemyFixture : public ::testing::Test {
 
     EnemyFixture() {
         world.services().skeletons = &skeletons;
+        world.services().audio = &audio;
         run = &world.CreateObject("GameManager").AddComponent<GameManager>();
         run->SetEnabled(false);  // no waves: each test places its own enemies
         guardWall = &AddTrigger<BoxCollider>("GuardWall", {kWallX, 4}, {0.3f, 4}, "GuardWall");

@@ -43,7 +43,7 @@ TEST_F(OnlineLeaderboardControllerTest, CreationSignsInAndASubmitPostsTheExactEx
     EXPECT_EQ(backend->score, 5);
 }
 
-TEST_F(OnlineLeaderboardControllerTest, EachParsedPageIsRaisedAndAFailedOneIsNot) {
+TEST_F(OnlineLeaderboardControllerTest, EachPageThatParsesIsRaisedAndAFailedOneIsNot) {
     struct Case {
         const char* answer;
         bool raised;
@@ -54,8 +54,9 @@ TEST_F(OnlineLeaderboardControllerTest, EachParsedPageIsRaisedAndAFailedOneIsNot
         {R"({"v":1,"data":{"x":[1],"leaderboard":[{"score":90,"rank":1,"extra":{},
             "data":{"characterCode":"ib_frog","colour":"red"}}]}})",
          true, 1},
-        {R"({"data":{"leaderboard":[{"score":"90"}]}})", false, 0},
-        {R"({"data":{"leaderboard":{}}})", false, 0},
+        // A bad field reads as missing: the page is still raised.
+        {R"({"data":{"leaderboard":[{"score":"90"},{"score":80,"data":null}]}})", true, 2},
+        {R"({"data":null})", true, 0},
         {"<html>502 Bad Gateway</html>", false, 0},
         {"", false, 0},
     };

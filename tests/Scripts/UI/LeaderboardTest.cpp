@@ -262,12 +262,37 @@ TEST_F(LeaderboardTest, GlobalTabAsksForTheTopFiveAndShowsLoadingUntilTheAnswer)
 TEST_F(LeaderboardTest, MissingGlobalRowsAreNeverHighlighted) {
     Open();
     board->GameOver(0, "ib");
+    board->SelectGlobal();
     LeaderboardDataDTO page;
     page.leaderboard = {Entry(70, "ib_cat")};
     OnlineLeaderboardController::GlobalScoresUpdatedEvent().Invoke(page);
     EXPECT_EQ(Texts()[1], Row("00000"));
     EXPECT_EQ(Highlighted(), -1);
     EXPECT_FALSE(playerEntry->gameObject().activeSelf());
+}
+
+TEST_F(LeaderboardTest, AGlobalPageArrivingAfterTheLocalTabLeavesTheLocalView) {
+    Store({{500, "ib_cat"}, {300, "ib"}});
+    Open();
+    board->SelectGlobal();
+    board->SelectLocal();
+    const std::vector<std::string> local = Texts();
+    const std::vector<std::string> portraits = Portraits();
+
+    LeaderboardDataDTO page;
+    page.leaderboard = {Entry(9000, "ib"), Entry(8000, "ib_frog")};
+    page.playerEntry = Entry(500, "ib_cat", 123);
+    OnlineLeaderboardController::GlobalScoresUpdatedEvent().Invoke(page);
+    EXPECT_EQ(Texts(), local);
+    EXPECT_EQ(Portraits(), portraits);
+    EXPECT_FALSE(playerEntry->gameObject().activeSelf());
+    EXPECT_EQ(localTab->picture, "local_on");
+
+    // Shown again, the global view takes the next page.
+    board->SelectGlobal();
+    OnlineLeaderboardController::GlobalScoresUpdatedEvent().Invoke(page);
+    EXPECT_EQ(Texts()[0], Row("09000"));
+    EXPECT_TRUE(playerEntry->gameObject().activeSelf());
 }
 
 TEST_F(LeaderboardTest, DestroyedBoardHearsNoMoreAnswers) {

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "Scripts/GameSounds.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/GameSounds.h"
+#include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
@@ -18,25 +20,25 @@ SoundBank HalfSecondBank() {
     return SoundBank({{"tone", SoundRecipe{.layers = {{.length = 0.5f}}}}}, {});
 }
 
-enum class Wiring { NoDevice, SilentDevice };
+enum class Wiring { SilentOutput, SilentDevice };
 
 // With nothing to hear, a source still plays for its clip's length in game time.
 class UnheardAudioSource : public testing::TestWithParam<Wiring> {
   protected:
     UnheardAudioSource() {
-        if (GetParam() == Wiring::SilentDevice) {
-            world_.services().audio = &device_;
-        }
+        world_.services().audio = GetParam() == Wiring::SilentDevice
+                                      ? static_cast<SoundOutput*>(&device_)
+                                      : static_cast<SoundOutput*>(&output_);
     }
 
     AudioSource& Source(std::string clip, bool loop = false) {
         return world_.CreateObject("speaker").AddComponent<AudioSource>(std::move(clip), 1, loop);
     }
 
-    // The game's own "coin" clip is known with or without a device.
     double CoinSeconds() const { return *MakeGameSoundBank().Duration("coin"); }
 
     AudioDevice device_{MakeGameSoundBank(), AudioOutput::Silent};
+    SilentSoundOutput output_{MakeGameSoundBank()};
     World world_;
 };
 
@@ -109,10 +111,19 @@ TEST_P(UnheardAudioSource, VolumeIsKeptWithinRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wirings, UnheardAudioSource,
-                         testing::Values(Wiring::NoDevice, Wiring::SilentDevice),
+                         testing::Values(Wiring::SilentOutput, Wiring::SilentDevice),
                          [](const auto& info) {
-                             return info.param == Wiring::NoDevice ? "NoDevice" : "SilentDevice";
+                             return info.param == Wiring::SilentOutput ? "SilentOutput"
+                                                                       : "SilentDevice";
                          });
+
+// The engine knows no clips of its own: a world handed no sound output plays nothing.
+TEST(AudioSource, WithoutASoundOutputNothingPlays) {
+    World world;
+    auto& source = world.CreateObject("speaker").AddComponent<AudioSource>("coin", 1, true);
+    source.Play();
+    EXPECT_FALSE(source.IsPlaying());
+}
 
 TEST(AudioSource, FollowsTheClipLengthsOfTheWiredDevice) {
     AudioDevice device(HalfSecondBank(), AudioOutput::Silent);

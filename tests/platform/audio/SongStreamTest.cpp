@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/GameSounds.h"
+#include "Scripts/GameSounds.h"
 #include "platform/audio/PcmLevel.h"
 #include "platform/audio/Sequencer.h"
 #include "platform/audio/SongStream.h"

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/LinkOpener.h"
@@ -36,16 +38,19 @@ TEST(LinkOpener, OnlyWebAddressesPass) {
     }
 }
 
-// A fake xdg-open first on PATH records the arguments it was given.
-TEST(LinkOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
+// A stand-in xdg-open first on PATH records its arguments, then stays until the test lets it
+// go, as xdg-open does when it runs the browser in the foreground: the game must not wait.
+TEST(LinkOpener, StartsTheOpenerWithTheAddressAsOneArgumentAndDoesNotWaitForIt) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("fg-link-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    fs::path log = dir / "args";
+    const fs::path args = dir / "args", release = dir / "release", ended = dir / "ended";
     {
         std::ofstream script(dir / "xdg-open");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << log.string()
-               << "'\n";
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << args.string()
+               << ".part' && mv '" << args.string() << ".part' '" << args.string() << "'\n"
+               << "i=0; while [ ! -e '" << release.string() << "' ] && [ $i -lt 600 ]; do "
+               << "sleep 0.05; i=$((i+1)); done\ntouch '" << ended.string() << "'\n";
     }
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     const std::string url = "https://example.org/a;touch$(x)&b='c'";
@@ -59,12 +64,22 @@ TEST(LinkOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
                   std::vector<std::string>{
                       "not opening 'file:///etc/passwd': only http and https links are opened"});
     }
+    // The opener is still running (it waits for the release that only comes below), so OpenLink
+    // returned without waiting for it.
+    for (int i = 0; i < 600 && !fs::exists(args); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(fs::exists(ended));
+    std::ofstream{release};
 
-    std::ifstream in(log);
+    std::ifstream in(args);
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, url);
     EXPECT_FALSE(std::getline(in, line));  // exactly one argument
+    for (int i = 0; i < 600 && !fs::exists(ended); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     fs::remove_all(dir);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/prefs/PreferenceStore.h"
 #include "tests/platform/prefs/ProfileTest.h"
@@ -108,8 +109,9 @@ TEST_P(FailingWriteInBatch, DiscardsTheWholeBatch) {
             store.SetInt("poison", 1);
             store.SetInt("after poison", 3);
         }));
-        EXPECT_TRUE(messages.Contains("could not save preference 'poison'")) << messages.Text();
-        EXPECT_TRUE(messages.Contains("discarded")) << messages.Text();
+        EXPECT_EQ(messages.Messages(),
+                  std::vector<std::string>{"could not save preference 'poison': refused; the "
+                                           "whole batch was discarded"});
         EXPECT_EQ(store.GetInt("total", 0), 1);
         EXPECT_FALSE(store.HasKey("after poison"));
         store.SetInt("later", 4);

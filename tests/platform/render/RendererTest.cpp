@@ -11,6 +11,7 @@
 #include "platform/core/World.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/DrawWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tests/support/LogCapture.h"

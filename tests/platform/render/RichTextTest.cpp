@@ -177,6 +177,8 @@ TEST(RichText, WrapsBetweenWordsInsideTheBox) {
         {"leading spaces stay on the first line", "  aa", 30, true, {40}, 4},
         {"without wrapping one line", "aa aa aa", 30, false, {80}, 8},
         {"monospace cells count", "<mspace=20>a a</mspace>", 50, true, {20, 20}, 2},
+        // Not 150 and a lone "a": as few lines, as even as they go.
+        {"lines are balanced", "aaa aaa aaa aaa a", 150, true, {70, 90}, 16},
     };
     FixedMetrics metrics(10);
     for (const WrapCase& c : cases) {

@@ -141,6 +141,20 @@ TEST_F(TextureCacheTest, PicturesDrawAsFromATextureOfTheirOwnWhereverTheyAreKept
     }
 }
 
+// Wherever a raster is kept, its shape comes with it, made from that raster: the ellipse's
+// corners are left out at either size.
+TEST_F(TextureCacheTest, PicturesComeWithTheShapeOfTheirRaster) {
+    ASSERT_NE(renderer_, nullptr);
+    TextureCache cache(renderer_.get(), kFixtures);
+    for (Vec2 drawn : {Vec2{200, 100}, Vec2{300, 150}}) {
+        PictureTexture kept = cache.Get("disc.svg", drawn);
+        ASSERT_NE(kept.shape, nullptr) << drawn.x;
+        EXPECT_LT(kept.shape->area, 0.95) << drawn.x;
+        EXPECT_TRUE(kept.shape->opaque.empty()) << "its fill is translucent";
+    }
+    EXPECT_LT(cache.Get("disc.svg", {200, 100}).uv.w, 1) << "the smaller one is in the atlas";
+}
+
 // Pictures fill a page, then open the next; those on one page never overlap.
 TEST_F(TextureCacheTest, FullAtlasPagesOpenNewOnes) {
     ASSERT_NE(renderer_, nullptr);

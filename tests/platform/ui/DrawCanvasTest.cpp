@@ -15,9 +15,13 @@ namespace {
 // Embedded content that paints its rect and remembers where it was asked to draw.
 class Swatch : public Component, public IUiDrawable {
   public:
-    void DrawUi(Renderer& renderer, Rect pixelRect) override {
+    void AppendUiDrawCommands(std::vector<DrawCommand>& out, Rect pixelRect) override {
         drawnAt = pixelRect;
-        renderer.FillRect(pixelRect, Color::Rgb(0x00ff00));
+        DrawCommand fill;
+        fill.transform = Affine2::Translation(pixelRect.Center());
+        fill.size = pixelRect.Size();
+        fill.color = Color::Rgb(0x00ff00);
+        out.push_back(fill);
     }
     Rect drawnAt;
 };

@@ -50,7 +50,7 @@ std::vector<std::string> Describe(const UiDrawList& list) {
 
 class Embedded : public Component, public IUiDrawable {
   public:
-    void DrawUi(Renderer&, Rect) override {}
+    void AppendUiDrawCommands(std::vector<DrawCommand>&, Rect) override {}
 };
 
 TEST(UiDrawList, WidgetsDrawInHierarchyOrderAtTheCanvasScale) {

@@ -24,17 +24,16 @@ RecordedBotRun* RunVerifierTest::run_ = nullptr;
 
 TEST_F(RunVerifierTest, AnHonestRunVerifiesAndAChangedClaimDoesNot) {
     ASSERT_GT(run_->score, 0);
-    RunVerdict honest = VerifyRun(run_->compressed, Honest());
+    RunVerdict honest = VerifyRun(run_->compressed, Honest(), kGameAssets);
     EXPECT_TRUE(honest.verified) << honest.reason;
-    // Played to its game over; the recorder's one frame after it is not played.
-    EXPECT_EQ(honest.frames + 1, static_cast<long>(run_->replay.frames.size()));
+    EXPECT_EQ(honest.frames, static_cast<long>(run_->replay.frames.size()));
 
     RunClaim score = Honest(), wave = Honest(), hero = Honest();
     score.score += 1;
     wave.wave -= 1;
     hero.hero = "pf";
     for (const RunClaim& claim : {score, wave, hero}) {
-        RunVerdict verdict = VerifyRun(run_->compressed, claim);
+        RunVerdict verdict = VerifyRun(run_->compressed, claim, kGameAssets);
         EXPECT_FALSE(verdict.verified) << claim.score << " " << claim.wave << " " << claim.hero;
         EXPECT_NE(verdict.reason.find("the post says"), std::string::npos) << verdict.reason;
     }
@@ -95,22 +94,22 @@ TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn
         {"summoned defenders", Compressed(summoned), {}, "summon"},
         {"too many frames", run_->compressed, {16 << 20, 1000}, "limit"},
         {"too large inflated", run_->compressed, {1000, 500'000}, "size limit"},
-        {"frames after game over", Compressed(goesOn), {}, "601 frames after its game over"},
+        {"frames after game over", Compressed(goesOn), {}, "600 frames after its game over"},
         {"more frames than the claimed wave takes", run_->compressed, tight, "a run to wave"},
         {"millions of declared frames", Compressed(bomb), {}, "declares 3000000 frames"},
     };
     for (const Case& c : cases) {
-        RunVerdict verdict = VerifyRun(c.bytes, Honest(), c.limits);
+        RunVerdict verdict = VerifyRun(c.bytes, Honest(), kGameAssets, c.limits);
         EXPECT_FALSE(verdict.verified) << c.name;
         EXPECT_FALSE(verdict.reason.empty()) << c.name;
         EXPECT_NE(verdict.reason.find(c.reason), std::string::npos)
             << c.name << ": " << verdict.reason;
     }
-    EXPECT_TRUE(VerifyRun(run_->compressed, Honest()).verified);
+    EXPECT_TRUE(VerifyRun(run_->compressed, Honest(), kGameAssets).verified);
     // A release that keeps the rules still verifies the runs of the one before.
     Replay olderRelease = run_->replay;
     olderRelease.header.gameVersion = "0.0.1";
-    RunVerdict older = VerifyRun(Compressed(olderRelease), Honest());
+    RunVerdict older = VerifyRun(Compressed(olderRelease), Honest(), kGameAssets);
     EXPECT_TRUE(older.verified) << older.reason;
 }
 
@@ -122,8 +121,9 @@ TEST_F(RunVerifierTest, RunsPlayedSideBySideEachSeeTheirOwnGame) {
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
         threads.emplace_back([&, i] {
             verdicts[i] = i % 2 == 0
-                              ? VerifyRun(run_->compressed, Honest())
-                              : VerifyRun(other.compressed, {other.score, other.wave, other.hero});
+                              ? VerifyRun(run_->compressed, Honest(), kGameAssets)
+                              : VerifyRun(other.compressed, {other.score, other.wave, other.hero},
+                                          kGameAssets);
         });
     }
     for (std::thread& thread : threads)

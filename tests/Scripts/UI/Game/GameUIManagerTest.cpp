@@ -11,11 +11,11 @@
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "Scripts/UI/Game/Wave.h"
 #include "platform/core/World.h"
+#include "platform/os/SettingsFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiImage.h"
 #include "tests/platform/online/FakeAnalyticsService.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {
@@ -273,8 +273,7 @@ struct SocialCase {
 TEST_F(GameUIManagerTest, SocialButtonsRecordStoreTheQuestFlagAndOpenTheSetLink) {
     namespace fs = std::filesystem;
     fs::path config = fs::temp_directory_path() / ("fg-social-" + std::to_string(::getpid()));
-    fs::remove_all(config);
-    ScopedEnv xdg("XDG_CONFIG_HOME", config.string());
+    fs::create_directories(config);
     const SocialCase cases[] = {
         {"Discord", [](GameUIManager& m) { m.OpenDiscord(); }, "FG_OpenedDiscord",
          "https://discord.gg/floeguard"},
@@ -294,10 +293,11 @@ TEST_F(GameUIManagerTest, SocialButtonsRecordStoreTheQuestFlagAndOpenTheSetLink)
         EXPECT_EQ(opened, std::vector<std::string>{c.defaultLink}) << c.site;
     }
 
-    // The links are read when pressed, so an edited settings file applies at once.
-    fs::create_directories(config / "floeguard");
-    std::ofstream(config / "floeguard" / "settings.json")
+    // The links come from the settings the game read at start.
+    std::ofstream(config / "settings.json")
         << R"({"discordInvite": "https://discord.gg/elsewhere"})";
+    SettingsFile settings = SettingsFile::Read(config / "settings.json");
+    world.services().settings = &settings;
     opened.clear();
     ui.OpenDiscord();
     ui.OpenTwitter();

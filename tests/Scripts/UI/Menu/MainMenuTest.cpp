@@ -14,7 +14,6 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
-#include "tests/support/ScopedEnv.h"
 
 namespace fg {
 namespace {
@@ -157,11 +156,7 @@ TEST_F(MainMenuTest, PlayRecordsTheRunStartWithTheStoredHeroBeforeTheRunLoads) {
 }
 
 TEST_F(MainMenuTest, SocialButtonsRecordThenStoreTheQuestKeyThenOpenTheLink) {
-    // No settings file: the links are the defaults.
-    std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("fg-menu-social-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(config);
-    ScopedEnv xdg("XDG_CONFIG_HOME", config.string());
+    // No settings: the links are the defaults.
     menu->OpenDiscord();
     menu->OpenTwitter();
     ASSERT_EQ(log.size(), 4u);

@@ -1,4 +1,4 @@
-#include "platform/audio/GameSounds.h"
+#include "Scripts/GameSounds.h"
 
 namespace fg {
 

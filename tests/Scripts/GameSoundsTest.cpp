@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "platform/audio/GameSounds.h"
+#include "Scripts/GameSounds.h"
 #include "platform/audio/NoteList.h"
 
 namespace fg {
