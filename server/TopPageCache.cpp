@@ -37,12 +37,13 @@ TopPageCache::Entries TopPageCache::Load(const std::string& board, bool& cached)
         Records(store_.ReadPage(board, 0, kRows)));
     std::lock_guard lock(mutex_);
     Rows& rows = boards_[board];
-    // A write that landed while we read makes these rows stale: serve them, keep nothing.
+    // A write that landed while we read makes these rows stale: serve them, and keep them only
+    // as outdated ones, for when the store stops answering.
     cached = rows.generation == generation;
-    if (cached) {
+    if (cached || !rows.entries || rows.outdated) {
         rows.entries = entries;
         rows.loaded = now;
-        rows.outdated = false;
+        rows.outdated = !cached;
         rows.pages.clear();
     }
     return entries;
@@ -79,7 +80,7 @@ std::string TopPageCache::AnonymousPage(const std::string& board, std::int32_t f
     {
         std::lock_guard lock(mutex_);
         Rows& rows = boards_[board];
-        if (cached && rows.entries == entries) {
+        if (rows.entries == entries) {
             if (auto it = rows.pages.find({first, count}); it != rows.pages.end())
                 text = it->second;
         }
@@ -96,7 +97,7 @@ std::string TopPageCache::AnonymousPage(const std::string& board, std::int32_t f
             PageText{whole.substr(0, at), whole.substr(at + mark.size())});
         std::lock_guard lock(mutex_);
         Rows& rows = boards_[board];
-        if (cached && rows.entries == entries && rows.pages.size() < kMaxPageShapes)
+        if (rows.entries == entries && rows.pages.size() < kMaxPageShapes)
             rows.pages.emplace(std::pair{first, count}, page);
         text = std::move(page);
     }

@@ -127,7 +127,9 @@ TEST_F(StalledStoreTest, HealthSaysWhatIsWrong) {
         std::vector<std::string> problems;
     } cases[] = {
         {false, {}, 200, {}},
-        {true, {}, 503,
+        {true,
+         {},
+         503,
          {"the database cannot be reached: postgresql: cannot connect: connection refused"}},
         {false, {"art/"}, 503, {"the verifier cannot play runs: /assets lacks art/"}},
     };
