@@ -82,8 +82,9 @@ void StoreCalls::Watch() {
             alarmed_.wait(lock);
             continue;
         }
-        if (Clock::now() < alarms_.top().deadline) {
-            alarmed_.wait_until(lock, alarms_.top().deadline);
+        // A copy: a call added while this waits may move the queue's storage.
+        if (Clock::time_point next = alarms_.top().deadline; Clock::now() < next) {
+            alarmed_.wait_until(lock, next);
             continue;
         }
         std::function<void()> late = std::move(const_cast<Alarm&>(alarms_.top()).late);
