@@ -11,6 +11,7 @@
 #include "Scripts/UI/Leaderboard.h"
 #include "Scripts/Utils.h"
 #include "platform/online/Analytics.h"
+#include "platform/os/PlayerFiles.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/trace/EventTrace.h"
 #include "platform/util/Log.h"
@@ -166,6 +167,8 @@ void GameManager::GameOver() {
     // The store has said why when the batch failed; a banner then would announce an unlock the
     // profile lacks.
     if (prefs->RunAtomically(steps)) {
+        // The run is in the profile: keep it even if the page or program ends now.
+        PersistPlayerFiles();
         ShowRunOutcome(unlocked);
     }
 }

@@ -30,6 +30,7 @@
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/World.h"
+#include "platform/os/FrameLoop.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/os/ProcessClock.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -128,123 +129,210 @@ void FollowEditingField(World& world) {
     }
 }
 
-// A windowed run plays live input and records it, or plays a replay at its own pace.
-int RunWindowed(const Options& options, World& world, AudioDevice& audio,
+// A windowed run plays live input and records it, or plays a replay at its own pace. It keeps
+// its state between frames here, on the heap: in the browser the frames come after Run returned.
+class WindowedRun {
+  public:
+    WindowedRun(const Options& options, World& world, AudioDevice& audio,
                 const std::filesystem::path& assets, const Replay* replay,
-                const ReplaySetup* replaySetup, RasterCache rasters) {
-    // Without --size the window opens at 1280x720, or smaller where the desktop is.
-    auto window = Window::Open(replay ? "Floeguard (replay)" : "Floeguard",
-                               options.sizeGiven ? options.width : kWindowWidth,
-                               options.sizeGiven ? options.height : kWindowHeight,
-                               !replay && !options.sizeGiven);
-    if (!window) {
-        log::Error("run with --headless where there is no display");
-        return 1;
-    }
-    auto renderer = Renderer::ForWindow(window->handle(), assets);
-    if (!renderer) {
-        return 1;
-    }
-    renderer->Textures().UseDiskCache(std::move(rasters.disk), std::move(rasters.prefetch));
-    // Only now: SDL's subsystems must not start on two threads at once.
-    audio.OpenInBackground();
-    std::unique_ptr<EventTrace> trace;
-    if (!OpenTrace(options, world, trace)) {
-        return 1;
-    }
-    world.SetScreenSize(
-        replay ? Vec2{static_cast<float>(options.width), static_cast<float>(options.height)}
-               : renderer->OutputSize());
-    std::string typed;
-    window->onTextInput = [&typed](const std::string& text) { typed += text; };
-    ReplayHeader header;
-    if (!replay) {
-        header = RecordingHeader(options, world, *world.services().prefs);
-    }
-    bool started = replay ? StartReplayedRun(world, *replaySetup)
-                          : StartScene(world, options) && SummonDefenders(world, options);
-    if (!started) {
-        return 2;
+                const ReplaySetup* replaySetup)
+        : options_(options),
+          world_(world),
+          audio_(audio),
+          assets_(assets),
+          replay_(replay),
+          replaySetup_(replaySetup) {}
+
+    // Opens the window and starts the run; the exit code when that failed.
+    std::optional<int> Start(RasterCache rasters) {
+        // Without --size the window opens at 1280x720, or smaller where the desktop is.
+        window_ = Window::Open(replay_ ? "Floeguard (replay)" : "Floeguard",
+                               options_.sizeGiven ? options_.width : kWindowWidth,
+                               options_.sizeGiven ? options_.height : kWindowHeight,
+                               !replay_ && !options_.sizeGiven);
+        if (!window_) {
+            log::Error("run with --headless where there is no display");
+            return 1;
+        }
+        renderer_ = Renderer::ForWindow(window_->handle(), assets_);
+        if (!renderer_) {
+            return 1;
+        }
+        renderer_->Textures().UseDiskCache(std::move(rasters.disk), std::move(rasters.prefetch));
+        // Only now: SDL's subsystems must not start on two threads at once.
+        audio_.OpenInBackground();
+        if (!OpenTrace(options_, world_, trace_)) {
+            return 1;
+        }
+        world_.SetScreenSize(
+            replay_ ? Vec2{static_cast<float>(options_.width), static_cast<float>(options_.height)}
+                    : renderer_->OutputSize());
+        window_->onTextInput = [this](const std::string& text) { typed_ += text; };
+        ReplayHeader header;
+        if (!replay_) {
+            header = RecordingHeader(options_, world_, *world_.services().prefs);
+        }
+        bool started = replay_ ? StartReplayedRun(world_, *replaySetup_)
+                               : StartScene(world_, options_) && SummonDefenders(world_, options_);
+        if (!started) {
+            return 2;
+        }
+        if (!replay_) {
+            recorder_.emplace(world_, options_, std::move(header));
+            // Only a player at the screen opens links; a replay shows the clicks and opens
+            // nothing.
+            world_.services().openLink = [](const std::string& url) { OpenLink(url); };
+        }
+        driver_.emplace(world_, recorder_ ? &*recorder_ : nullptr);
+        last_ = SDL_GetPerformanceCounter();
+        return std::nullopt;
     }
 
-    std::optional<RunRecorder> recorder;
-    if (!replay) {
-        recorder.emplace(world, options, std::move(header));
-        // Only a player at the screen opens links; a replay shows the clicks and opens nothing.
-        world.services().openLink = [](const std::string& url) { OpenLink(url); };
-    }
-    FrameDriver driver(world, recorder ? &*recorder : nullptr);
-    Input viewer;  // a replay's viewer only speeds it up; the world sees the recorded input
-    int viewerSpeed = 1;
-    std::size_t nextReplayFrame = 0;
-    bool replayLeft = true;
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    int frames = 0;
-    std::vector<float> frameSeconds;
-    std::optional<double> firstFrameSeconds;
-    while (!window->closeRequested() && !world.quitRequested() && replayLeft &&
-           !RunIsOver(options) && (options.frames < 0 || frames < options.frames)) {
-        window->PumpEvents(replay ? viewer : world.input());
-        audio.AdoptOpenedOutput();
+    // One displayed frame; false once the run is over.
+    bool Frame() {
+        if (window_->closeRequested() || world_.quitRequested() || !replayLeft_ ||
+            RunIsOver(options_) || (options_.frames >= 0 && frames_ >= options_.frames)) {
+            return false;
+        }
+        window_->PumpEvents(replay_ ? viewer_ : world_.input());
+        audio_.AdoptOpenedOutput();
         Uint64 now = SDL_GetPerformanceCounter();
-        auto elapsed = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
-        last = now;
-        if (frames > 0) {
-            frameSeconds.push_back(elapsed);
+        auto elapsed = static_cast<float>(static_cast<double>(now - last_) / ticksPerSecond_);
+        last_ = now;
+        if (frames_ > 0) {
+            frameSeconds_.push_back(elapsed);
         }
-        if (window->minimized()) {
-            continue;  // the game waits while hidden
+        if (window_->minimized()) {
+            return true;  // the game waits while hidden
         }
-        if (replay) {
-            if (viewer.LetterDown('f')) {
-                viewerSpeed = viewerSpeed % FastForward::kFastest + 1;
+        if (replay_) {
+            if (viewer_.LetterDown('f')) {
+                viewerSpeed_ = viewerSpeed_ % FastForward::kFastest + 1;
             }
-            viewer.ClearEdges();
-            replayLeft = driver.ReplayDisplayFrame(replay->frames, nextReplayFrame, viewerSpeed);
+            viewer_.ClearEdges();
+            replayLeft_ =
+                driver_->ReplayDisplayFrame(replay_->frames, nextReplayFrame_, viewerSpeed_);
         } else {
-            world.SetScreenSize(renderer->OutputSize());
-            driver.DisplayFrame(QuantizeFrameSeconds(std::min(elapsed, kLongestFrame)),
-                                std::exchange(typed, {}));
-            ArchiveRuns(recorder->TakeEnded());
+            world_.SetScreenSize(renderer_->OutputSize());
+            driver_->DisplayFrame(QuantizeFrameSeconds(std::min(elapsed, kLongestFrame)),
+                                  std::exchange(typed_, {}));
+            ArchiveRuns(recorder_->TakeEnded());
         }
-        typed.clear();
-        FollowEditingField(world);
-        DrawFrame(world, *renderer);
-        renderer->Present();
-        if (frames == 0) {
-            firstFrameSeconds = SecondsSinceProcessStart();
+        typed_.clear();
+        FollowEditingField(world_);
+        DrawFrame(world_, *renderer_);
+        renderer_->Present();
+        if (frames_ == 0) {
+            firstFrameSeconds_ = SecondsSinceProcessStart();
         }
-        ++frames;
-        // Without vsync, hold the frame rate at the target instead of spinning.
-        double frameBudget = 1.0 / std::max(world.time().targetFrameRate, 1);
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-        if (spent < frameBudget - 0.002) {
+        ++frames_;
+        // Without vsync, hold the frame rate at the target instead of spinning; the browser's
+        // animation frames hold it themselves.
+        double frameBudget = 1.0 / std::max(world_.time().targetFrameRate, 1);
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond_;
+        if (!FramesPacedByDisplay() && spent < frameBudget - 0.002) {
             SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000));
         }
+        return true;
     }
-    if (options.report) {
-        PrintFrameTimes(stdout, frameSeconds, firstFrameSeconds);
-        PrintReport(options, world);
+
+    // After the last frame: the figures, the replays and the closing screenshot.
+    int Finish() {
+        if (options_.report) {
+            PrintFrameTimes(stdout, frameSeconds_, firstFrameSeconds_);
+            PrintReport(options_, world_);
+        }
+        world_.services().trace = nullptr;
+        if (recorder_) {
+            // --record keeps the last run; every run is kept among the last runs.
+            Replay kept = recorder_->Close();
+            ArchiveRuns(recorder_->TakeEnded());
+            if (!options_.record.empty() && !WriteReplayFile(options_.record, kept)) {
+                return 1;
+            }
+        }
+        if (!options_.screenshot.empty()) {
+            // The last frame once more, however the run ended: nothing has moved since it was
+            // shown.
+            DrawFrame(world_, *renderer_);
+            if (!renderer_->SavePng(options_.screenshot)) {
+                return 1;
+            }
+        }
+        return 0;
     }
-    world.services().trace = nullptr;
-    if (recorder) {
-        // --record keeps the last run; every run is kept among the last runs.
-        Replay kept = recorder->Close();
-        ArchiveRuns(recorder->TakeEnded());
-        if (!options.record.empty() && !WriteReplayFile(options.record, kept)) {
-            return 1;
+
+  private:
+    Options options_;
+    World& world_;
+    AudioDevice& audio_;
+    std::filesystem::path assets_;
+    const Replay* replay_;
+    const ReplaySetup* replaySetup_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<EventTrace> trace_;
+    std::string typed_;
+    std::optional<RunRecorder> recorder_;
+    std::optional<FrameDriver> driver_;
+    Input viewer_;  // a replay's viewer only speeds it up; the world sees the recorded input
+    int viewerSpeed_ = 1;
+    std::size_t nextReplayFrame_ = 0;
+    bool replayLeft_ = true;
+    const double ticksPerSecond_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last_ = 0;
+    int frames_ = 0;
+    std::vector<float> frameSeconds_;
+    std::optional<double> firstFrameSeconds_;
+};
+
+// Everything a windowed run lives on, in the order it is made and (backwards) unmade.
+struct Session {
+    Session(const Options& options, std::optional<Replay> played, ReplaySetup setup,
+            std::filesystem::path assets)
+        : options(options),
+          replay(std::move(played)),
+          replaySetup(std::move(setup)),
+          assets(std::move(assets)),
+          // The pictures a window's first frame needs load meanwhile, as far as earlier starts
+          // know them.
+          rasters(OpenRasterCache(this->assets)),
+          // Before the world, so it outlives every object that plays through it. A window's
+          // sound opens while its first frame is made; until then a song asked for waits.
+          audio(MakeGameSoundBank(), AudioOutput::Background),
+          // A replay never touches the player's profile: it plays on the values it carries.
+          prefs(replay ? PreferenceStore::OpenInMemory() : OpenProfile(options)),
+          settings(ReadPlayerSettings()),
+          skeletons(this->assets),
+          world(options.seed) {
+        if (replay) {
+            ApplyReplayProfile(prefs, replay->header.profile);
+        }
+        world.services().skeletons = &skeletons;
+        world.services().prefs = &prefs;
+        world.services().audio = &audio;
+        world.services().settings = &settings;
+        RegisterScenes(world);
+        // After the world: it leaves first, and the world never steps again by then. A replay
+        // never goes online: its score was posted when it was played.
+        if (!replay) {
+            online = StartOnlineServices(world, options, prefs);
         }
     }
-    if (!options.screenshot.empty()) {
-        // The last frame once more, however the run ended: nothing has moved since it was shown.
-        DrawFrame(world, *renderer);
-        if (!renderer->SavePng(options.screenshot)) {
-            return 1;
-        }
-    }
-    return 0;
-}
+
+    Options options;
+    std::optional<Replay> replay;
+    ReplaySetup replaySetup;
+    std::filesystem::path assets;
+    RasterCache rasters;
+    AudioDevice audio;
+    PreferenceStore prefs;
+    const SettingsFile settings;
+    SkeletonDataCache skeletons;
+    World world;
+    std::unique_ptr<OnlineServices> online;
+    std::unique_ptr<WindowedRun> windowed;  // last: it leaves before what it plays on
+};
 
 }  // namespace
 
@@ -282,30 +370,17 @@ int Run(const Options& commandLine) {
         options.height = static_cast<int>(replaySetup.screenSize.y);
         replay = std::move(read.replay);
     }
-    // The pictures a window's first frame needs load meanwhile, as far as earlier starts know them.
-    RasterCache rasters = OpenRasterCache(assets.path);
-    // Declared before the world, so it outlives every object that plays through it. A window's
-    // sound opens while its first frame is made; until then a song asked for waits.
-    AudioDevice audio(MakeGameSoundBank(), AudioOutput::Background);
-    // A replay never touches the player's profile: it plays on the values it carries.
-    PreferenceStore prefs = replay ? PreferenceStore::OpenInMemory() : OpenProfile(options);
-    if (replay) {
-        ApplyReplayProfile(prefs, replay->header.profile);
+    auto session =
+        std::make_shared<Session>(options, std::move(replay), std::move(replaySetup), assets.path);
+    session->windowed = std::make_unique<WindowedRun>(
+        session->options, session->world, session->audio, session->assets,
+        session->replay ? &*session->replay : nullptr, &session->replaySetup);
+    if (std::optional<int> failed = session->windowed->Start(std::move(session->rasters))) {
+        return *failed;
     }
-    const SettingsFile settings = ReadPlayerSettings();
-    SkeletonDataCache skeletons(assets.path);
-    World world(options.seed);
-    world.services().skeletons = &skeletons;
-    world.services().prefs = &prefs;
-    world.services().audio = &audio;
-    world.services().settings = &settings;
-    RegisterScenes(world);
-    // Declared after the world: it leaves first, and the world never steps again by then. A
-    // replay never goes online: its score was posted when it was played.
-    std::unique_ptr<OnlineServices> online =
-        replay ? nullptr : StartOnlineServices(world, options, prefs);
-    return RunWindowed(options, world, audio, assets.path, replay ? &*replay : nullptr,
-                       &replaySetup, std::move(rasters));
+    // The loop holds the session from here: in the browser it outlives this call.
+    return RunFrameLoop([session] { return session->windowed->Frame(); },
+                        [session] { return session->windowed->Finish(); });
 }
 
 }  // namespace fg::app

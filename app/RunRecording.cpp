@@ -6,7 +6,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Scripts/Guards/DefenderNames.h"
@@ -15,6 +17,7 @@
 #include "Version.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/util/Format.h"
 
 namespace fg::app {
 
@@ -68,10 +71,25 @@ std::string Summons(const std::vector<Types::Defenders>& kinds) {
     return text;
 }
 
+// Whole numbers as std::from_chars reads them; floating-point ones as the engine does, the
+// same in every build (not every standard library has from_chars for them).
 template <class Number>
 bool ParseNumber(std::string_view text, Number& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    if constexpr (std::is_floating_point_v<Number>) {
+        std::optional<Number> value;
+        if constexpr (std::is_same_v<Number, float>) {
+            value = ParseFloat(text);
+        } else {
+            value = ParseDouble(text);
+        }
+        if (value) {
+            out = *value;
+        }
+        return value.has_value();
+    } else {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && end == text.data() + text.size();
+    }
 }
 
 bool ParseScreen(std::string_view text, Vec2& out) {

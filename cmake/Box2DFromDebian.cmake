@@ -1,7 +1,8 @@
 # Box2D 2.4.1 built here, from Debian's source package, with the project's flags: a
 # distribution's library may be built with contraction (Debian's arm64 one is) or other code,
 # and would move rocks and deflected snowballs differently. Its rotations call the game's
-# portable sine, cosine and atan2 (cmake/box2d-portable-math.patch). The source is fetched
+# portable sine, cosine and atan2 (cmake/box2d-portable-math.patch), and worlds on several threads
+# share no writable state (cmake/box2d-threads.patch). The source is fetched
 # once into the build tree; an offline build (a distribution's package build) points
 # FG_BOX2D_SOURCE_DIR at an unpacked Box2D 2.4.1 source instead.
 
@@ -22,13 +23,17 @@ if(NOT fg_box2d_project MATCHES "VERSION 2\\.4\\.1\\)")
   message(FATAL_ERROR "${fg_box2d_pristine} is not Box2D 2.4.1 (${fg_box2d_project})")
 endif()
 
-# A patched copy, made again when the patch or the source changes.
-set(fg_box2d_patch ${CMAKE_SOURCE_DIR}/cmake/box2d-portable-math.patch)
+# A patched copy, made again when a patch or the source changes.
+set(fg_box2d_patches ${CMAKE_SOURCE_DIR}/cmake/box2d-portable-math.patch
+                     ${CMAKE_SOURCE_DIR}/cmake/box2d-threads.patch)
 set(fg_box2d_source ${CMAKE_BINARY_DIR}/_deps/box2d)
 set(fg_box2d_stamp ${fg_box2d_source}.patched)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fg_box2d_patch})
-file(READ ${fg_box2d_patch} fg_box2d_patch_text)
-string(SHA256 fg_box2d_key "${fg_box2d_pristine}\n${fg_box2d_patch_text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fg_box2d_patches})
+set(fg_box2d_key "${fg_box2d_pristine}")
+foreach(patch IN LISTS fg_box2d_patches)
+  file(READ ${patch} patch_text)
+  string(SHA256 fg_box2d_key "${fg_box2d_key}\n${patch_text}")
+endforeach()
 if(EXISTS ${fg_box2d_stamp})
   file(READ ${fg_box2d_stamp} fg_box2d_done)
 endif()
@@ -37,11 +42,13 @@ if(NOT fg_box2d_done STREQUAL fg_box2d_key)
   file(MAKE_DIRECTORY ${fg_box2d_source})
   file(COPY ${fg_box2d_pristine}/include ${fg_box2d_pristine}/src ${fg_box2d_pristine}/LICENSE
        DESTINATION ${fg_box2d_source})
-  execute_process(COMMAND patch -p1 --silent --forward -i ${fg_box2d_patch}
-                  WORKING_DIRECTORY ${fg_box2d_source} RESULT_VARIABLE patched)
-  if(NOT patched EQUAL 0)
-    message(FATAL_ERROR "${fg_box2d_patch} does not apply to ${fg_box2d_pristine}")
-  endif()
+  foreach(patch IN LISTS fg_box2d_patches)
+    execute_process(COMMAND patch -p1 --silent --forward -i ${patch}
+                    WORKING_DIRECTORY ${fg_box2d_source} RESULT_VARIABLE patched)
+    if(NOT patched EQUAL 0)
+      message(FATAL_ERROR "${patch} does not apply to ${fg_box2d_pristine}")
+    endif()
+  endforeach()
   file(WRITE ${fg_box2d_stamp} "${fg_box2d_key}")
 endif()
 

@@ -24,6 +24,18 @@ function(fg_layer_files out)
   endforeach()
   list(FILTER files INCLUDE REGEX "\\.(h|cpp)$")
   list(REMOVE_DUPLICATES files)
+  # A file in a web/ folder takes the place of its namesake one folder up in the browser build
+  # and stays out of the native one.
+  set(web_files ${files})
+  list(FILTER web_files INCLUDE REGEX "/web/[^/]+$")
+  list(FILTER files EXCLUDE REGEX "/web/[^/]+$")
+  if(EMSCRIPTEN)
+    foreach(web_file IN LISTS web_files)
+      string(REGEX REPLACE "/web/([^/]+)$" "/\\1" native_file ${web_file})
+      list(REMOVE_ITEM files ${native_file})
+    endforeach()
+    list(APPEND files ${web_files})
+  endif()
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <string_view>
 
 #include <boost/beast/http.hpp>
@@ -14,7 +15,7 @@
 #include "platform/util/Log.h"
 #include "server/Api.h"
 #include "server/Credentials.h"
-#include "server/SqliteStore.h"
+#include "server/Store.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ fg::server::ServerOptions Options() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fg::log::ScopedSink quiet([](fg::log::Level, std::string_view) {});
     static const fg::server::ServerOptions options = Options();
-    fg::server::SqliteStore store(":memory:");
-    store.AddPlayer("fuzz-player", fg::server::HashSecret("fuzz-secret"), 0);
-    fg::server::Api api(store, options);
+    std::unique_ptr<fg::server::Store> store = fg::server::OpenStore("sqlite::memory:", 1);
+    store->AddPlayer("fuzz-player", fg::server::HashSecret("fuzz-secret"), 0);
+    fg::server::Api api(*store, options);
 
     boost::asio::const_buffer input(data, size);
     for (int i = 0; i < kMaxRequests && input.size() > 0; ++i) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fg::server {
@@ -38,6 +39,8 @@ struct ApiResponse {
     std::optional<int> retryAfterSeconds;
     std::string_view allow;  // for 405
     bool challenge = false;  // 401: ask for a bearer token
+    // Set after the defaults (Content-Type JSON, Cache-Control no-store), so they can replace them.
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // The /v1 API without the transport: routing, checks, rate limits and the store. Every answer

@@ -118,6 +118,24 @@ class Session : public std::enable_shared_from_this<Session> {
         for (auto [field, end] = request.equal_range("X-Forwarded-For"); field != end; ++field)
             forwardedFor = field->value();
         client_ = server_.ClientAddress(peer_, forwardedFor);
+        origin_ = std::string(request[http::field::origin]);
+        if (request.method() == http::verb::options) {
+            Answer(server_.cors_.Preflight(origin_,
+                                           request[http::field::access_control_request_method]));
+            return;
+        }
+        // The game's files, unless the path is the API's; a file not found is the API's 404.
+        if (server_.files_ && request.method() == http::verb::get &&
+            !request.target().starts_with("/v1/")) {
+            if (std::optional<StaticFile> file =
+                    server_.files_->Find(request.target(), request[http::field::accept_encoding])) {
+                ApiResponse answer(200, std::move(file->body));
+                answer.headers = std::move(file->headers);
+                Write(answer, request.method_string(), request.target(),
+                      request.keep_alive() && !server_.stopping_);
+                return;
+            }
+        }
         ApiRequest apiRequest{
             request.method_string(), request.target(), request[http::field::authorization],
             request.body(),          client_,          request["Floeguard-Environment"]};
@@ -130,7 +148,10 @@ class Session : public std::enable_shared_from_this<Session> {
         });
     }
 
-    void Answer(const ApiResponse& response) {
+    // An API answer, with the CORS headers a page on another origin needs.
+    void Answer(ApiResponse response) {
+        for (auto& header : server_.cors_.Headers(origin_))
+            response.headers.push_back(std::move(header));
         const auto& request = parser_->get();
         Write(response, request.method_string(), request.target(),
               request.keep_alive() && !server_.stopping_, request.version());
@@ -150,6 +171,8 @@ class Session : public std::enable_shared_from_this<Session> {
             response_.set(http::field::allow, answer.allow);
         if (answer.challenge)
             response_.set(http::field::www_authenticate, "Bearer");
+        for (const auto& [name, value] : answer.headers)
+            response_.set(name, value);
         response_.body() = answer.body;
         response_.keep_alive(keepAlive);
         response_.prepare_payload();
@@ -182,6 +205,7 @@ class Session : public std::enable_shared_from_this<Session> {
     Stream stream_;
     tcp::endpoint peer_;
     std::string client_;  // the peer, or the client a trusted proxy names
+    std::string origin_;  // the request's Origin header
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> response_;
@@ -193,6 +217,9 @@ class Session : public std::enable_shared_from_this<Session> {
 HttpServer::HttpServer(Api& api, const ServerOptions& options)
     : api_(api),
       options_(options),
+      cors_(options.corsOrigins),
+      files_(options.webRoot.empty() ? std::nullopt
+                                     : std::optional<StaticFiles>(StaticFiles(options.webRoot))),
       loops_([&] {
           std::vector<std::unique_ptr<Loop>> loops;
           for (int i = 0; i < 1 + std::max(1, options.threads); ++i)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "server/Api.h"
+#include "server/Cors.h"
 #include "server/ServerOptions.h"
+#include "server/StaticFiles.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +57,8 @@ class HttpServer {
 
     Api& api_;
     ServerOptions options_;
+    CorsPolicy cors_;
+    std::optional<StaticFiles> files_;  // the browser game, with --web
     // Declared before the loops so that sessions destroyed with them can still unregister.
     std::atomic<bool> stopping_ = false;
     std::mutex sessionsMutex_;

@@ -61,8 +61,9 @@ void RankIndex::Load(Boards boards) {
     }
     for (const std::string& name : names)
         boards.try_emplace(name);
-    for (auto& [name, board] : boards)
-        Write(name, [&](Board& slot) { slot = std::move(board); });
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (auto& entry : boards)
+        Write(entry.first, [&](Board& slot) { slot = std::move(entry.second); });
 }
 
 RankIndex::Slot& RankIndex::SlotFor(std::string_view board) {

@@ -2,6 +2,8 @@
 
 #include "platform/util/Log.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <functional>
@@ -45,6 +47,9 @@ const char* const kUsage =
   --pending-per-address N  the same per client address (default 8)
   --show-unverified on|off  rank posts without a replay too, marked unverified (default off)
   --keep-replays DAYS   how long a decided replay is kept; 0 keeps them for good (default 30)
+  --web DIR             serve the browser game built in DIR at / (./run web builds it)
+  --cors-origin ORIGIN  a page origin, such as https://play.example.org, that may call the
+                        API from the browser (repeatable; * for any page, without credentials)
 )";
 
 namespace {
@@ -79,6 +84,21 @@ std::vector<std::string> SplitList(const std::string& text) {
         start = comma + 1;
     }
     return items;
+}
+
+// "*", or a scheme, host and optional port with nothing after: what a browser sends as Origin.
+bool IsCorsOrigin(const std::string& origin) {
+    if (origin == "*") {
+        return true;
+    }
+    std::size_t host = origin.starts_with("https://") ? 8 : origin.starts_with("http://") ? 7 : 0;
+    if (host == 0 || host == origin.size()) {
+        return false;
+    }
+    return std::all_of(origin.begin() + static_cast<long>(host), origin.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
+               c == '[' || c == ']';
+    });
 }
 
 // The options a --config file holds, as command-line words; nothing (after logging why) when it
@@ -216,6 +236,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
              bool ok = ReadNumber(v, 0, 36500, days);
              options.keepReplays = std::chrono::hours(24 * days);
              return ok;
+         }},
+        {"--web", [&](const std::string& v) { return !(options.webRoot = v).empty(); }},
+        {"--cors-origin",
+         [&](const std::string& v) {
+             options.corsOrigins.push_back(v);
+             return IsCorsOrigin(v);
          }},
         {"--trusted-proxy",
          [&](const std::string& v) {

@@ -50,6 +50,11 @@ struct ServerOptions {
     std::string logFile;
     // stats: whose events to summarise, as the game's Floeguard-Environment header names them.
     std::string environment = "production";
+    // The browser game's built files, served at / beside the API; empty serves none.
+    std::string webRoot;
+    // Pages on other origins that may call the API (CORS), as "scheme://host[:port]"; "*" lets
+    // any page call it without credentials.
+    std::vector<std::string> corsOrigins;
 };
 
 // What the command line asks for: serve, print the analytics summary, or print the help.

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -116,6 +117,15 @@ int main(int argc, char** argv) {
             case fg::server::CommandLine::Action::Stats:
                 return Stats(line->options);
             case fg::server::CommandLine::Action::Serve:
+                if (!line->options.webRoot.empty() &&
+                    !std::filesystem::is_regular_file(std::filesystem::path(line->options.webRoot) /
+                                                      "index.html")) {
+                    fg::log::Error(
+                        "--web {}: no index.html there; ./run web builds the browser "
+                        "game into build-web/site",
+                        line->options.webRoot);
+                    return 2;
+                }
                 return Serve(line->options);
         }
     } catch (const std::exception& error) {

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +31,7 @@ constexpr float kMasterCeiling = 0.89f;
 // hit's loud onset does not duck the music audibly after it.
 constexpr float kLimiterReleaseSeconds = 0.15f;
 
+#ifndef __EMSCRIPTEN__  // the browser has neither ALSA nor dynamic loading
 // ALSA's library prints its own errors to stderr while SDL probes for a device: on a machine
 // without one, a screen of them before our one line. For the probe its error handler is a
 // no-op; afterwards the library's own is back, so a device that opened reports its faults as
@@ -68,6 +71,8 @@ class QuietAlsaErrors {
     SetHandler setHandler_ = nullptr;
 };
 
+#endif
+
 }  // namespace
 
 void AudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
@@ -85,7 +90,9 @@ AudioDevice::AudioDevice(SoundBank bank, AudioOutput output)
 }
 
 std::optional<AudioDevice::OpenedOutput> AudioDevice::OpenOutput() {
+#ifndef __EMSCRIPTEN__
     const QuietAlsaErrors quiet;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::Warn("audio: no sound output ({}); playing silently", SDL_GetError());
         return std::nullopt;
@@ -304,7 +311,8 @@ VoiceId AudioDevice::Play(std::string_view clip, float volume, bool loop) {
 }
 
 std::vector<AudioDevice::WaitingSong>::iterator AudioDevice::Waiting(VoiceId voice) {
-    return std::ranges::find(waiting_, voice, &WaitingSong::voice);
+    return std::find_if(waiting_.begin(), waiting_.end(),
+                        [voice](const WaitingSong& song) { return song.voice == voice; });
 }
 
 void AudioDevice::Stop(VoiceId voice) {
@@ -321,7 +329,8 @@ void AudioDevice::Stop(VoiceId voice) {
 }
 
 bool AudioDevice::IsPlaying(VoiceId voice) const {
-    if (std::ranges::find(waiting_, voice, &WaitingSong::voice) != waiting_.end()) {
+    if (std::any_of(waiting_.begin(), waiting_.end(),
+                    [voice](const WaitingSong& song) { return song.voice == voice; })) {
         return true;
     }
     const int channel = ChannelOf(voice);

@@ -34,10 +34,13 @@ MusicSynth::MusicSynth(DeviceFormat format)
       pcm_(kBlockFrames * 2),
       mix_(kBlockFrames * 2),
       converted_(blockBytes_),
-      thread_([this](std::stop_token stop) { Run(stop); }) {}
+      thread_([this] { Run(); }) {}
 
 MusicSynth::~MusicSynth() {
-    thread_.request_stop();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
     added_.notify_all();
 }
 
@@ -49,9 +52,9 @@ void MusicSynth::Add(std::shared_ptr<SongFeed> feed) {
     added_.notify_all();
 }
 
-void MusicSynth::Run(std::stop_token stop) {
+void MusicSynth::Run() {
     std::vector<Job> jobs;
-    while (!stop.stop_requested()) {
+    while (!stopping_) {
         {
             std::unique_lock lock(mutex_);
             for (std::shared_ptr<SongFeed>& feed : incoming_) {
@@ -61,23 +64,23 @@ void MusicSynth::Run(std::stop_token stop) {
         }
         std::erase_if(jobs, [](const Job& job) { return job.feed->released(); });
         for (Job& job : jobs) {
-            if (!Fill(job, stop)) {
+            if (!Fill(job)) {
                 return;
             }
         }
         std::unique_lock lock(mutex_);
-        added_.wait_for(lock, stop, kNap, [this] { return !incoming_.empty(); });
+        added_.wait_for(lock, kNap, [this] { return stopping_ || !incoming_.empty(); });
     }
 }
 
-std::optional<float> MusicSynth::Peak(const Song& song, std::stop_token stop) {
+std::optional<float> MusicSynth::Peak(const Song& song) {
     if (auto known = peaks_.find(&song); known != peaks_.end()) {
         return known->second;
     }
     SongStream pass(song);
     float peak = 0;
     for (std::size_t left = pass.LoopFrames(); left > 0;) {
-        if (stop.stop_requested()) {
+        if (stopping_) {
             return std::nullopt;
         }
         const std::size_t frames = std::min(left, kBlockFrames);
@@ -91,10 +94,10 @@ std::optional<float> MusicSynth::Peak(const Song& song, std::stop_token stop) {
     return peaks_[&song] = peak;
 }
 
-bool MusicSynth::Fill(Job& job, std::stop_token stop) {
+bool MusicSynth::Fill(Job& job) {
     SongFeed& feed = *job.feed;
     if (!job.stream) {
-        const std::optional<float> peak = Peak(feed.song(), stop);
+        const std::optional<float> peak = Peak(feed.song());
         if (!peak) {
             return false;
         }
@@ -112,7 +115,7 @@ bool MusicSynth::Fill(Job& job, std::stop_token stop) {
         }
     }
     ByteRing& ring = feed.ring();
-    while (!stop.stop_requested()) {
+    while (!stopping_) {
         const int available = SDL_AudioStreamAvailable(job.converter.get());
         if (available > 0) {
             const std::size_t bytes = std::min(
@@ -135,7 +138,7 @@ bool MusicSynth::Fill(Job& job, std::stop_token stop) {
         const std::size_t frames = std::min(kBlockFrames, job.framesLeft);
         std::span<float> block = std::span(mix_).first(frames * 2);
         job.stream->Mix(block);
-        std::ranges::transform(block, pcm_.begin(), *job.level);
+        std::transform(block.begin(), block.end(), pcm_.begin(), *job.level);
         SDL_AudioStreamPut(job.converter.get(), pcm_.data(),
                            static_cast<int>(frames * 2 * sizeof(std::int16_t)));
         job.framesLeft -= frames;
@@ -148,7 +151,7 @@ bool MusicSynth::Fill(Job& job, std::stop_token stop) {
     if (!feed.ready() && (ring.FreeBytes() < blockBytes_ || job.inputEnded)) {
         feed.MarkReady();
     }
-    return !stop.stop_requested();
+    return !stopping_;
 }
 
 }  // namespace fg

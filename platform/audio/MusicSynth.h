@@ -2,19 +2,19 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stop_token>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/PcmLevel.h"
 #include "platform/audio/SongFeed.h"
 #include "platform/audio/SongStream.h"
+#include "platform/core/JoiningThread.h"
 
 namespace fg {
 
@@ -53,22 +53,23 @@ class MusicSynth {
         bool inputEnded = false;
     };
 
-    void Run(std::stop_token stop);
+    void Run();
     // False when stopped on the way.
-    bool Fill(Job& job, std::stop_token stop);
-    std::optional<float> Peak(const Song& song, std::stop_token stop);
+    bool Fill(Job& job);
+    std::optional<float> Peak(const Song& song);
 
     DeviceFormat format_;
     std::size_t blockBytes_;  // what one block of synthesis becomes in the device's format
     std::size_t ringBytes_;
     std::mutex mutex_;
-    std::condition_variable_any added_;
+    std::condition_variable added_;
+    std::atomic<bool> stopping_ = false;
     std::vector<std::shared_ptr<SongFeed>> incoming_;  // guarded by mutex_
     std::map<const Song*, float> peaks_;               // the worker's own
     std::vector<std::int16_t> pcm_;                    // the worker's scratch space
     std::vector<float> mix_;
     std::vector<std::uint8_t> converted_;
-    std::jthread thread_;  // last: it starts once everything above exists
+    JoiningThread thread_;  // last: it starts once everything above exists
 };
 
 }  // namespace fg

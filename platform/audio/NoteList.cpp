@@ -1,4 +1,5 @@
 #include "platform/audio/NoteList.h"
+#include "platform/util/Format.h"
 
 #include <charconv>
 #include <cmath>
@@ -34,10 +35,11 @@ std::optional<NoteEvent> ParseToken(std::string_view token) {
     if (const std::size_t colon = token.find(':'); colon != std::string_view::npos) {
         pitches = token.substr(0, colon);
         const std::string_view length = token.substr(colon + 1);
-        auto [ptr, ec] = std::from_chars(length.data(), length.data() + length.size(), event.beats);
-        if (ec != std::errc() || ptr != length.data() + length.size() || !(event.beats > 0)) {
+        std::optional<float> beats = ParseFloat(length);
+        if (!beats || !(*beats > 0)) {
             return std::nullopt;
         }
+        event.beats = *beats;
     }
     if (pitches == "r") {
         return event;

@@ -41,8 +41,9 @@ SongStream::SongStream(Song song)
     for (std::size_t i = 0; i < byStart_.size(); ++i) {
         byStart_[i] = i;
     }
-    std::ranges::stable_sort(byStart_, {},
-                             [this](std::size_t i) { return schedule_[i].startFrame; });
+    std::stable_sort(byStart_.begin(), byStart_.end(), [this](std::size_t a, std::size_t b) {
+        return schedule_[a].startFrame < schedule_[b].startFrame;
+    });
     const std::size_t echoSpan =
         echoDelay_ * static_cast<std::size_t>(std::max(song_.echo.repeats, 0));
     echoHistory_.assign(echoSpan + 1, 0.0f);
@@ -83,7 +84,8 @@ void SongStream::StartNotesBefore(std::int64_t end) {
                           RenderScheduledNote(song_.tracks[note.track].instrument, note)};
         // Kept in mixing order, so every frame sums its notes as the whole-loop render does (a
         // note longer than the loop meets its own repeat: the later start is mixed first).
-        auto at = std::ranges::lower_bound(sounding_, index, {}, &Sounding::index);
+        auto at = std::lower_bound(sounding_.begin(), sounding_.end(), index,
+                                   [](const Sounding& s, std::size_t i) { return s.index < i; });
         sounding_.insert(at, std::move(sounding));
         if (++nextNote_ == byStart_.size()) {
             nextNote_ = 0;
@@ -94,7 +96,7 @@ void SongStream::StartNotesBefore(std::int64_t end) {
 
 void SongStream::Mix(std::span<float> stereo) {
     const std::size_t frames = stereo.size() / 2;
-    std::ranges::fill(stereo, 0.0f);
+    std::fill(stereo.begin(), stereo.end(), 0.0f);
     if (loopFrames_ == 0 || schedule_.empty()) {
         position_ += static_cast<std::int64_t>(frames);
         return;

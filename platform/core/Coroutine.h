@@ -1,12 +1,26 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
+
+// The browser build's standard library has coroutines only under their pre-standard names.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace fg::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace fg::coro
+#else
+#include <experimental/coroutine>
+namespace fg::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace fg::coro
+#endif
 
 namespace fg {
 
@@ -25,12 +39,12 @@ class Task {
         long wakeFrame = 0;
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task(Task&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Task& operator=(Task&& o) noexcept {

@@ -7,7 +7,8 @@ namespace fg {
 
 // Seconds since the kernel started this process, so start-up figures include loading the
 // program and its libraries. The kernel keeps the start in clock ticks (1/100 s here), so the
-// figure can be up to one tick too high. Nothing where /proc is not there.
+// figure can be up to one tick too high. Nothing where /proc is not there. In the browser build,
+// seconds since the page's navigation began.
 std::optional<double> SecondsSinceProcessStart();
 
 // The start time field of a /proc/PID/stat line, in clock ticks since boot; nothing for a line

@@ -1,12 +1,12 @@
 #include "platform/prefs/PreferenceStore.h"
 
-#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <utility>
 
 #include "platform/prefs/ProfileDatabase.h"
 #include "platform/prefs/Sqlite.h"
+#include "platform/util/BitCast.h"
 #include "platform/util/Log.h"
 
 namespace fg {
@@ -138,7 +138,7 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
     if (!stored || *stored < 0 || *stored > std::numeric_limits<std::uint32_t>::max()) {
         return fallback;
     }
-    return std::bit_cast<float>(static_cast<std::uint32_t>(*stored));
+    return BitCast<float>(static_cast<std::uint32_t>(*stored));
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
@@ -168,7 +168,7 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-    Write(key, kFloat, std::int64_t{std::bit_cast<std::uint32_t>(value)});
+    Write(key, kFloat, std::int64_t{BitCast<std::uint32_t>(value)});
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {

@@ -97,8 +97,8 @@ void OcclusionGrid::Cover(const std::array<SDL_FPoint, 4>& corners) {
         edges[i] = {a / length, b / length, -(a * p.x + b * p.y) / length};
     }
     auto inside = [&](double x, double y) {
-        return std::ranges::all_of(
-            edges, [&](const Edge& e) { return e.a * x + e.b * y + e.c > kMargin; });
+        return std::all_of(edges.begin(), edges.end(),
+                           [&](const Edge& e) { return e.a * x + e.b * y + e.c > kMargin; });
     };
     CellRange range = Touched(corners);
     for (int y = range.top; y <= range.bottom; ++y) {

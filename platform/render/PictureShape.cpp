@@ -136,7 +136,7 @@ std::vector<Band> CheapestBands(const std::vector<Span>& needed) {
         bands.push_back({begin, end, span});
         end = begin;
     }
-    std::ranges::reverse(bands);
+    std::reverse(bands.begin(), bands.end());
     return bands;
 }
 
@@ -178,9 +178,8 @@ class Mesh {
             }
         }
         columns.push_back(span.right);
-        std::ranges::sort(columns);
-        auto [first, last] = std::ranges::unique(columns);
-        columns.erase(first, last);
+        std::sort(columns.begin(), columns.end());
+        columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
         return columns;
     }
 

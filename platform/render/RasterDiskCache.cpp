@@ -1,7 +1,6 @@
 #include "platform/render/RasterDiskCache.h"
 
 #include <SDL2/SDL_image.h>
-#include <openssl/evp.h>
 #include <signal.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -17,6 +16,7 @@
 
 #include "platform/os/WholeFile.h"
 #include "platform/util/Log.h"
+#include "platform/util/Sha256.h"
 
 namespace fs = std::filesystem;
 
@@ -158,19 +158,7 @@ std::optional<fs::path> RasterDiskCache::DefaultDirectory(const char* xdgCacheHo
 }
 
 std::string RasterDiskCache::ContentKey(std::string_view svgBytes) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(svgBytes.data(), svgBytes.size(), digest.data(), &length, EVP_sha256(),
-                   nullptr) != 1) {
-        return {};
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string key;
-    for (unsigned int i = 0; i < length; ++i) {
-        key += kHex[digest[i] >> 4];
-        key += kHex[digest[i] & 15];
-    }
-    return key;
+    return Sha256Hex(svgBytes);
 }
 
 fs::path RasterDiskCache::EntryPath(const std::string& key, int bucket) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/os/WholeFile.h"
+#include "platform/os/WorkerThreads.h"
 #include "platform/render/SvgRaster.h"
 
 namespace fg {
@@ -23,7 +24,7 @@ RasterPrefetch::RasterPrefetch(std::string assetRoot, const RasterDiskCache& cac
     for (const RasterUse& use : uses) {
         items_.push_back({use, State::Queued, {}});
     }
-    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    unsigned workers = WorkerThreads(kMaxWorkers);
     workers = std::min(workers, static_cast<unsigned>(items_.size()));
     for (unsigned i = 0; i < workers; ++i) {
         threads_.emplace_back([this] { Work(); });

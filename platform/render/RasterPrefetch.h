@@ -4,9 +4,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/core/JoiningThread.h"
 #include "platform/render/RasterDiskCache.h"
 #include "platform/render/SdlHandles.h"
 
@@ -51,7 +51,7 @@ class RasterPrefetch {
     std::vector<Item> items_;
     std::size_t next_ = 0;
     bool stopping_ = false;
-    std::vector<std::jthread> threads_;
+    std::vector<JoiningThread> threads_;
 };
 
 }  // namespace fg

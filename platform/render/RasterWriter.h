@@ -5,9 +5,9 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/core/JoiningThread.h"
 #include "platform/render/RasterDiskCache.h"
 #include "platform/render/SdlHandles.h"
 
@@ -47,7 +47,7 @@ class RasterWriter {
     std::deque<Entry> entries_;
     std::size_t held_ = 0;  // reserved and not yet written
     bool closing_ = false;
-    std::vector<std::jthread> threads_;
+    std::vector<JoiningThread> threads_;
 };
 
 }  // namespace fg

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "platform/render/SoftwareRasteriser.h"
 #include "platform/util/Log.h"
 
 namespace fg {
@@ -18,25 +19,6 @@ constexpr Color kPlaceholderColor{1, 0, 1, 1};
 // and down it; the strips left to draw join into rectangles. Walkers overlap by a third of a
 // part or so, and each rectangle costs as much as filling a few hundred pixels.
 constexpr int kStrips = 4;
-
-// Mesa's software rasterisers behind SDL's OpenGL renderers (llvmpipe, softpipe, swrast):
-// they pay for every pixel filled, where a GPU fills cheaply but stalls on a read-back.
-bool RasterisesInSoftware(const SDL_RendererInfo& info) {
-    if (std::string_view(info.name).rfind("opengl", 0) != 0) {
-        return false;
-    }
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
-    if (name == nullptr) {
-        return false;
-    }
-    std::string_view renderer(reinterpret_cast<const char*>(name));
-    return renderer.find("llvmpipe") != std::string_view::npos ||
-           renderer.find("softpipe") != std::string_view::npos ||
-           renderer.find("Software Rasterizer") != std::string_view::npos;
-}
 
 Uint8 ToByte(float channel) {
     return static_cast<Uint8>(Clamp01(channel) * 255.0f + 0.5f);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/render/Utf8.h"
+#include "platform/util/Format.h"
 
 namespace fg {
 namespace {
@@ -54,12 +55,11 @@ std::optional<Monospace> ParseMonospace(std::string_view v) {
     bool em = v.size() > 2 && v.substr(v.size() - 2) == "em";
     bool px = v.size() > 2 && v.substr(v.size() - 2) == "px";
     std::string_view number = (em || px) ? v.substr(0, v.size() - 2) : v;
-    float value = 0;
-    auto [end, err] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (number.empty() || err != std::errc() || end != number.data() + number.size() ||
-        !(value > 0)) {
+    std::optional<float> parsed = ParseFloat(number);
+    if (!parsed || !(*parsed > 0)) {
         return std::nullopt;
     }
+    float value = *parsed;
     return em ? Monospace{value, 0} : Monospace{0, value};
 }
 

@@ -12,6 +12,11 @@ constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 // Mesa llvmpipe bins its work in tiles of this size; an empty one costs nothing undrawn.
 constexpr int kTile = 64;
 
+template <class Pixels, class Test>
+bool AllOf(const Pixels& row, Test test) {
+    return std::all_of(row.begin(), row.end(), test);
+}
+
 bool SameQuads(std::span<const StillLayer::Quad> a, std::span<const StillLayer::Quad> b) {
     // SDL_Vertex is plain floats and bytes without padding: equal bytes, equal picture.
     return a.size() == b.size() &&
@@ -152,13 +157,12 @@ bool StillLayer::Build(SDL_Renderer* renderer, GeometryBatch& batch) {
         return std::span(pixels).subspan(static_cast<std::size_t>(y) * width_, width_);
     };
     top_ = 0;
-    while (top_ < height_ &&
-           std::ranges::all_of(row(top_), [](Uint32 p) { return p >> 24 == 0; })) {
+    while (top_ < height_ && AllOf(row(top_), [](Uint32 p) { return p >> 24 == 0; })) {
         ++top_;
     }
     opaqueTop_ = height_;
     while (opaqueTop_ > top_ &&
-           std::ranges::all_of(row(opaqueTop_ - 1), [](Uint32 p) { return p >> 24 == 255; })) {
+           AllOf(row(opaqueTop_ - 1), [](Uint32 p) { return p >> 24 == 255; })) {
         --opaqueTop_;
     }
     inked_ = InkedTiles(pixels, width_, top_, opaqueTop_);

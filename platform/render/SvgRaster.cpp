@@ -1,9 +1,9 @@
 #include "platform/render/SvgRaster.h"
+#include "platform/util/Format.h"
 
 #include <SDL2/SDL_image.h>
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 
 namespace fg {
@@ -45,10 +45,8 @@ std::optional<Vec2> SvgRootSize(std::string_view text) {
             if (number.ends_with("px")) {
                 number.remove_suffix(2);
             }
-            float parsed = 0;
-            auto [rest, error] =
-                std::from_chars(number.data(), number.data() + number.size(), parsed);
-            if (error != std::errc{} || rest != number.data() + number.size() || !(parsed > 0)) {
+            std::optional<float> parsed = ParseFloat(number);
+            if (!parsed || !(*parsed > 0)) {
                 return std::nullopt;
             }
             return parsed;

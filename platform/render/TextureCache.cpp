@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/JoiningThread.h"
 #include "platform/os/WholeFile.h"
+#include "platform/os/WorkerThreads.h"
 #include "platform/render/SvgRaster.h"
 #include "platform/util/Log.h"
 
@@ -268,7 +270,8 @@ int TextureCache::RasteriseGathered() {
         jobs.push_back({&path, &pictures_.at(path), bucket, {}, {}});
     }
     // Largest first, so the slowest do not start last.
-    std::ranges::sort(jobs, std::greater{}, &Job::bucket);
+    std::sort(jobs.begin(), jobs.end(),
+              [](const Job& a, const Job& b) { return a.bucket > b.bucket; });
     // Workers read or rasterise; this thread turns each finished surface into a texture and
     // frees it at once, so they are not all held together (fresh ones wait for the writer).
     std::atomic<std::size_t> next = 0;
@@ -286,9 +289,9 @@ int TextureCache::RasteriseGathered() {
             finishedOne.notify_one();
         }
     };
-    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    unsigned workers = WorkerThreads(kMaxWorkers);
     workers = std::min(workers, static_cast<unsigned>(jobs.size()));
-    std::vector<std::jthread> threads;
+    std::vector<JoiningThread> threads;
     for (unsigned i = 0; i < workers; ++i) {
         threads.emplace_back(work);
     }

@@ -1,7 +1,6 @@
 #include "platform/replay/ReplayFile.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -9,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/util/BitCast.h"
 #include "platform/util/Log.h"
 
 namespace fg {
@@ -70,8 +70,7 @@ std::optional<std::uint64_t> ExactMicroseconds(float seconds) {
         return std::nullopt;
     }
     auto us = static_cast<std::uint64_t>(std::llround(static_cast<double>(seconds) * 1e6));
-    if (std::bit_cast<std::uint32_t>(MicrosecondsToSeconds(us)) !=
-        std::bit_cast<std::uint32_t>(seconds)) {
+    if (BitCast<std::uint32_t>(MicrosecondsToSeconds(us)) != BitCast<std::uint32_t>(seconds)) {
         return std::nullopt;
     }
     return us;
@@ -95,7 +94,7 @@ class Writer {
             out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         }
     }
-    void Float(float f) { U32(std::bit_cast<std::uint32_t>(f)); }
+    void Float(float f) { U32(BitCast<std::uint32_t>(f)); }
     void Text(std::string_view s) {
         Varint(s.size());
         out.insert(out.end(), s.begin(), s.end());
@@ -149,7 +148,7 @@ class Reader {
     }
     // NaN and infinities are never written, so they mark a damaged file.
     float Float() {
-        float f = std::bit_cast<float>(U32());
+        float f = BitCast<float>(U32());
         if (!std::isfinite(f)) {
             ok_ = false;
             return 0;
@@ -222,8 +221,7 @@ bool PointerStep(Vec2 from, Vec2 to, std::int64_t& dx, std::int64_t& dy) {
 void WriteFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& previous) {
     std::uint8_t flags = 0;
     std::optional<std::uint64_t> us;
-    if (std::bit_cast<std::uint32_t>(f.frameSeconds) !=
-        std::bit_cast<std::uint32_t>(previous.frameSeconds)) {
+    if (BitCast<std::uint32_t>(f.frameSeconds) != BitCast<std::uint32_t>(previous.frameSeconds)) {
         us = ExactMicroseconds(f.frameSeconds);
         flags |= us ? kMicroseconds : kRawTime;
     }

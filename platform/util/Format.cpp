@@ -1,12 +1,14 @@
 #include "platform/util/Format.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
+
+#include <fmt/format.h>
 
 namespace fg {
 
@@ -89,11 +91,99 @@ std::string FormatGeneral(float value) {
     if (value == 0) {
         return "0";  // also for -0
     }
-    // Shortest round-trip digits in fixed notation; the longest is FLT_MAX, 39 digits.
-    char buffer[64];
-    std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
+    if (std::trunc(value) == value) {
+        // Whole numbers print every digit of their exact value, 1e30f as
+        // 1000000015047466219876688855040: the shortest digits padded with zeros would read
+        // back as the same float but claim a value it does not hold.
+        char exact[64];
+        std::snprintf(exact, sizeof exact, "%.0f", static_cast<double>(value));
+        return exact;
+    }
+    // fmt gives the shortest digits that read back as the same float, in whichever notation
+    // is shorter; lay them out in fixed notation. (Not std::to_chars: not every standard
+    // library this builds with has it for floats.)
+    std::string shortest = fmt::format("{}", std::fabs(value));
+    std::size_t e = shortest.find('e');
+    int exponent = e == std::string::npos ? 0 : std::atoi(shortest.c_str() + e + 1);
+    std::string mantissa = shortest.substr(0, e);
+    std::size_t dot = mantissa.find('.');
+    // The digits with the decimal point `point` places from their start.
+    int point = static_cast<int>(dot == std::string::npos ? mantissa.size() : dot) + exponent;
+    std::string digits = mantissa;
+    std::erase(digits, '.');
+    std::size_t leading = digits.find_first_not_of('0');
+    digits.erase(0, leading);
+    point -= static_cast<int>(leading);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    std::string text;
+    if (point <= 0) {
+        text = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else {
+        text = digits.substr(0, static_cast<std::size_t>(point)) + "." +
+               digits.substr(static_cast<std::size_t>(point));
+    }
+    return value < 0 ? "-" + text : text;
+}
+
+namespace {
+
+// Whether `text` is a plain decimal as ParseFloat describes it. Checked here, so strtof's and
+// strtod's wider syntax (and the C library they come from) never matters.
+bool IsPlainDecimal(std::string_view text) {
+    std::size_t at = 0;
+    auto digits = [&] {
+        std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+        }
+        return at - from;
+    };
+    if (at < text.size() && text[at] == '-') {
+        ++at;
+    }
+    std::size_t mantissaDigits = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+            ++at;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return at == text.size();
+}
+
+template <class Number, class Convert>
+std::optional<Number> ParseDecimal(std::string_view text, Convert convert) {
+    if (!IsPlainDecimal(text)) {
+        return std::nullopt;
+    }
+    std::string terminated(text);
+    errno = 0;
+    Number value = convert(terminated.c_str(), nullptr);
+    if (errno == ERANGE) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<float> ParseFloat(std::string_view text) {
+    return ParseDecimal<float>(text, [](const char* s, char** end) { return std::strtof(s, end); });
+}
+
+std::optional<double> ParseDouble(std::string_view text) {
+    return ParseDecimal<double>(text,
+                                [](const char* s, char** end) { return std::strtod(s, end); });
 }
 
 }  // namespace fg

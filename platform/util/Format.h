@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace fg {
 
@@ -18,5 +20,12 @@ std::string FormatF(float value, int decimals);
 // Whole numbers as plain digits (9999, -20000); others as the shortest decimal that reads back
 // as the same float (9999.5f -> "9999.5", 0.1f -> "0.1"). Never an exponent.
 std::string FormatGeneral(float value);
+
+// The float a plain decimal spells, as std::from_chars reads it: an optional '-', digits with
+// at most one '.', an optional exponent ("1.5", "-2", ".5", "3e-2"); the nearest float. Nothing
+// else (no '+', spaces, "inf", hex) and no value beyond a float's range.
+std::optional<float> ParseFloat(std::string_view text);
+// The same for a double.
+std::optional<double> ParseDouble(std::string_view text);
 
 }  // namespace fg

@@ -131,7 +131,9 @@ void Window::Handle(const SDL_Event& event, Input& input) {
             closeRequested_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            // A browser tab put in the background is hidden, as a minimized window is.
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                event.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 minimized_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
                        event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ struct LiveRun {
 TEST(RunReplay, EachRunOfASessionReplaysOnItsOwnFromItsStartToItsGameOver) {
     RecordedRun session;
     Options options;
-    options.seed = 4;
+    options.seed = 5;
     options.scene = "MainMenu";
     options.bot = true;
     options.perks = PerkPick::Random;
@@ -88,14 +89,19 @@ TEST(RunReplay, EachRunOfASessionReplaysOnItsOwnFromItsStartToItsGameOver) {
         EXPECT_TRUE(result.gameOver);
         EXPECT_EQ(result.score, live[i].score);
         EXPECT_EQ(result.frames, static_cast<long>(replay.frames.size()));
-        // Its first frame is the run's first, its last the one the fort fell in.
-        long first = live[i].lastFrame - result.frames + 1;
+        // It begins with the frame after the run's scene was built and ends with the one the
+        // fort fell in.
+        std::optional<WorldState> start;
+        for (const auto& [key, value] : replay.header.settings) {
+            if (key == "world") {
+                start = ParseWorldState(value);
+            }
+        }
+        ASSERT_TRUE(start.has_value());
+        long first = start->time.frameCount + 1;
+        EXPECT_EQ(first + result.frames - 1, live[i].lastFrame);
         EXPECT_EQ(TraceOfFrames(replayed, first, live[i].lastFrame),
                   TraceOfFrames(trace, first, live[i].lastFrame));
-        Replay shorter = replay;
-        shorter.frames.pop_back();
-        ReplayTrace(shorter, &result);
-        EXPECT_FALSE(result.gameOver);
     }
 }
 

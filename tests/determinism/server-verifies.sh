@@ -27,7 +27,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$server" --port 0 --database "sqlite:$dir/server.db" --verify-workers 2 2>"$dir/server.log" &
+# Every run signs up a player of its own, more than the default limit lets one address.
+"$server" --port 0 --database "sqlite:$dir/server.db" --verify-workers 2 --sign-up-limit off \
+  2>"$dir/server.log" &
 pid=$!
 port=
 for _ in $(seq 100); do
@@ -57,11 +59,19 @@ for command in "$@"; do
   done
 done
 
+# Verification takes its time with long runs: wait as long as verdicts keep coming, up to a
+# minute without one.
 decided=0
-for _ in $(seq 600); do
-  decided=$(grep -c 'verification: submission [0-9]* \(verified\|rejected\)' "$dir/server.log" || true)
-  [ "$decided" -ge "$posts" ] && break
+quiet=0
+while [ "$decided" -lt "$posts" ] && [ "$quiet" -lt 300 ]; do
   sleep 0.2
+  now=$(grep -c 'verification: submission [0-9]* \(verified\|rejected\)' "$dir/server.log" || true)
+  if [ "$now" -gt "$decided" ]; then
+    decided=$now
+    quiet=0
+  else
+    quiet=$((quiet + 1))
+  fi
 done
 verified=$(grep -c 'verification: submission [0-9]* verified' "$dir/server.log" || true)
 if [ "$verified" != "$posts" ]; then

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 #include <vector>
@@ -310,6 +314,41 @@ TEST_F(HttpServerTest, RateLimitsByTheAddressATrustedProxyNames) {
         "POST /v1/players HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 127.0.0.31\r\n"
         "X-Forwarded-For: 127.0.0.28\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     EXPECT_TRUE(client.ReadUntilClosed().starts_with("HTTP/1.1 429"));
+}
+
+TEST_F(HttpServerTest, ServesTheGameBesideTheApiAndAnswersCrossOriginCalls) {
+    const std::filesystem::path site =
+        std::filesystem::temp_directory_path() / ("fg-site-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(site);
+    std::ofstream(site / "index.html") << "<html>";
+    options_.webRoot = site.string();
+    options_.corsOrigins = {"https://play.example.org"};
+    Start();
+    struct Case {
+        std::string request;
+        const char* expected[3];  // lines the answer holds
+    };
+    const Case cases[] = {
+        {"GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+         {"HTTP/1.1 200", "Cross-Origin-Embedder-Policy: require-corp", "<html>"}},
+        {"GET /v1/health HTTP/1.1\r\nHost: x\r\nOrigin: https://play.example.org\r\n"
+         "Connection: close\r\n\r\n",
+         {"HTTP/1.1 200", "Access-Control-Allow-Origin: https://play.example.org", "Vary: Origin"}},
+        {"OPTIONS /v1/players HTTP/1.1\r\nHost: x\r\nOrigin: https://play.example.org\r\n"
+         "Access-Control-Request-Method: POST\r\nConnection: close\r\n\r\n",
+         {"HTTP/1.1 204", "Access-Control-Allow-Methods: GET, POST", "Access-Control-Max-Age"}},
+        {"GET /missing.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+         {"HTTP/1.1 404", "application/json", "error"}},
+    };
+    for (const Case& c : cases) {
+        HttpTestClient client = Connect();
+        client.SendRaw(c.request);
+        std::string answer = client.ReadUntilClosed();
+        for (const char* line : c.expected) {
+            EXPECT_NE(answer.find(line), std::string::npos) << c.request << "\n" << answer;
+        }
+    }
+    std::filesystem::remove_all(site);
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/util/BitCast.h"
 #include "tests/platform/prefs/ProfileTest.h"
 
 namespace fg {
@@ -40,8 +40,8 @@ void ExpectStored(const PreferenceStore& store, const StoredValue& entry) {
         EXPECT_EQ(store.GetInt(entry.key, 12345), *i);
     } else if (const float* f = std::get_if<float>(&entry.value)) {
         // Bits, not ==: NaN never equals itself and -0 equals +0.
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(store.GetFloat(entry.key, 12345.f)),
-                  std::bit_cast<std::uint32_t>(*f));
+        EXPECT_EQ(BitCast<std::uint32_t>(store.GetFloat(entry.key, 12345.f)),
+                  BitCast<std::uint32_t>(*f));
     } else {
         EXPECT_EQ(store.GetString(entry.key, "unset"), std::get<std::string>(entry.value));
     }
@@ -58,7 +58,7 @@ const std::vector<StoredValue>& Samples() {
         {"smallest subnormal", std::numeric_limits<float>::denorm_min()},
         {"float max", std::numeric_limits<float>::max()},
         {"infinity", -std::numeric_limits<float>::infinity()},
-        {"nan with payload", std::bit_cast<float>(0x7fc12345u)},
+        {"nan with payload", BitCast<float>(0x7fc12345u)},
         {"FG_Character", "ib_cat"s},
         {"empty text", ""s},
         {"digits stay text", "0042"s},

@@ -1,0 +1,121 @@
+// The browser build's figures beside the native build's, measured in one run of this script:
+// download size, start to the first frame (cold and warm), a 900-frame bot run's frame times
+// at 1280x720, and the headless simulation's speed. Prints one JSON line per figure.
+//   node tests/web/figures.mjs [RUNS]     (after ./run web or ./run test built both)
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import {
+  browserHeadless, gameUrl, launchChromium, nativeBuild, nativeHeadless, site, startServer,
+  waitForExit,
+} from './harness.mjs';
+
+const runs = Number(process.argv[2] || 5);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const print = (figure) => console.log(JSON.stringify(figure));
+
+// What a browser that takes brotli downloads before the first frame: every file of the site.
+function downloadBytes() {
+  const sizes = { wasm: 0, all: 0 };
+  for (const name of readdirSync(site)) {
+    if (!name.endsWith('.br')) {
+      continue;
+    }
+    const bytes = statSync(join(site, name)).size;
+    sizes.all += bytes;
+    if (name.endsWith('.wasm.br')) {
+      sizes.wasm += bytes;
+    }
+  }
+  return sizes;
+}
+
+// The game's own closing line of a windowed run with --report: frame times and start.
+async function windowedReport(page, url) {
+  await page.goto(url);
+  await waitForExit(page, 120000);
+  const lines = await page.evaluate(() => window.fgOutput);
+  return JSON.parse(lines.find((line) => line.includes('"meanFrameMs"')));
+}
+
+// A fresh home for the native window: no cache, no profile, no server to talk to.
+function nativeHome() {
+  const home = mkdtempSync(join(tmpdir(), 'fg-figures-home-'));
+  mkdirSync(join(home, '.config/floeguard'), { recursive: true });
+  writeFileSync(join(home, '.config/floeguard/settings.json'),
+    '{"backendUrl": "http://127.0.0.1:9", "analytics": false}');
+  return home;
+}
+
+function nativeWindowed(home, args) {
+  const env = { ...process.env, HOME: home };
+  for (const name of ['XDG_CACHE_HOME', 'XDG_DATA_HOME', 'XDG_STATE_HOME', 'XDG_CONFIG_HOME']) {
+    delete env[name];
+  }
+  const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1920x1080x24',
+    join(nativeBuild, 'floeguard'), '--report', ...args], { encoding: 'utf8', env });
+  const line = run.stdout.split('\n').find((l) => l.includes('"meanFrameMs"'));
+  if (!line) {
+    throw new Error(`native window failed: ${run.stderr}`);
+  }
+  return JSON.parse(line);
+}
+
+const server = await startServer(['--web', site, '--verify', 'off']);
+const browser = await launchChromium();
+try {
+  print({ figure: 'download', brotliBytes: downloadBytes() });
+
+  const start = { browserCold: [], browserWarm: [], nativeCold: [], nativeWarm: [] };
+  for (let i = 0; i < runs; i++) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    const url = gameUrl(server.url, ['--frames', '60', '--report']);
+    start.browserCold.push((await windowedReport(page, url)).startToFirstFrameMs);
+    // The raster cache reaches IndexedDB when the game ends; the reload then finds it, and the
+    // HTTP cache holds the hashed files.
+    await page.waitForFunction(() => window.fgSaves > 0, null, { timeout: 30000 });
+    start.browserWarm.push((await windowedReport(page, url)).startToFirstFrameMs);
+    await context.close();
+    const home = nativeHome();
+    start.nativeCold.push(nativeWindowed(home, ['--frames', '60']).startToFirstFrameMs);
+    start.nativeWarm.push(nativeWindowed(home, ['--frames', '60']).startToFirstFrameMs);
+  }
+  print({ figure: 'startToFirstFrameMs (median)', browserCold: median(start.browserCold),
+    browserWarm: median(start.browserWarm), nativeCold: median(start.nativeCold),
+    nativeWarm: median(start.nativeWarm), runs });
+
+  const frames = { browserMean: [], browserP99: [], nativeMean: [], nativeP99: [] };
+  for (let i = 0; i < runs; i++) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    const web = await windowedReport(page,
+      gameUrl(server.url, ['--bot', '--seed', '3', '--frames', '900', '--report']));
+    await context.close();
+    const native = nativeWindowed(nativeHome(),
+      ['--bot', '--seed', '3', '--frames', '900', '--size', '1280x720']);
+    frames.browserMean.push(web.meanFrameMs);
+    frames.browserP99.push(web.p99FrameMs);
+    frames.nativeMean.push(native.meanFrameMs);
+    frames.nativeP99.push(native.p99FrameMs);
+  }
+  print({ figure: '900-frame bot run at 1280x720, ms (median)',
+    browserMean: median(frames.browserMean), browserP99: median(frames.browserP99),
+    nativeMean: median(frames.nativeMean), nativeP99: median(frames.nativeP99), runs });
+
+  const headless = { browser: [], native: [] };
+  const context = await browser.newContext();
+  const args = ['--seed', '4', '--bot', '--perks', 'random', '--until-game-over'];
+  for (let i = 0; i < runs; i++) {
+    headless.browser.push((await browserHeadless(context, server.url, args)).ms);
+    headless.native.push(nativeHeadless(args).ms);
+  }
+  await context.close();
+  print({ figure: 'headless bot run of seed 4, ms (median)', browser: median(headless.browser),
+    native: median(headless.native),
+    ratio: +(median(headless.browser) / median(headless.native)).toFixed(2), runs });
+} finally {
+  await browser.close();
+  await server.stop();
+}
