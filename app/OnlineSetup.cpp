@@ -1,6 +1,7 @@
 #include "app/OnlineSetup.h"
 
 #include "Scripts/GameManager.h"
+#include "app/RulesVersion.h"
 #include "platform/core/World.h"
 #include "platform/os/SettingsFile.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -28,8 +29,8 @@ std::optional<online::HttpBackendClient::RunEvidence> RunEvidence(World& world) 
             return std::nullopt;
         }
     }
-    return online::HttpBackendClient::RunEvidence{run->WaveNumber,
-                                                  CompressReplayBytes(EncodeReplay(*recording))};
+    return online::HttpBackendClient::RunEvidence{
+        run->WaveNumber, CompressReplayBytes(EncodeReplay(*recording)), kRulesVersion};
 }
 
 std::optional<std::string> ChooseBackendUrl(const Options& options,

@@ -73,8 +73,12 @@ ReplayResult PlayReplayHeadless(const Replay& replay, const HeadlessPlayback& pl
         result.error = "the replay's run cannot be started";
         return result;
     }
-    for (const ReplayFrame& frame : replay.frames) {
-        StepWorldFrame(world, frame);
+    for (std::size_t i = 0; i < replay.frames.size(); ++i) {
+        StepWorldFrame(world, replay.frames[i]);
+        if (playback.endAtGameOver && GameManager::control && GameManager::control->isGameOver()) {
+            result.framesAfterGameOver = replay.frames.size() - i - 1;
+            break;
+        }
     }
     // A live headless run steps once more after the fall, so that the game-over panel's
     // components start; the replay does the same, and its report and screenshot match.

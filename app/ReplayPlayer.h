@@ -25,6 +25,8 @@ struct ReplayResult {
     int wave = 0;
     std::string hero;
     long frames = 0;
+    // With `HeadlessPlayback::endAtGameOver`: the replay's frames left unplayed after it.
+    std::size_t framesAfterGameOver = 0;
     std::string report;  // the run's --report JSON; empty when no run was on screen
 };
 
@@ -33,6 +35,8 @@ struct HeadlessPlayback {
     EventTrace* trace = nullptr;
     Options base;                       // the playback's own flags: size, screenshot
     std::function<void(World&)> atEnd;  // after the last frame, before the world goes
+    // Stops at the frame that ends the run in game over instead of playing what follows.
+    bool endAtGameOver = false;
 };
 
 // Plays a replay without a window or audio, as fast as it goes, on a profile of its own made

@@ -1,5 +1,7 @@
 #include "app/RunRecording.h"
 
+#include "app/RulesVersion.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -112,6 +114,10 @@ bool ApplySetting(const std::string& key, const std::string& value, ReplaySetup&
         o.scene = value;
         return !value.empty();
     }
+    // Another rules version's run would play differently here.
+    if (key == kRulesSetting) {
+        return value == std::to_string(kRulesVersion);
+    }
     if (key == "screen") {
         return ParseScreen(value, setup.screenSize);
     }
@@ -151,6 +157,7 @@ ReplayHeader RecordingHeader(const Options& options, const World& world,
     if (scene.empty() && world.sceneCount() > 0) {
         scene = world.sceneName(0);
     }
+    header.settings.emplace_back(std::string(kRulesSetting), std::to_string(kRulesVersion));
     header.settings.emplace_back("scene", scene);
     header.settings.emplace_back("screen",
                                  fmt::format("{}x{}", world.screenSize().x, world.screenSize().y));

@@ -46,6 +46,15 @@ void AnalyticsSummary::Add(const StoredEvent& event) {
                                           "legendaryPerks"};
         for (std::size_t i = 0; i < kRarities.size(); ++i)
             perksByRarity_[i] += Number(parameters, kRarities[i]).value_or(0);
+        if (auto seconds = Number(parameters, "lengthOfRun"); seconds && *seconds >= 0)
+            ++runMinutes_[static_cast<int>(*seconds / 60)];
+        if (auto defenders = Number(parameters, "guardsSummoned"); defenders && *defenders >= 0) {
+            defendersSummoned_ += *defenders;
+            ++runsCountingDefenders_;
+            runsWithDefenders_ += *defenders > 0 ? 1 : 0;
+        }
+        ++heroesPlayed_[Text(parameters, "selectedHero")];
+        ++gameVersions_[Text(parameters, "gameVersion")];
     } else if (event.name == "selectedHero") {
         ++heroesChosen_[Text(parameters, "selectedHero")];
     } else if (event.name == "clickedSocialButton") {
@@ -71,6 +80,22 @@ std::string AnalyticsSummary::Report() const {
     out += "Social clicks\n";
     for (const auto& [click, times] : socialClicks_)
         out += fmt::format("  {:<32} {:>6}\n", click, times);
+    out += "Length of run (finished runs, run clock)\n";
+    for (const auto& [minutes, runs] : runMinutes_)
+        out += fmt::format("  {:>3}-{:<3} min {:>6}\n", minutes, minutes + 1, runs);
+    out += fmt::format(
+        "Defenders summoned (finished runs)\n  {} in all, {:.1f} a run, {} runs with any\n",
+        defendersSummoned_,
+        runsCountingDefenders_ > 0
+            ? static_cast<double>(defendersSummoned_) / runsCountingDefenders_
+            : 0.0,
+        runsWithDefenders_);
+    out += "Heroes played (finished runs)\n";
+    for (const auto& [hero, runs] : heroesPlayed_)
+        out += fmt::format("  {:<16} {:>6}\n", hero.empty() ? "(none)" : hero, runs);
+    out += "Game versions (finished runs)\n";
+    for (const auto& [version, runs] : gameVersions_)
+        out += fmt::format("  {:<16} {:>6}\n", version.empty() ? "(none)" : version, runs);
     return out;
 }
 

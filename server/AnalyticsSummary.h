@@ -26,6 +26,11 @@ class AnalyticsSummary {
     std::map<std::string, int> heroesChosen_;
     std::array<long long, 4> perksByRarity_{};
     std::map<std::string, int> socialClicks_;  // "site from location"
+    std::map<int, int> runMinutes_;            // finished runs by whole minutes of run clock
+    long long defendersSummoned_ = 0;
+    int runsWithDefenders_ = 0, runsCountingDefenders_ = 0;
+    std::map<std::string, int> heroesPlayed_;  // finished runs by hero
+    std::map<std::string, int> gameVersions_;  // finished runs by game version
 };
 
 }  // namespace fg::server

@@ -4,8 +4,13 @@
 #include "server/Credentials.h"
 #include "wire/Base64.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <mutex>
+#include <utility>
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -22,6 +27,7 @@ constexpr std::size_t kMaxExtraDataKeys = 8;
 constexpr std::size_t kMaxExtraKeyBytes = 32;
 constexpr std::size_t kMaxExtraValueBytes = 64;
 constexpr std::int32_t kMaxPageRows = 100;
+constexpr std::int64_t kMaxPageIndex = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kDefaultAroundRows = 5;  // as many as a page by default
 constexpr std::size_t kMaxEventsPerBatch = 100;
 constexpr std::size_t kMaxEventParameters = 16;
@@ -29,6 +35,10 @@ constexpr std::size_t kMaxEventTextBytes = 128;
 constexpr std::size_t kMaxKnownHashes = 100000;
 constexpr std::size_t kMaxCredentialBytes = 128;
 constexpr std::size_t kMaxEnvironmentBytes = 32;
+// Requests waiting for a store thread; past this many they are answered 503 at once.
+constexpr std::size_t kMaxWaitingStoreCalls = 4096;
+// A run is verified in well under a second; by then its place is likely free.
+constexpr int kPendingRetrySeconds = 5;
 
 // Events without the header come from a build that has no other environment.
 std::optional<std::string> EnvironmentName(std::string_view header) {
@@ -51,6 +61,29 @@ std::int64_t NowMilliseconds() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// A reply that is sent once, by whichever answer comes first.
+class OnceReply {
+  public:
+    explicit OnceReply(Api::Reply reply) : reply_(std::move(reply)) {}
+    bool Waiting() {
+        std::lock_guard lock(mutex_);
+        return static_cast<bool>(reply_);
+    }
+    void Send(ApiResponse response) {
+        Api::Reply reply;
+        {
+            std::lock_guard lock(mutex_);
+            reply = std::exchange(reply_, nullptr);
+        }
+        if (reply)
+            reply(std::move(response));
+    }
+
+  private:
+    std::mutex mutex_;
+    Api::Reply reply_;
+};
+
 ApiResponse Error(unsigned status, std::string_view message) {
     return {status, json{{"error", message}}.dump()};
 }
@@ -65,15 +98,21 @@ ApiResponse TooMany(int retryAfter) {
     return response;
 }
 
+// PostgreSQL cuts a text at a NUL and SQLite keeps it, so a text holding one would be stored
+// differently by the two engines: neither stores it.
+bool StorableText(std::string_view text, std::size_t maxBytes) {
+    return text.size() <= maxBytes && text.find('\0') == std::string_view::npos;
+}
+
 bool ExtraDataAllowed(const std::string& text) {
-    if (text.size() > kMaxExtraDataBytes || !wire::ParseExtraData(text))
+    if (!StorableText(text, kMaxExtraDataBytes) || !wire::ParseExtraData(text))
         return false;
     json object = json::parse(text);
     if (object.size() > kMaxExtraDataKeys)
         return false;
     for (const auto& item : object.items()) {
-        if (item.key().size() > kMaxExtraKeyBytes ||
-            item.value().get_ref<const std::string&>().size() > kMaxExtraValueBytes) {
+        if (!StorableText(item.key(), kMaxExtraKeyBytes) ||
+            !StorableText(item.value().get_ref<const std::string&>(), kMaxExtraValueBytes)) {
             return false;
         }
     }
@@ -84,11 +123,13 @@ bool EventsAllowed(const std::vector<wire::AnalyticsEventDTO>& events) {
     if (events.size() > kMaxEventsPerBatch)
         return false;
     for (const wire::AnalyticsEventDTO& event : events) {
-        if (event.name.size() > kMaxEventTextBytes || event.parameters.size() > kMaxEventParameters)
+        if (!StorableText(event.name, kMaxEventTextBytes) ||
+            event.parameters.size() > kMaxEventParameters)
             return false;
         for (const auto& [key, value] : event.parameters) {
             const auto* text = std::get_if<std::string>(&value);
-            if (key.size() > kMaxEventTextBytes || (text && text->size() > kMaxEventTextBytes))
+            if (!StorableText(key, kMaxEventTextBytes) ||
+                (text && !StorableText(*text, kMaxEventTextBytes)))
                 return false;
         }
     }
@@ -137,14 +178,19 @@ Api::Api(Store& store, const ServerOptions& options)
     : store_(store),
       cache_(store, options.cacheTime),
       showUnverified_(options.showUnverified),
+      pendingPerPlayer_(options.pendingPerPlayer),
+      pendingPerAddress_(options.pendingPerAddress),
       leaderboards_(options.leaderboards.begin(), options.leaderboards.end()),
       signUpsPerAddress_(options.signUpsPerAddress),
       postsPerPlayer_(options.postsPerPlayer),
       postsPerAddress_(options.postsPerAddress),
-      committer_(store) {}
+      committer_(store),
+      calls_(static_cast<std::size_t>(options.storeThreads), options.storeDeadline,
+             kMaxWaitingStoreCalls) {}
 
-void Api::VerifyWith(VerificationQueue& queue) {
+void Api::VerifyWith(VerificationQueue& queue, std::vector<int> rules) {
     verification_ = &queue;
+    rulesVersions_ = std::move(rules);
 }
 
 void Api::CheckAssetsWith(std::filesystem::path root,
@@ -153,8 +199,29 @@ void Api::CheckAssetsWith(std::filesystem::path root,
     missingAssets_ = std::move(missing);
 }
 
-std::string Api::HealthJson() {
-    json health = {{"status", "ok"}, {"serverTime", NowMilliseconds()}};
+ApiResponse Api::Health() {
+    std::vector<std::string> problems;
+    try {
+        store_.Ping();
+    } catch (const StoreError& error) {
+        problems.push_back(fmt::format("the database cannot be reached: {}", error.what()));
+    }
+    json assets;
+    if (missingAssets_) {
+        // A verifier without its skeletons gives no verdicts: the service is not whole.
+        std::vector<std::string> missing = missingAssets_();
+        assets = {{"root", assetRoot_.string()}, {"missing", missing}};
+        if (!missing.empty()) {
+            problems.push_back(fmt::format("the verifier cannot play runs: {} lacks {}",
+                                           assetRoot_.string(), missing.front()));
+        }
+    }
+    json health = {{"status", problems.empty() ? "ok" : "unavailable"},
+                   {"serverTime", NowMilliseconds()}};
+    if (!problems.empty())
+        health["problems"] = problems;
+    if (!assets.is_null())
+        health["assets"] = assets;
     if (verification_) {
         VerificationStats stats = verification_->Stats();
         health["verification"] = {{"queued", stats.queued},
@@ -163,20 +230,73 @@ std::string Api::HealthJson() {
                                   {"backlog", stats.backlog},
                                   {"verified", stats.verified},
                                   {"rejected", stats.rejected},
-                                  {"meanSecondsToVerdict", stats.meanSecondsToVerdict}};
+                                  {"meanSecondsToVerdict", stats.meanSecondsToVerdict},
+                                  {"rulesVersions", rulesVersions_}};
     }
-    if (missingAssets_) {
-        // A verifier without its skeletons gives no verdicts: the service is not whole.
-        std::vector<std::string> missing = missingAssets_();
-        health["assets"] = {{"root", assetRoot_.string()}, {"missing", missing}};
-        if (!missing.empty()) {
-            health["status"] = "degraded";
-        }
-    }
-    return health.dump();
+    return {problems.empty() ? 200u : 503u, health.dump()};
 }
 
 void Api::Handle(const ApiRequest& request, Reply reply) {
+    if (auto page = CachedPage(request, false)) {
+        reply(std::move(*page));
+        return;
+    }
+    // Whichever comes first, the store's answer or the deadline's, is the one sent. The reply
+    // goes with it: it holds the connection, which must not wait for the deadline to close.
+    auto pending = std::make_shared<OnceReply>(std::move(reply));
+    Reply once = [pending](ApiResponse response) { pending->Send(std::move(response)); };
+    auto owned = std::make_shared<const OwnedRequest>(request);
+    bool health = request.target.substr(0, request.target.find('?')) == wire::kHealthPath;
+    calls_.Run([this, owned, once]() mutable { HandleNow(owned->View(), once); },
+               [this, owned, pending] {
+                   if (pending->Waiting())
+                       pending->Send(LateAnswer(owned->View()));
+               },
+               health);
+}
+
+std::optional<ApiResponse> Api::CachedPage(const ApiRequest& request, bool evenIfStale) {
+    if (request.method != "GET" || !request.authorization.empty())
+        return std::nullopt;
+    std::string_view path = request.target.substr(0, request.target.find('?'));
+    if (!path.starts_with(wire::kLeaderboardsPrefix) || !path.ends_with(wire::kEntriesSuffix))
+        return std::nullopt;
+    std::string_view board =
+        path.substr(wire::kLeaderboardsPrefix.size(),
+                    path.size() - wire::kLeaderboardsPrefix.size() - wire::kEntriesSuffix.size());
+    std::string_view query;
+    if (auto mark = request.target.find('?'); mark != std::string_view::npos)
+        query = request.target.substr(mark + 1);
+    auto first = QueryNumber(query, "first").value_or(0);
+    auto last = QueryNumber(query, "last");
+    if (!leaderboards_.contains(board) || first < 0 || first >= TopPageCache::kRows ||
+        (last && (*last < first || *last >= TopPageCache::kRows)))
+        return std::nullopt;
+    std::int32_t count = last ? *last - first + 1 : 5;
+    auto text = cache_.CachedAnonymousPage(std::string(board), first, count, NowMilliseconds(),
+                                           evenIfStale);
+    if (!text)
+        return std::nullopt;
+    return ApiResponse{200, std::move(*text)};
+}
+
+ApiResponse Api::LateAnswer(const ApiRequest& request) {
+    log::Error("database: no answer within {} ms to {} {}", calls_.deadline().count(),
+               request.method, request.target.substr(0, 200));
+    std::string problem =
+        fmt::format("the database did not answer within {} ms", calls_.deadline().count());
+    if (request.target.substr(0, request.target.find('?')) == wire::kHealthPath) {
+        return {503, json{{"status", "unavailable"},
+                          {"serverTime", NowMilliseconds()},
+                          {"problems", {problem}}}
+                         .dump()};
+    }
+    if (auto page = CachedPage(request, true))
+        return *page;
+    return Error(503, problem);
+}
+
+void Api::HandleNow(const ApiRequest& request, Reply& reply) {
     std::optional<ApiResponse> answer;
     try {
         answer = Route(request, reply);
@@ -207,7 +327,12 @@ std::optional<ApiResponse> Api::Route(const ApiRequest& request, Reply& reply) {
     if (path == wire::kHealthPath) {
         if (auto refused = onlyVia(get, "GET"))
             return *refused;
-        return ApiResponse{200, HealthJson()};
+        return Health();
+    }
+    if (path.starts_with(wire::kSubmissionsPrefix)) {
+        if (auto refused = onlyVia(get, "GET"))
+            return *refused;
+        return ReadSubmission(request, path.substr(wire::kSubmissionsPrefix.size()));
     }
     if (path == wire::kSignUpPath) {
         if (auto refused = onlyVia(post, "POST"))
@@ -302,10 +427,17 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
     if (post->extraData.empty())
         post->extraData = "{}";
     if (!ExtraDataAllowed(post->extraData))
-        return Error(400, "the extra data must be a small JSON object of short texts");
+        return Error(400, "the extra data must be a small JSON object of short texts without NUL");
     if (verification_) {
+        if (post->rules != 0 && !rulesVersions_.empty() &&
+            std::find(rulesVersions_.begin(), rulesVersions_.end(), post->rules) ==
+                rulesVersions_.end()) {
+            return ApiResponse{422, json{{"error", "update the game to rank online"},
+                                         {"rulesVersions", rulesVersions_}}
+                                        .dump()};
+        }
         if (!post->replay.empty())
-            return SubmitForVerification(caller, board, *post);
+            return SubmitForVerification(caller, request, board, *post);
         if (!showUnverified_)
             return ApiResponse{202, json{{"state", "unverified"}}.dump()};
     }
@@ -328,14 +460,25 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
     return std::nullopt;
 }
 
-ApiResponse Api::SubmitForVerification(const Caller& caller, const std::string& board,
-                                       const wire::ScorePostDTO& post) {
+ApiResponse Api::SubmitForVerification(const Caller& caller, const ApiRequest& request,
+                                       const std::string& board, const wire::ScorePostDTO& post) {
     SubmissionStore* submissions = store_.submissions();
     auto replay = wire::DecodeBase64(post.replay);
     if (!replay || replay->size() > kMaxReplayBytes)
         return Error(400, "the replay must be base64 of at most 262144 bytes");
     if (!submissions)
         return Error(503, "this store keeps no replays");
+    PendingCounts pending = submissions->CountPending(caller.playerId, request.clientAddress);
+    if (pending.player >= pendingPerPlayer_ || pending.address >= pendingPerAddress_) {
+        ApiResponse response =
+            Error(429, pending.player >= pendingPerPlayer_
+                           ? "your earlier runs are still being verified: post again once they "
+                             "are decided"
+                           : "too many runs from this address are being verified: post again "
+                             "once they are decided");
+        response.retryAfterSeconds = kPendingRetrySeconds;
+        return response;
+    }
     Submission submission;
     submission.board = board;
     submission.playerId = caller.playerId;
@@ -347,28 +490,58 @@ ApiResponse Api::SubmitForVerification(const Caller& caller, const std::string& 
                           .characterCode;
     submission.replay = std::move(*replay);
     submission.postedAt = NowMilliseconds();
+    submission.address = request.clientAddress;
     std::int64_t id = submissions->AddSubmission(submission);
-    verification_->Enqueue(id);
+    verification_->Enqueue(id, submission.playerId, submission.address);
     return {202, json{{"state", "pending"}, {"submission", id}}.dump()};
+}
+
+ApiResponse Api::ReadSubmission(const ApiRequest& request, std::string_view digits) {
+    Caller caller;
+    if (auto refused = Authenticate(request, caller))
+        return *refused;
+    std::int64_t id = 0;
+    auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (error != std::errc() || stop != digits.data() + digits.size() || id <= 0)
+        return Error(400, "a submission is named by its number");
+    SubmissionStore* submissions = store_.submissions();
+    std::optional<Submission> found = submissions ? submissions->FindSubmission(id) : std::nullopt;
+    // Another player's submission is not this caller's business, not even that it exists.
+    if (!found || found->playerId != caller.playerId)
+        return Error(404, "no such submission of yours");
+    static constexpr const char* kStates[] = {"pending", "verified", "rejected"};
+    json answer = {{"submission", found->id},
+                   {"state", kStates[static_cast<int>(found->state)]},
+                   {"score", found->score},
+                   {"wave", found->wave},
+                   {"postedAt", found->postedAt}};
+    if (found->state == Submission::State::Rejected)
+        answer["reason"] = found->reason;
+    return {200, answer.dump()};
 }
 
 ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board,
                              std::string_view query) {
     if (auto around = QueryText(query, "around"))
         return ReadAroundCaller(request, board, *around, query);
-    auto first = QueryNumber(query, "first").value_or(0);
-    auto last = QueryNumber(query, "last").value_or(first + 4);
-    if (first < 0 || last < first || last - first >= kMaxPageRows)
-        return Error(400, "first and last must be indexes from 0, first <= last, at most 100 rows");
+    // In 64 bits, so that no index near the 32-bit limit wraps; the last row's rank must fit too.
+    std::int64_t first = QueryNumber(query, "first").value_or(0);
+    auto lastIndex = QueryNumber(query, "last");
+    std::int64_t last = lastIndex ? *lastIndex : first + 4;
+    if (first < 0 || last < first || last - first >= kMaxPageRows || last >= kMaxPageIndex)
+        return Error(400,
+                     "first and last must be indexes from 0 to 2147483646, first <= last, at most "
+                     "100 rows");
     Caller caller;
     if (!request.authorization.empty()) {
         if (auto refused = Authenticate(request, caller))
             return *refused;
     }
-    const std::int32_t count = last - first + 1;
+    const auto from = static_cast<std::int32_t>(first);
+    const auto count = static_cast<std::int32_t>(last - first + 1);
     if (caller.playerId.empty())
-        return {200, cache_.AnonymousPage(board, first, count, NowMilliseconds())};
-    return {200, SignedPage(store_.ReadPageFor(board, first, count, caller.playerId))};
+        return {200, cache_.AnonymousPage(board, from, count, NowMilliseconds())};
+    return {200, SignedPage(store_.ReadPageFor(board, from, count, caller.playerId))};
 }
 
 ApiResponse Api::ReadAroundCaller(const ApiRequest& request, const std::string& board,
@@ -392,7 +565,7 @@ ApiResponse Api::PostEvents(const ApiRequest& request) {
     if (!events)
         return Error(400, "the body must be {\"events\": [{\"name\", \"time\", \"parameters\"}]}");
     if (!EventsAllowed(*events))
-        return Error(400, "too many events, parameters, or texts too long");
+        return Error(400, "too many events or parameters, or texts too long or holding NUL");
     auto environment = EnvironmentName(request.environment);
     if (!environment)
         return Error(400, "Floeguard-Environment must be a name of up to 32 letters, digits, -_.");

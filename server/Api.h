@@ -4,6 +4,7 @@
 #include "server/ScoreCommitter.h"
 #include "server/ServerOptions.h"
 #include "server/Store.h"
+#include "server/StoreCalls.h"
 #include "server/TopPageCache.h"
 #include "server/VerificationQueue.h"
 
@@ -54,11 +55,16 @@ class Api {
 
     // The request's views need to live only until Handle returns.
     void Handle(const ApiRequest& request, Reply reply);
-    // Returns once every score post handed in so far has been answered.
-    void Drain() { committer_.Drain(); }
+    // Returns once every request handed in so far has been answered (a store call first, as it
+    // may hand a score post to the committer).
+    void Drain() {
+        calls_.Drain();
+        committer_.Drain();
+    }
 
     // Turns verification on: posts with a replay wait in `queue` until played again.
-    void VerifyWith(VerificationQueue& queue);
+    // `rules`: the rules versions whose runs it verifies; a post of another is refused at once.
+    void VerifyWith(VerificationQueue& queue, std::vector<int> rules = {});
     // Health reports the verifier's asset root, and whether `missing` finds it incomplete now.
     void CheckAssetsWith(std::filesystem::path root,
                          std::function<std::vector<std::string>()> missing);
@@ -69,6 +75,26 @@ class Api {
     struct Caller {
         std::string playerId;
     };
+    // A request's texts, kept for as long as a store call may take.
+    struct OwnedRequest {
+        explicit OwnedRequest(const ApiRequest& request)
+            : method(request.method),
+              target(request.target),
+              authorization(request.authorization),
+              body(request.body),
+              clientAddress(request.clientAddress),
+              environment(request.environment) {}
+        ApiRequest View() const {
+            return {method, target, authorization, body, clientAddress, environment};
+        }
+        std::string method, target, authorization, body, clientAddress, environment;
+    };
+    // On a store thread: the request's answer from the store.
+    void HandleNow(const ApiRequest& request, Reply& reply);
+    // The answer when the store did not give one within its deadline.
+    ApiResponse LateAnswer(const ApiRequest& request);
+    // An anonymous read of a top page the cache holds, answered without the store.
+    std::optional<ApiResponse> CachedPage(const ApiRequest& request, bool evenIfStale);
     // The answer, or nothing when `reply` will be called later.
     std::optional<ApiResponse> Route(const ApiRequest& request, Reply& reply);
     ApiResponse SignUp(const ApiRequest& request);
@@ -80,9 +106,10 @@ class Api {
     ApiResponse ReadAroundCaller(const ApiRequest& request, const std::string& board,
                                  std::string_view around, std::string_view query);
     ApiResponse PostEvents(const ApiRequest& request);
-    ApiResponse SubmitForVerification(const Caller& caller, const std::string& board,
-                                      const wire::ScorePostDTO& post);
-    std::string HealthJson();
+    ApiResponse SubmitForVerification(const Caller& caller, const ApiRequest& request,
+                                      const std::string& board, const wire::ScorePostDTO& post);
+    ApiResponse ReadSubmission(const ApiRequest& request, std::string_view id);
+    ApiResponse Health();
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
     // Every signed write: the address's rate limit, the signature, then the player's limit.
@@ -91,9 +118,12 @@ class Api {
     Store& store_;
     TopPageCache cache_;
     VerificationQueue* verification_ = nullptr;
+    std::vector<int> rulesVersions_;
     std::filesystem::path assetRoot_;
     std::function<std::vector<std::string>()> missingAssets_;
     bool showUnverified_ = false;
+    std::int64_t pendingPerPlayer_ = 0;
+    std::int64_t pendingPerAddress_ = 0;
     std::set<std::string, std::less<>> leaderboards_;
     RateLimiter signUpsPerAddress_;
     RateLimiter postsPerPlayer_;
@@ -101,8 +131,10 @@ class Api {
     // Secret hashes never change, so a hash once read is kept (up to a bound) to spare the store.
     std::mutex hashesMutex_;
     std::unordered_map<std::string, std::string> knownHashes_;
-    // Last: its thread answers through the members above, so it stops before they go.
+    // Its thread answers through the members above, so it stops before they go.
     ScoreCommitter committer_;
+    // Last: its calls use every member above.
+    StoreCalls calls_;
 };
 
 }  // namespace fg::server

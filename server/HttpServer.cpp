@@ -71,6 +71,27 @@ class Session : public std::enable_shared_from_this<Session> {
         parser_->body_limit(server_.options_.maxBodyBytes);
         parser_->header_limit(kHeaderLimit);
         stream_.expires_after(server_.options_.timeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                beast::bind_front_handler(&Session::OnHeader, shared_from_this()));
+    }
+
+    // The body is read only in a transfer coding the server implements: chunked alone.
+    void OnHeader(beast::error_code error, std::size_t) {
+        if (error) {
+            OnRead(error, 0);
+            return;
+        }
+        std::string_view coding = parser_->get()[http::field::transfer_encoding];
+        if (!coding.empty() && !beast::iequals(coding, "chunked")) {
+            busy_ = true;
+            started_ = std::chrono::steady_clock::now();
+            ApiResponse response{501,
+                                 nlohmann::json{{"error", "transfer coding not implemented: " +
+                                                              std::string(coding.substr(0, 64))}}
+                                     .dump()};
+            Write(response, parser_->get().method_string(), parser_->get().target(), false);
+            return;
+        }
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&Session::OnRead, shared_from_this()));
     }
@@ -133,13 +154,14 @@ class Session : public std::enable_shared_from_this<Session> {
             response.headers.push_back(std::move(header));
         const auto& request = parser_->get();
         Write(response, request.method_string(), request.target(),
-              request.keep_alive() && !server_.stopping_);
+              request.keep_alive() && !server_.stopping_, request.version());
     }
 
+    // An HTTP/1.0 client is answered in 1.0, so that a kept connection says so in its header.
     void Write(const ApiResponse& answer, std::string_view method, std::string_view target,
-               bool keepAlive) {
+               bool keepAlive, unsigned version = 11) {
         response_ = {};
-        response_.version(11);
+        response_.version(version == 10 ? 10 : 11);
         response_.result(answer.status);
         response_.set(http::field::content_type, "application/json");
         response_.set(http::field::cache_control, "no-store");
@@ -206,6 +228,7 @@ HttpServer::HttpServer(Api& api, const ServerOptions& options)
       }()),
       acceptor_(*loops_[0]),
       signals_(*loops_[0]),
+      hangUps_(*loops_[0]),
       drainDeadline_(*loops_[0]),
       acceptRetry_(*loops_[0]) {
     for (auto& loop : loops_)
@@ -242,6 +265,21 @@ void HttpServer::StopOnSignals() {
     });
 }
 
+void HttpServer::OnHangUp(std::function<void()> action) {
+    onHangUp_ = std::move(action);
+    hangUps_.add(SIGHUP);
+    AwaitHangUp();
+}
+
+void HttpServer::AwaitHangUp() {
+    hangUps_.async_wait([this](beast::error_code error, int) {
+        if (error)
+            return;
+        onHangUp_();
+        AwaitHangUp();
+    });
+}
+
 void HttpServer::Stop() {
     net::post(*loops_[0], [this] {
         if (stopping_.exchange(true))
@@ -249,6 +287,7 @@ void HttpServer::Stop() {
         beast::error_code ignored;
         acceptor_.close(ignored);
         signals_.cancel(ignored);
+        hangUps_.cancel(ignored);
         acceptRetry_.cancel();
         // Each loop now runs until its last connection has closed.
         for (WorkGuard& guard : busy_)

@@ -12,6 +12,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,8 @@ class HttpServer {
     void Start();
     std::uint16_t Port() const { return port_; }
     void StopOnSignals();
+    // Runs `action` on each SIGHUP (the log's reopening after a rotation).
+    void OnHangUp(std::function<void()> action);
     void Stop();
     void Wait();
 
@@ -47,6 +50,7 @@ class HttpServer {
     using WorkGuard = boost::asio::executor_work_guard<Loop::executor_type>;
 
     void Accept();
+    void AwaitHangUp();
     void Forget(Session* session);
     std::string ClientAddress(const boost::asio::ip::tcp::endpoint& peer,
                               std::string_view forwardedFor) const;
@@ -66,6 +70,8 @@ class HttpServer {
     std::size_t nextLoop_ = 0;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::signal_set signals_;
+    boost::asio::signal_set hangUps_;
+    std::function<void()> onHangUp_;
     boost::asio::steady_timer drainDeadline_;
     boost::asio::steady_timer acceptRetry_;
     std::vector<std::thread> threads_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <limits>
 #include <numeric>
 #include <tuple>
@@ -37,6 +38,11 @@ constexpr std::array kMigrations = {
     "ALTER TABLE scores ADD COLUMN entry_id BIGSERIAL;"
     "ALTER TABLE scores ADD COLUMN changed_in BIGINT NOT NULL DEFAULT 0;"
     "CREATE INDEX scores_by_change ON scores (changed_in);",
+    // The client's address shares the verifiers out; a rejection keeps its reason.
+    "ALTER TABLE submissions ADD COLUMN address TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';"
+    // A verified run ranks among equal scores by when it was posted, not when it was verified.
+    "ALTER TABLE submissions ADD COLUMN posted_order BIGINT NOT NULL DEFAULT 0;",
 };
 constexpr long kMigrationLock = 7700;
 
@@ -70,6 +76,18 @@ constexpr const char* kHorizonSql = "SELECT pg_snapshot_xmin(pg_current_snapshot
 constexpr const char* kRankColumnsSql = "SELECT board, entry_id, score, achieved_order FROM scores";
 constexpr int kRanksPerFetch = 50000;
 constexpr int kEventsPerRead = 10000;
+// Every wait on the database is bounded, so that one that stalls fails calls instead of holding
+// them. libpq counts whole seconds and no fewer than 2.
+constexpr std::chrono::milliseconds kLeaseTimeout{1000};
+constexpr int kConnectTimeoutSeconds = 2;
+constexpr int kStatementTimeoutMs = 5000;
+
+std::string WithConnectTimeout(const std::string& url) {
+    if (url.find("connect_timeout=") != std::string::npos)
+        return url;
+    return fmt::format("{}{}connect_timeout={}", url,
+                       url.find('?') == std::string::npos ? '?' : '&', kConnectTimeoutSeconds);
+}
 
 std::string UpsertScoreSql(std::string_view order) {
     return fmt::format(kUpsertScoreSql, fmt::arg("board", "$1"), fmt::arg("player", "$2"),
@@ -82,7 +100,9 @@ void PrepareStatements(pqxx::connection& connection) {
                        "INSERT INTO players (id, secret_hash, created_at) VALUES ($1, $2, $3)");
     connection.prepare("find_secret", "SELECT secret_hash FROM players WHERE id = $1");
     // Only a better score replaces the entry; the sequence keeps ties in the order reached.
-    connection.prepare("upsert_score", UpsertScoreSql("nextval('score_order')"));
+    // A verified run takes the place its post took ($7); one posted before places, the next.
+    connection.prepare("upsert_score",
+                       UpsertScoreSql("COALESCE(NULLIF($7::BIGINT, 0), nextval('score_order'))"));
     // A group's orders are taken first, in the order posted, so that its rows can then be
     // written in key order: two groups locking the same rows in one order cannot deadlock.
     connection.prepare("take_orders",
@@ -96,17 +116,22 @@ void PrepareStatements(pqxx::connection& connection) {
                                                  fmt::arg("player", "$2")));
     connection.prepare("add_submission",
                        "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
-                       " replay, state, posted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8)"
+                       " replay, state, posted_at, address, posted_order)"
+                       " VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8, $9, nextval('score_order'))"
                        " RETURNING id");
     connection.prepare("find_submission",
                        "SELECT id, board, player_id, score, extra_data, wave, hero, replay, state,"
-                       " posted_at FROM submissions WHERE id = $1");
+                       " posted_at, address, reason, posted_order FROM submissions WHERE id = $1");
     connection.prepare("lock_submission", "SELECT state FROM submissions WHERE id = $1 FOR UPDATE");
+    connection.prepare("pending_submissions",
+                       "SELECT id, player_id, address FROM submissions WHERE state = 0 AND id > $1"
+                       " ORDER BY id LIMIT $2");
+    connection.prepare("count_pending",
+                       "SELECT COUNT(*) FILTER (WHERE player_id = $1),"
+                       " COUNT(*) FILTER (WHERE address = $2) FROM submissions WHERE state = 0");
     connection.prepare(
-        "pending_submissions",
-        "SELECT id FROM submissions WHERE state = 0 AND id > $1 ORDER BY id LIMIT $2");
-    connection.prepare("decide_submission",
-                       "UPDATE submissions SET state = $2, decided_at = $3 WHERE id = $1");
+        "decide_submission",
+        "UPDATE submissions SET state = $2, decided_at = $3, reason = $4 WHERE id = $1");
     connection.prepare("forget_replays",
                        "UPDATE submissions SET replay = NULL WHERE state <> 0 AND decided_at < $1"
                        " AND replay IS NOT NULL");
@@ -170,7 +195,9 @@ class PostgresStore::Lease {
   public:
     explicit Lease(PostgresStore& store) : store_(store) {
         std::unique_lock lock(store_.mutex_);
-        store_.returned_.wait(lock, [&] { return !store_.idle_.empty(); });
+        if (!store_.returned_.wait_for(lock, kLeaseTimeout, [&] { return !store_.idle_.empty(); }))
+            throw StoreError(fmt::format("postgresql: no connection came free within {} ms",
+                                         kLeaseTimeout.count()));
         connection_ = std::move(store_.idle_.back());
         store_.idle_.pop_back();
     }
@@ -221,7 +248,9 @@ PostgresStore::~PostgresStore() = default;
 
 std::unique_ptr<pqxx::connection> PostgresStore::Connect() {
     try {
-        auto connection = std::make_unique<pqxx::connection>(url_);
+        auto connection = std::make_unique<pqxx::connection>(WithConnectTimeout(url_));
+        pqxx::nontransaction(*connection)
+            .exec(fmt::format("SET statement_timeout = {}", kStatementTimeoutMs));
         PrepareStatements(*connection);
         return connection;
     } catch (const std::exception& error) {
@@ -402,6 +431,11 @@ void PostgresStore::ForEachEvent(const std::function<void(const StoredEvent&)>& 
     });
 }
 
+void PostgresStore::Ping() {
+    Lease(*this).Run(
+        [](pqxx::connection& connection) { pqxx::nontransaction(connection).exec("SELECT 1"); });
+}
+
 std::int64_t PostgresStore::AddSubmission(const Submission& submission) {
     return Lease(*this).Run([&](pqxx::connection& connection) {
         pqxx::nontransaction work(connection);
@@ -409,7 +443,7 @@ std::int64_t PostgresStore::AddSubmission(const Submission& submission) {
         return work
             .exec_prepared1("add_submission", submission.board, submission.playerId,
                             submission.score, submission.extraData, submission.wave,
-                            submission.hero, replay, submission.postedAt)[0]
+                            submission.hero, replay, submission.postedAt, submission.address)[0]
             .as<std::int64_t>();
     });
 }
@@ -435,23 +469,36 @@ std::optional<Submission> PostgresStore::FindSubmission(std::int64_t id) {
         }
         found.state = static_cast<Submission::State>(row[8].as<int>());
         found.postedAt = row[9].as<std::int64_t>();
+        found.address = row[10].as<std::string>();
+        found.reason = row[11].as<std::string>();
+        found.postedOrder = row[12].as<std::int64_t>();
         return found;
     });
 }
 
-std::vector<std::int64_t> PostgresStore::PendingSubmissions(std::int64_t afterId,
-                                                            std::size_t limit) {
+std::vector<PendingSubmission> PostgresStore::PendingSubmissions(std::int64_t afterId,
+                                                                 std::size_t limit) {
     return Lease(*this).Run([&](pqxx::connection& connection) {
         pqxx::nontransaction work(connection);
-        std::vector<std::int64_t> ids;
+        std::vector<PendingSubmission> pending;
         for (const pqxx::row& row :
              work.exec_prepared("pending_submissions", afterId, static_cast<std::int64_t>(limit)))
-            ids.push_back(row[0].as<std::int64_t>());
-        return ids;
+            pending.push_back(
+                {row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>()});
+        return pending;
     });
 }
 
-void PostgresStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
+PendingCounts PostgresStore::CountPending(const std::string& playerId, const std::string& address) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        pqxx::row row = work.exec_prepared1("count_pending", playerId, address);
+        return PendingCounts{row[0].as<std::int64_t>(), row[1].as<std::int64_t>()};
+    });
+}
+
+void PostgresStore::Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) {
+    const bool verified = verdict.verified;
     auto submission = FindSubmission(id);
     if (!submission)
         return;
@@ -463,12 +510,13 @@ void PostgresStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
             return;
         if (verified) {
             work.exec_prepared("upsert_score", submission->board, submission->playerId,
-                               submission->score, submission->extraData, now, true);
+                               submission->score, submission->extraData, now, true,
+                               submission->postedOrder);
         }
         work.exec_prepared(
             "decide_submission", id,
             static_cast<int>(verified ? Submission::State::Verified : Submission::State::Rejected),
-            now);
+            now, verdict.reason);
         work.commit();
     });
 }

@@ -36,14 +36,17 @@ class PostgresStore final : public RecordStore, public SubmissionStore {
                    std::int64_t receivedAt,
                    const std::vector<wire::AnalyticsEventDTO>& events) override;
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override;
+    void Ping() override;
     SubmissionStore* submissions() override { return this; }
     std::int64_t LoadRanks(const RowVisit& visit) override;
     std::int64_t RankChangesSince(std::int64_t horizon, const RowVisit& visit) override;
 
     std::int64_t AddSubmission(const Submission& submission) override;
     std::optional<Submission> FindSubmission(std::int64_t id) override;
-    std::vector<std::int64_t> PendingSubmissions(std::int64_t afterId, std::size_t limit) override;
-    void Decide(std::int64_t id, bool verified, std::int64_t now) override;
+    std::vector<PendingSubmission> PendingSubmissions(std::int64_t afterId,
+                                                      std::size_t limit) override;
+    PendingCounts CountPending(const std::string& playerId, const std::string& address) override;
+    void Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) override;
     std::int64_t ForgetReplays(std::int64_t before) override;
     SubmissionCounts CountSubmissions() override;
 

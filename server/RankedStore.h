@@ -46,6 +46,7 @@ class RankedStore final : public Store {
                    const std::vector<wire::AnalyticsEventDTO>& events) override {
         records_->AddEvents(playerId, environment, receivedAt, events);
     }
+    void Ping() override { records_->Ping(); }
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override {
         records_->ForEachEvent(visit);
     }

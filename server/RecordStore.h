@@ -39,6 +39,8 @@ class RecordStore {
                            std::int64_t receivedAt,
                            const std::vector<wire::AnalyticsEventDTO>& events) = 0;
     virtual void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) = 0;
+    // Throws StoreError unless the database answers a trivial query.
+    virtual void Ping() = 0;
     virtual SubmissionStore* submissions() { return nullptr; }
 
     // Every entry of every board, in no particular order, from one state of the database;

@@ -32,14 +32,19 @@ const char* const kUsage =
   --timeout SECONDS     close a connection idle or stalled this long (default 10)
   --cache-ms MS         longest time the top of a board is served from memory when other
                         processes share the database (default 500)
+  --store-deadline-ms MS  answer 503 when the database has not answered within MS (default 900)
+  --store-threads N     threads waiting on the database for requests (default 8)
   --sign-up-limit N/S   sign-ups per client address: N per S seconds, or off (default 10/60)
   --player-limit N/S    score and analytics posts per player (default 30/60)
   --address-limit N/S   score and analytics posts per client address (default 300/60)
   --trusted-proxy ADDR  a load balancer whose X-Forwarded-For names the client (repeatable)
+  --log PATH            append the log to PATH instead of stderr; SIGHUP reopens it
   --environment NAME    stats: the events of builds in this environment (default production)
   --verify on|off       play each posted replay again before its score ranks (default on)
   --verify-workers N    threads playing replays (default 2)
   --verify-queue N      replays waiting in memory; more wait in the database (default 256)
+  --pending-per-player N   runs waiting for a verdict per player; more get 429 (default 2)
+  --pending-per-address N  the same per client address (default 8)
   --show-unverified on|off  rank posts without a replay too, marked unverified (default off)
   --keep-replays DAYS   how long a decided replay is kept; 0 keeps them for good (default 30)
   --web DIR             serve the browser game built in DIR at / (./run web builds it)
@@ -196,9 +201,19 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
              options.cacheTime = std::chrono::milliseconds(ms);
              return ok;
          }},
+        {"--store-deadline-ms",
+         [&](const std::string& v) {
+             int ms = 0;
+             bool ok = ReadNumber(v, 10, 60000, ms);
+             options.storeDeadline = std::chrono::milliseconds(ms);
+             return ok;
+         }},
+        {"--store-threads",
+         [&](const std::string& v) { return ReadNumber(v, 1, 256, options.storeThreads); }},
         {"--sign-up-limit", limit(options.signUpsPerAddress)},
         {"--player-limit", limit(options.postsPerPlayer)},
         {"--address-limit", limit(options.postsPerAddress)},
+        {"--log", [&](const std::string& v) { return !(options.logFile = v).empty(); }},
         {"--environment", [&](const std::string& v) { return !(options.environment = v).empty(); }},
         {"--verify", [&](const std::string& v) { return ReadSwitch(v, options.verify); }},
         {"--verify-workers",
@@ -206,6 +221,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
         {"--verify-queue",
          [&](const std::string& v) {
              return ReadNumber<std::size_t>(v, 1, 1 << 20, options.verifyQueue);
+         }},
+        {"--pending-per-player",
+         [&](const std::string& v) { return ReadNumber(v, 1, 1 << 20, options.pendingPerPlayer); }},
+        {"--pending-per-address",
+         [&](const std::string& v) {
+             return ReadNumber(v, 1, 1 << 20, options.pendingPerAddress);
          }},
         {"--show-unverified",
          [&](const std::string& v) { return ReadSwitch(v, options.showUnverified); }},

@@ -27,17 +27,27 @@ struct ServerOptions {
     RateLimit signUpsPerAddress{10, 60};
     RateLimit postsPerPlayer{30, 60};
     RateLimit postsPerAddress{300, 60};
+    // A request that needs the database is answered 503 when the database has not answered it
+    // within this long; the threads that wait on the database for requests are their own.
+    std::chrono::milliseconds storeDeadline{900};
+    int storeThreads = 8;
     // Score posts that carry a replay are played again before they count, on the game's assets
     // (empty: the installed or the build tree's).
     bool verify = true;
     std::string assets;
     int verifyWorkers = 2;
     std::size_t verifyQueue = 256;
+    // Runs waiting for a verdict per player and per client address; more are refused with 429,
+    // so that no one's flood takes more than a bounded share of the verifiers.
+    int pendingPerPlayer = 2;
+    int pendingPerAddress = 8;
     // Posts without a replay rank too (marked unverified); off, only verified runs rank.
     bool showUnverified = false;
     std::chrono::hours keepReplays{24 * 30};
     // Peers (a load balancer) whose X-Forwarded-For names the real client.
     std::vector<std::string> trustedProxies;
+    // Where the log goes instead of stderr; reopened on SIGHUP.
+    std::string logFile;
     // stats: whose events to summarise, as the game's Floeguard-Environment header names them.
     std::string environment = "production";
     // The browser game's built files, served at / beside the API; empty serves none.

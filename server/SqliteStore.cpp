@@ -32,6 +32,17 @@ constexpr std::array kMigrations = {
     "ALTER TABLE scores ADD COLUMN entry_id INTEGER;"
     "UPDATE scores SET entry_id = rowid;"
     "CREATE UNIQUE INDEX scores_by_entry ON scores (entry_id);",
+    // The client's address shares the verifiers out; a rejection keeps its reason.
+    "ALTER TABLE submissions ADD COLUMN address TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';"
+    // A verified run ranks among equal scores by when it was posted, not when it was verified.
+    "ALTER TABLE submissions ADD COLUMN posted_order INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX submissions_by_order ON submissions (posted_order);"
+    // A verified entry may take an earlier place than the last: the rank index follows the
+    // writes by a counter of its own.
+    "ALTER TABLE scores ADD COLUMN changed_order INTEGER NOT NULL DEFAULT 0;"
+    "UPDATE scores SET changed_order = achieved_order;"
+    "CREATE INDEX scores_by_change ON scores (changed_order);",
 };
 
 constexpr const char* kFindEntrySql =
@@ -40,20 +51,31 @@ constexpr const char* kFindEntrySql =
 constexpr const char* kEntryColumns =
     "player_id, score, extra_data, verified, entry_id, achieved_order";
 
+// The next place in the order in which scores were reached: after every entry and every
+// submission, which takes its place when posted. SQLite holds the write lock here, so MAX + 1
+// cannot race.
+#define FG_NEXT_SCORE_ORDER                                              \
+    "(SELECT MAX((SELECT COALESCE(MAX(achieved_order), 0) FROM scores)," \
+    " (SELECT COALESCE(MAX(posted_order), 0) FROM submissions)) + 1)"
+
 // Only a better score replaces the entry; achieved_order is global so that ties keep the order
-// in which they were reached. SQLite holds the write lock here, so MAX + 1 cannot race.
+// in which they were reached: a verified run's is the one its post took (?7), others the next.
 constexpr const char* kUpsertScoreSql =
     "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
-    "  verified, entry_id)"
-    " VALUES (?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(achieved_order), 0) + 1 FROM scores), ?5, ?6,"
-    "  (SELECT COALESCE(MAX(entry_id), 0) + 1 FROM scores))"
+    "  verified, entry_id, changed_order)"
+    " VALUES (?1, ?2, ?3, ?4, COALESCE(NULLIF(?7, 0), " FG_NEXT_SCORE_ORDER
+    "), ?5, ?6,"
+    "  (SELECT COALESCE(MAX(entry_id), 0) + 1 FROM scores),"
+    "  (SELECT COALESCE(MAX(changed_order), 0) + 1 FROM scores))"
     " ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score,"
     "  extra_data = excluded.extra_data, achieved_order = excluded.achieved_order,"
-    "  achieved_at = excluded.achieved_at, verified = excluded.verified"
+    "  achieved_at = excluded.achieved_at, verified = excluded.verified,"
+    "  changed_order = excluded.changed_order"
     "  WHERE excluded.score > scores.score";
 
 constexpr const char* kSubmissionColumns =
-    "id, board, player_id, score, extra_data, wave, hero, replay, state, posted_at";
+    "id, board, player_id, score, extra_data, wave, hero, replay, state, posted_at, address,"
+    " reason, posted_order";
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
@@ -157,7 +179,7 @@ std::optional<std::string> SqliteStore::FindSecretHash(const std::string& player
 
 bool SqliteStore::UpsertScoreLocked(const std::string& board, const std::string& playerId,
                                     std::int32_t score, const std::string& extraData,
-                                    std::int64_t now, bool verified) {
+                                    std::int64_t now, bool verified, std::int64_t order) {
     sqlite3_stmt* statement = Statement(upsertScore_, kUpsertScoreSql);
     StatementScope scope(statement);
     BindText(statement, 1, board);
@@ -166,6 +188,7 @@ bool SqliteStore::UpsertScoreLocked(const std::string& board, const std::string&
     BindText(statement, 4, extraData);
     sqlite3_bind_int64(statement, 5, now);
     sqlite3_bind_int(statement, 6, verified ? 1 : 0);
+    sqlite3_bind_int64(statement, 7, order);
     if (sqlite3_step(statement) != SQLITE_DONE)
         Fail("saving a score");
     return sqlite3_changes(db_.get()) > 0;
@@ -178,7 +201,7 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScorePost>
         for (std::size_t i = 0; i < posts.size(); ++i) {
             const ScorePost& post = posts[i];
             results[i].improved = UpsertScoreLocked(post.board, post.playerId, post.score,
-                                                    post.extraData, post.postedAt, false);
+                                                    post.extraData, post.postedAt, false, 0);
         }
         for (std::size_t i = 0; i < posts.size(); ++i) {
             auto entry = FindEntryLocked(posts[i].board, posts[i].playerId);
@@ -247,8 +270,8 @@ std::int64_t SqliteStore::VisitRanks(sqlite3_stmt* statement, std::int64_t large
         const auto* board = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         RankedRow row{sqlite3_column_int64(statement, 1),
                       {sqlite3_column_int(statement, 2), sqlite3_column_int64(statement, 3)}};
-        if (row.key.order > largest)  // by value: the key is packed
-            largest = row.key.order;
+        // The change counter, not the rank order: a verified entry keeps its post's place.
+        largest = std::max<std::int64_t>(largest, sqlite3_column_int64(statement, 4));
         visit(std::string_view(board ? board : "",
                                static_cast<std::size_t>(sqlite3_column_bytes(statement, 0))),
               row);
@@ -264,13 +287,13 @@ std::int64_t SqliteStore::LoadRanks(const RowVisit& visit) {
     Run("BEGIN");
     try {
         sqlite3_stmt* last =
-            Statement(lastOrder_, "SELECT COALESCE(MAX(achieved_order), 0) FROM scores");
+            Statement(lastOrder_, "SELECT COALESCE(MAX(changed_order), 0) FROM scores");
         StatementScope lastScope(last);
         if (sqlite3_step(last) != SQLITE_ROW)
             Fail("reading the ranks");
         std::int64_t horizon = sqlite3_column_int64(last, 0);
-        sqlite3_stmt* all =
-            Statement(allRanks_, "SELECT board, entry_id, score, achieved_order FROM scores");
+        sqlite3_stmt* all = Statement(
+            allRanks_, "SELECT board, entry_id, score, achieved_order, changed_order FROM scores");
         StatementScope allScope(all);
         VisitRanks(all, horizon, visit);
         Run("COMMIT");
@@ -285,9 +308,10 @@ std::int64_t SqliteStore::RankChangesSince(std::int64_t horizon, const RowVisit&
     // Writers hold the write lock from their order to their commit, so orders commit in
     // sequence: everything past the largest one seen is new.
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* statement = Statement(
-        rankChanges_,
-        "SELECT board, entry_id, score, achieved_order FROM scores WHERE achieved_order > ?1");
+    sqlite3_stmt* statement =
+        Statement(rankChanges_,
+                  "SELECT board, entry_id, score, achieved_order, changed_order FROM scores"
+                  " WHERE changed_order > ?1");
     StatementScope scope(statement);
     sqlite3_bind_int64(statement, 1, horizon);
     return VisitRanks(statement, horizon, visit);
@@ -358,12 +382,18 @@ void SqliteStore::ForEachEvent(const std::function<void(const StoredEvent&)>& vi
         Fail("reading events");
 }
 
+void SqliteStore::Ping() {
+    std::lock_guard lock(mutex_);
+    Run("SELECT 1");
+}
+
 std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
     std::lock_guard lock(mutex_);
     sqlite3_stmt* statement =
         Statement(insertSubmission_,
                   "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
-                  " replay, state, posted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8)");
+                  " replay, state, posted_at, address, posted_order)"
+                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9, " FG_NEXT_SCORE_ORDER ")");
     StatementScope scope(statement);
     BindText(statement, 1, submission.board);
     BindText(statement, 2, submission.playerId);
@@ -374,6 +404,7 @@ std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
     sqlite3_bind_blob(statement, 7, submission.replay.data(),
                       static_cast<int>(submission.replay.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(statement, 8, submission.postedAt);
+    BindText(statement, 9, submission.address);
     if (sqlite3_step(statement) != SQLITE_DONE)
         Fail("saving a submission");
     return sqlite3_last_insert_rowid(db_.get());
@@ -402,6 +433,9 @@ std::optional<Submission> SqliteStore::FindSubmissionLocked(std::int64_t id) {
     found.replay.assign(blob, blob + sqlite3_column_bytes(statement, 7));
     found.state = static_cast<Submission::State>(sqlite3_column_int(statement, 8));
     found.postedAt = sqlite3_column_int64(statement, 9);
+    found.address = ColumnText(statement, 10);
+    found.reason = ColumnText(statement, 11);
+    found.postedOrder = sqlite3_column_int64(statement, 12);
     return found;
 }
 
@@ -410,41 +444,60 @@ std::optional<Submission> SqliteStore::FindSubmission(std::int64_t id) {
     return FindSubmissionLocked(id);
 }
 
-std::vector<std::int64_t> SqliteStore::PendingSubmissions(std::int64_t afterId, std::size_t limit) {
+std::vector<PendingSubmission> SqliteStore::PendingSubmissions(std::int64_t afterId,
+                                                               std::size_t limit) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* statement =
-        Statement(pendingSubmissions_,
-                  "SELECT id FROM submissions WHERE state = 0 AND id > ?1 ORDER BY id LIMIT ?2");
+    sqlite3_stmt* statement = Statement(pendingSubmissions_,
+                                        "SELECT id, player_id, address FROM submissions"
+                                        " WHERE state = 0 AND id > ?1 ORDER BY id LIMIT ?2");
     StatementScope scope(statement);
     sqlite3_bind_int64(statement, 1, afterId);
     sqlite3_bind_int64(statement, 2, static_cast<std::int64_t>(limit));
-    std::vector<std::int64_t> ids;
+    std::vector<PendingSubmission> pending;
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        ids.push_back(sqlite3_column_int64(statement, 0));
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        pending.push_back({sqlite3_column_int64(statement, 0), ColumnText(statement, 1),
+                           ColumnText(statement, 2)});
+    }
     if (rc != SQLITE_DONE)
         Fail("reading pending submissions");
-    return ids;
+    return pending;
 }
 
-void SqliteStore::Decide(std::int64_t id, bool verified, std::int64_t now) {
+PendingCounts SqliteStore::CountPending(const std::string& playerId, const std::string& address) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement =
+        Statement(countPending_,
+                  "SELECT COALESCE(SUM(player_id = ?1), 0), COALESCE(SUM(address = ?2), 0)"
+                  " FROM submissions WHERE state = 0");
+    StatementScope scope(statement);
+    BindText(statement, 1, playerId);
+    BindText(statement, 2, address);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        Fail("counting pending submissions");
+    return {sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1)};
+}
+
+void SqliteStore::Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) {
     std::lock_guard lock(mutex_);
     InTransaction([&] {
         auto submission = FindSubmissionLocked(id);
         if (submission && submission->state == Submission::State::Pending) {
-            if (verified) {
+            if (verdict.verified) {
                 UpsertScoreLocked(submission->board, submission->playerId, submission->score,
-                                  submission->extraData, now, true);
+                                  submission->extraData, now, true, submission->postedOrder);
             }
             sqlite3_stmt* statement =
                 Statement(decideSubmission_,
-                          "UPDATE submissions SET state = ?2, decided_at = ?3 WHERE id = ?1");
+                          "UPDATE submissions SET state = ?2, decided_at = ?3, reason = ?4"
+                          " WHERE id = ?1");
             StatementScope scope(statement);
             sqlite3_bind_int64(statement, 1, id);
             sqlite3_bind_int(statement, 2,
-                             static_cast<int>(verified ? Submission::State::Verified
-                                                       : Submission::State::Rejected));
+                             static_cast<int>(verdict.verified ? Submission::State::Verified
+                                                               : Submission::State::Rejected));
             sqlite3_bind_int64(statement, 3, now);
+            BindText(statement, 4, verdict.reason);
             if (sqlite3_step(statement) != SQLITE_DONE)
                 Fail("saving a verdict");
         }

@@ -28,21 +28,24 @@ class SqliteStore final : public RecordStore, public SubmissionStore {
                    std::int64_t receivedAt,
                    const std::vector<wire::AnalyticsEventDTO>& events) override;
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override;
+    void Ping() override;
     SubmissionStore* submissions() override { return this; }
     std::int64_t LoadRanks(const RowVisit& visit) override;
     std::int64_t RankChangesSince(std::int64_t horizon, const RowVisit& visit) override;
 
     std::int64_t AddSubmission(const Submission& submission) override;
     std::optional<Submission> FindSubmission(std::int64_t id) override;
-    std::vector<std::int64_t> PendingSubmissions(std::int64_t afterId, std::size_t limit) override;
-    void Decide(std::int64_t id, bool verified, std::int64_t now) override;
+    std::vector<PendingSubmission> PendingSubmissions(std::int64_t afterId,
+                                                      std::size_t limit) override;
+    PendingCounts CountPending(const std::string& playerId, const std::string& address) override;
+    void Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) override;
     std::int64_t ForgetReplays(std::int64_t before) override;
     SubmissionCounts CountSubmissions() override;
 
   private:
     bool UpsertScoreLocked(const std::string& board, const std::string& playerId,
                            std::int32_t score, const std::string& extraData, std::int64_t now,
-                           bool verified);
+                           bool verified, std::int64_t order);
     std::optional<Submission> FindSubmissionLocked(std::int64_t id);
     // Visits (board, entry id, score, order) rows of `statement`; the largest order seen.
     std::int64_t VisitRanks(sqlite3_stmt* statement, std::int64_t largest, const RowVisit& visit);
@@ -77,7 +80,8 @@ class SqliteStore final : public RecordStore, public SubmissionStore {
     SqliteConnection db_;
     SqliteStatement insertPlayer_, findSecret_, upsertScore_, pageTies_, pageBelow_, findEntry_,
         insertEvent_, readEvents_, insertSubmission_, findSubmission_, pendingSubmissions_,
-        decideSubmission_, forgetReplays_, countSubmissions_, lastOrder_, allRanks_, rankChanges_;
+        decideSubmission_, forgetReplays_, countSubmissions_, lastOrder_, allRanks_, rankChanges_,
+        countPending_;
 };
 
 }  // namespace fg::server

@@ -97,6 +97,9 @@ class Store {
     // Oldest first.
     virtual void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) = 0;
 
+    // Throws StoreError unless the database answers a trivial query.
+    virtual void Ping() = 0;
+
     // The replays waiting for or past verification; null for a store that keeps none.
     virtual SubmissionStore* submissions() { return nullptr; }
 };

@@ -22,6 +22,31 @@ struct Submission {
     std::vector<std::uint8_t> replay;  // compressed; empty once forgotten
     State state = State::Pending;
     std::int64_t postedAt = 0;
+    std::string address;  // the client's, for its share of the verifiers
+    std::string reason;   // a rejection's, in the player's words
+    // Its place among equal scores, taken when posted; 0 for a post from before places.
+    std::int64_t postedOrder = 0;
+};
+
+// A verifier's answer; a rejection says why in words a player understands.
+struct SubmissionVerdict {
+    SubmissionVerdict(bool verified = false, std::string reason = {})
+        : verified(verified), reason(std::move(reason)) {}
+    bool verified;
+    std::string reason;
+};
+
+// A pending submission as the verification queue shares the verifiers out.
+struct PendingSubmission {
+    std::int64_t id = 0;
+    std::string playerId;
+    std::string address;
+};
+
+// The pending submissions of one player, and of one client address.
+struct PendingCounts {
+    std::int64_t player = 0;
+    std::int64_t address = 0;
 };
 
 struct SubmissionCounts {
@@ -40,12 +65,13 @@ class SubmissionStore {
     // Stores it pending; returns its id.
     virtual std::int64_t AddSubmission(const Submission& submission) = 0;
     virtual std::optional<Submission> FindSubmission(std::int64_t id) = 0;
-    // The oldest pending ids after `afterId`, at most `limit`.
-    virtual std::vector<std::int64_t> PendingSubmissions(std::int64_t afterId,
-                                                         std::size_t limit) = 0;
+    // The oldest pending ones after `afterId`, at most `limit`.
+    virtual std::vector<PendingSubmission> PendingSubmissions(std::int64_t afterId,
+                                                              std::size_t limit) = 0;
+    virtual PendingCounts CountPending(const std::string& playerId, const std::string& address) = 0;
     // Verified ones enter the board as the player's verified entry when they beat it; both
     // the verdict and the entry are written together. A decided submission stays as it is.
-    virtual void Decide(std::int64_t id, bool verified, std::int64_t now) = 0;
+    virtual void Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) = 0;
     // Drops the replays of submissions decided before `before`; returns how many.
     virtual std::int64_t ForgetReplays(std::int64_t before) = 0;
     virtual SubmissionCounts CountSubmissions() = 0;

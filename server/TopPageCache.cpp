@@ -27,7 +27,7 @@ TopPageCache::Entries TopPageCache::Load(const std::string& board, bool& cached)
     {
         std::lock_guard lock(mutex_);
         Rows& rows = boards_[board];
-        if (rows.entries && now - rows.loaded < maxAge_) {
+        if (rows.entries && !rows.outdated && now - rows.loaded < maxAge_) {
             cached = true;
             return rows.entries;
         }
@@ -37,11 +37,13 @@ TopPageCache::Entries TopPageCache::Load(const std::string& board, bool& cached)
         Records(store_.ReadPage(board, 0, kRows)));
     std::lock_guard lock(mutex_);
     Rows& rows = boards_[board];
-    // A write that landed while we read makes these rows stale: serve them, keep nothing.
+    // A write that landed while we read makes these rows stale: serve them, and keep them only
+    // as outdated ones, for when the store stops answering.
     cached = rows.generation == generation;
-    if (cached) {
+    if (cached || !rows.entries || rows.outdated) {
         rows.entries = entries;
         rows.loaded = now;
+        rows.outdated = !cached;
         rows.pages.clear();
     }
     return entries;
@@ -78,7 +80,7 @@ std::string TopPageCache::AnonymousPage(const std::string& board, std::int32_t f
     {
         std::lock_guard lock(mutex_);
         Rows& rows = boards_[board];
-        if (cached && rows.entries == entries) {
+        if (rows.entries == entries) {
             if (auto it = rows.pages.find({first, count}); it != rows.pages.end())
                 text = it->second;
         }
@@ -95,23 +97,46 @@ std::string TopPageCache::AnonymousPage(const std::string& board, std::int32_t f
             PageText{whole.substr(0, at), whole.substr(at + mark.size())});
         std::lock_guard lock(mutex_);
         Rows& rows = boards_[board];
-        if (cached && rows.entries == entries && rows.pages.size() < kMaxPageShapes)
+        if (rows.entries == entries && rows.pages.size() < kMaxPageShapes)
             rows.pages.emplace(std::pair{first, count}, page);
         text = std::move(page);
     }
+    return text->At(serverTime);
+}
+
+std::string TopPageCache::PageText::At(std::int64_t serverTime) const {
     std::string body;
-    body.reserve(text->beforeTime.size() + 20 + text->afterTime.size());
-    body += text->beforeTime;
+    body.reserve(beforeTime.size() + 20 + afterTime.size());
+    body += beforeTime;
     body += std::to_string(serverTime);
-    body += text->afterTime;
+    body += afterTime;
     return body;
+}
+
+std::optional<std::string> TopPageCache::CachedAnonymousPage(const std::string& board,
+                                                             std::int32_t first, std::int32_t count,
+                                                             std::int64_t serverTime,
+                                                             bool evenIfStale) {
+    std::shared_ptr<const PageText> text;
+    {
+        std::lock_guard lock(mutex_);
+        auto rows = boards_.find(board);
+        if (rows == boards_.end() || !rows->second.entries ||
+            (!evenIfStale &&
+             (rows->second.outdated || Clock::now() - rows->second.loaded >= maxAge_)))
+            return std::nullopt;
+        auto page = rows->second.pages.find({first, count});
+        if (page == rows->second.pages.end())
+            return std::nullopt;
+        text = page->second;
+    }
+    return text->At(serverTime);
 }
 
 void TopPageCache::Invalidate(const std::string& board) {
     std::lock_guard lock(mutex_);
     Rows& rows = boards_[board];
-    rows.entries.reset();
-    rows.pages.clear();
+    rows.outdated = true;
     ++rows.generation;
 }
 

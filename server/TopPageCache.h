@@ -31,6 +31,11 @@ class TopPageCache {
     // only the clock is written in per answer.
     std::string AnonymousPage(const std::string& board, std::int32_t first, std::int32_t count,
                               std::int64_t serverTime);
+    // That answer from memory alone: nothing when its text is not kept, or is stale and
+    // `evenIfStale` is not set (a database that does not answer leaves stale rows to serve).
+    std::optional<std::string> CachedAnonymousPage(const std::string& board, std::int32_t first,
+                                                   std::int32_t count, std::int64_t serverTime,
+                                                   bool evenIfStale);
     void Invalidate(const std::string& board);
 
   private:
@@ -38,11 +43,15 @@ class TopPageCache {
     struct PageText {
         std::string beforeTime;
         std::string afterTime;
+
+        std::string At(std::int64_t serverTime) const;
     };
     using Entries = std::shared_ptr<const std::vector<wire::LeaderboardDTO>>;
     struct Rows {
         Entries entries;
         Clock::time_point loaded;
+        // A write changed the board since: read again, but kept for when the store is stuck.
+        bool outdated = false;
         std::uint64_t generation = 0;
         // By (first, count), for the rows in `entries`; a few shapes at most.
         std::map<std::pair<std::int32_t, std::int32_t>, std::shared_ptr<const PageText>> pages;

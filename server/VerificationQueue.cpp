@@ -35,7 +35,8 @@ VerificationQueue::~VerificationQueue() {
         thread.join();
 }
 
-void VerificationQueue::Enqueue(std::int64_t id) {
+void VerificationQueue::Enqueue(std::int64_t id, const std::string& playerId,
+                                const std::string& address) {
     {
         std::lock_guard lock(mutex_);
         if (known_.contains(id))
@@ -45,7 +46,7 @@ void VerificationQueue::Enqueue(std::int64_t id) {
             ++overflows_;
             return;
         }
-        queue_.push_back(id);
+        queue_.Push(id, playerId, address);
         known_.insert(id);
     }
     work_.notify_one();
@@ -70,7 +71,7 @@ void VerificationQueue::Refill(std::unique_lock<std::mutex>& lock) {
     std::size_t limit = room + known_.size();
     std::uint64_t overflowsBefore = overflows_;
     lock.unlock();
-    std::vector<std::int64_t> ids;
+    std::vector<PendingSubmission> ids;
     bool failed = false;
     try {
         ids = store_.PendingSubmissions(0, limit);
@@ -81,11 +82,11 @@ void VerificationQueue::Refill(std::unique_lock<std::mutex>& lock) {
     lock.lock();
     refilling_ = false;
     std::size_t added = 0;
-    for (std::int64_t id : ids) {
+    for (const PendingSubmission& pending : ids) {
         if (queue_.size() >= config_.capacity)
             break;
-        if (known_.insert(id).second) {
-            queue_.push_back(id);
+        if (known_.insert(pending.id).second) {
+            queue_.Push(pending.id, pending.playerId, pending.address);
             ++added;
         }
     }
@@ -104,9 +105,8 @@ bool VerificationQueue::Next(std::unique_lock<std::mutex>& lock, std::int64_t& i
     for (;;) {
         if (stopping_)
             return false;
-        if (!queue_.empty()) {
-            id = queue_.front();
-            queue_.pop_front();
+        if (auto next = queue_.Pop()) {
+            id = *next;
             return true;
         }
         if (backlog_ && !refilling_) {
@@ -118,21 +118,22 @@ bool VerificationQueue::Next(std::unique_lock<std::mutex>& lock, std::int64_t& i
 }
 
 bool VerificationQueue::Play(std::int64_t id) {
-    bool verified = false;
+    SubmissionVerdict verdict;
     std::optional<Submission> submission;
     try {
         submission = store_.FindSubmission(id);
         if (!submission || submission->state != Submission::State::Pending)
             return true;
         try {
-            verified = verifier_(*submission);
+            verdict = verifier_(*submission);
         } catch (const StoreError&) {
             throw;
         } catch (const std::exception& error) {
             // The game code failed on this replay: it proves nothing, and the worker goes on.
             log::Error("verification: submission {} failed to play: {}", id, error.what());
+            verdict = {false, "the server could not play the run again"};
         }
-        store_.Decide(id, verified, NowMilliseconds());
+        store_.Decide(id, verdict, NowMilliseconds());
     } catch (const StoreError& error) {
         // Still pending in the store: a later refill tries it again.
         log::Error("verification: submission {}: {}", id, error.what());
@@ -140,11 +141,11 @@ bool VerificationQueue::Play(std::int64_t id) {
         backlog_ = true;
         return false;
     }
-    if (verified && onVerified_)
+    if (verdict.verified && onVerified_)
         onVerified_(submission->board);
     ForgetOldReplays();
     std::lock_guard lock(mutex_);
-    (verified ? verified_ : rejected_)++;
+    (verdict.verified ? verified_ : rejected_)++;
     secondsToVerdict_ += static_cast<double>(NowMilliseconds() - submission->postedAt) / 1000.0;
     return true;
 }

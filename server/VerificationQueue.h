@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/FairQueue.h"
 #include "server/SubmissionStore.h"
 
 #include <chrono>
@@ -28,12 +29,13 @@ struct VerificationStats {
 };
 
 // Plays submitted runs on a fixed number of worker threads, away from the request threads.
+// Client addresses, and the players of each, take turns at the workers (FairQueue).
 // The queue holds ids only and has a cap: a post that finds it full stays pending in the
 // store, and the workers fetch it once the queue has room, as they do after a restart.
 class VerificationQueue {
   public:
-    // True when the submission's replay shows its claimed result.
-    using Verifier = std::function<bool(const Submission&)>;
+    // Verified when the submission's replay shows its claimed result.
+    using Verifier = std::function<SubmissionVerdict(const Submission&)>;
     struct Config {
         std::size_t workers = 2;
         std::size_t capacity = 256;
@@ -48,7 +50,7 @@ class VerificationQueue {
     VerificationQueue& operator=(const VerificationQueue&) = delete;
 
     // Never waits: a full queue leaves the submission for later.
-    void Enqueue(std::int64_t id);
+    void Enqueue(std::int64_t id, const std::string& playerId, const std::string& address);
     VerificationStats Stats();
 
   private:
@@ -66,7 +68,7 @@ class VerificationQueue {
     std::function<void(const std::string&)> onVerified_;
     std::mutex mutex_;
     std::condition_variable work_;
-    std::deque<std::int64_t> queue_;
+    FairQueue queue_;
     std::set<std::int64_t> known_;  // queued or playing: never queued twice
     bool backlog_ = true;           // a fresh start first looks for what was left pending
     bool refilling_ = false;

@@ -5,6 +5,7 @@
 #include "server/AnalyticsSummary.h"
 #include "server/Api.h"
 #include "server/HttpServer.h"
+#include "server/LogFile.h"
 #include "server/ServerOptions.h"
 #include "server/Store.h"
 #include "server/VerificationQueue.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -38,6 +40,12 @@ int Serve(const fg::server::ServerOptions& options) {
         }
     }
     RaiseOpenFileLimit();
+    std::optional<fg::server::LogFile> logFile;
+    if (!options.logFile.empty()) {
+        logFile.emplace(options.logFile);
+        if (!logFile->Open())
+            return 1;
+    }
     // A connection for each serving thread and as many for committing score posts.
     auto store = fg::server::OpenStore(
         options.database, 2 * static_cast<std::size_t>(options.threads), options.cacheTime);
@@ -53,12 +61,19 @@ int Serve(const fg::server::ServerOptions& options) {
                 static_cast<std::size_t>(options.verifyWorkers), options.verifyQueue,
                 std::chrono::duration_cast<std::chrono::seconds>(options.keepReplays)},
             [&api](const std::string& board) { api.BoardChanged(board); });
-        api.VerifyWith(*verification);
+        api.VerifyWith(*verification, fg::server::VerifiedRulesVersions());
         api.CheckAssetsWith(
             assets.root, [root = assets.root] { return fg::server::MissingVerifierAssets(root); });
     }
     fg::server::HttpServer server(api, options);
     server.StopOnSignals();
+    server.OnHangUp([&logFile] {
+        if (!logFile) {
+            fg::log::Info("SIGHUP: the log goes to stderr, which has no file to reopen");
+        } else if (logFile->Open()) {
+            fg::log::Info("SIGHUP: log reopened");
+        }
+    });
     server.Start();
     fg::log::Info("listening on {}:{} with {} threads", options.address, server.Port(),
                   options.threads);

@@ -162,7 +162,7 @@ std::optional<ScorePostDTO> ParseScorePost(std::string_view body) {
     ScorePostDTO post;
     if (!root.is_object() || !root.contains("score") || !ReadInt(root, "score", post.score) ||
         !ReadText(root, "extraData", post.extraData) || !ReadInt(root, "wave", post.wave) ||
-        !ReadText(root, "replay", post.replay)) {
+        !ReadText(root, "replay", post.replay) || !ReadInt(root, "rules", post.rules)) {
         return std::nullopt;
     }
     return post;
@@ -173,6 +173,8 @@ std::string ToJson(const ScorePostDTO& post) {
     if (!post.replay.empty()) {
         root["wave"] = post.wave;
         root["replay"] = post.replay;
+        if (post.rules != 0)
+            root["rules"] = post.rules;
     }
     return root.dump();
 }

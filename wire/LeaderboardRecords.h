@@ -67,6 +67,7 @@ struct ScorePostDTO {
     std::string extraData;
     std::int32_t wave = 0;
     std::string replay{};
+    std::int32_t rules = 0;  // the rules version the run was played by; 0 when not said
 };
 std::optional<ScorePostDTO> ParseScorePost(std::string_view body);
 std::string ToJson(const ScorePostDTO& post);
@@ -88,6 +89,7 @@ inline constexpr std::string_view kScoresSuffix = "/scores";                  //
 inline constexpr std::string_view kEntriesSuffix = "/entries";                // GET ?first=0&last=4
 inline constexpr std::string_view kAnalyticsPath = "/v1/analytics/events";
 inline constexpr std::string_view kHealthPath = "/v1/health";
+inline constexpr std::string_view kSubmissionsPrefix = "/v1/submissions/";  // + id, GET
 
 // Signed requests carry "Authorization: Bearer <playerId>:<secret>".
 std::string AuthorizationValue(const PlayerCredentialsDTO& credentials);

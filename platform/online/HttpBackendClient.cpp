@@ -159,6 +159,7 @@ void HttpBackendClient::PostScore(const std::string& leaderboardId, std::int64_t
     if (auto evidence = evidence_ ? evidence_() : std::nullopt) {
         if (evidence->compressedReplay.size() <= kMaxReplayBytes) {
             post.wave = evidence->wave;
+            post.rules = evidence->rules;
             post.replay = wire::EncodeBase64(evidence->compressedReplay);
         } else {
             log::Warn(

@@ -32,6 +32,7 @@ class HttpBackendClient : public BackendClient,
     struct RunEvidence {
         std::int32_t wave = 0;
         std::vector<std::uint8_t> compressedReplay;
+        std::int32_t rules = 0;  // the rules version the run was played by
     };
     // Asked on the main thread as a score is posted; nothing posts the score unverified.
     using EvidenceSource = std::function<std::optional<RunEvidence>()>;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace fg {
@@ -39,6 +40,10 @@ std::optional<std::vector<std::uint8_t>> DecompressReplayBytes(
         if ((status != Z_OK && status != Z_STREAM_END) || out.size() + produced > maxBytes) {
             status = Z_DATA_ERROR;
             break;
+        }
+        // Grown by hand so that its capacity, not only its size, stays within the limit.
+        if (out.size() + produced > out.capacity()) {
+            out.reserve(std::min(std::max(2 * out.capacity(), out.size() + produced), maxBytes));
         }
         out.insert(out.end(), chunk, chunk + produced);
         if (status == Z_OK && produced == 0 && stream.avail_in == 0) {

@@ -13,7 +13,8 @@ namespace fg {
 std::vector<std::uint8_t> CompressReplayBytes(std::span<const std::uint8_t> encoded);
 
 // Nothing for bytes that are not one whole zlib stream or that would inflate past `maxBytes`:
-// an upload may be built to expand without end.
+// an upload may be built to expand without end. Inflates in steps and stops at the first one
+// past the limit; the result never holds more than `maxBytes` of memory.
 std::optional<std::vector<std::uint8_t>> DecompressReplayBytes(
     std::span<const std::uint8_t> compressed, std::size_t maxBytes);
 

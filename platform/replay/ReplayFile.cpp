@@ -411,7 +411,8 @@ std::vector<std::uint8_t> EncodeReplay(const Replay& replay) {
     return std::move(w.out);
 }
 
-ReplayReadResult DecodeReplay(std::span<const std::uint8_t> bytes, std::string_view gameVersion) {
+ReplayReadResult DecodeReplay(std::span<const std::uint8_t> bytes, std::string_view gameVersion,
+                              std::size_t maxFrames) {
     constexpr std::size_t kPrefix = kMagic.size() + 2;
     if (bytes.size() < kPrefix || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
         return Refuse(ReplayError::NotAReplay, "this is not a Floeguard replay");
@@ -434,7 +435,8 @@ ReplayReadResult DecodeReplay(std::span<const std::uint8_t> bytes, std::string_v
     Reader r(body.subspan(kPrefix));
     ReplayReadResult result;
     result.replay.header.gameVersion = r.Text();
-    if (r.ok() && result.replay.header.gameVersion != gameVersion) {
+    if (r.ok() && gameVersion != kAnyGameVersion &&
+        result.replay.header.gameVersion != gameVersion) {
         return Refuse(ReplayError::OtherVersion,
                       fmt::format("the replay was made by Floeguard {}; this is Floeguard {}",
                                   result.replay.header.gameVersion, gameVersion));
@@ -443,6 +445,14 @@ ReplayReadResult DecodeReplay(std::span<const std::uint8_t> bytes, std::string_v
         return Refuse(ReplayError::Damaged, "the replay's header is damaged");
     }
     std::size_t frames = r.Count();
+    if (!r.ok()) {
+        return Refuse(ReplayError::Damaged, "the replay's frame count is damaged");
+    }
+    if (frames > maxFrames) {
+        return Refuse(
+            ReplayError::TooLong,
+            fmt::format("the replay declares {} frames, past the limit of {}", frames, maxFrames));
+    }
     result.replay.frames.reserve(frames);
     ReplayFrame previous;
     for (std::size_t i = 0; i < frames; ++i) {

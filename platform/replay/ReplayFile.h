@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,8 +50,9 @@ struct Replay {
     bool operator==(const Replay&) const = default;
 };
 
-// Why a file was not read: another version is told apart from a damaged file.
-enum class ReplayError { None, Unreadable, NotAReplay, OtherVersion, Damaged };
+// Why a file was not read: another version is told apart from a damaged file, and both from one
+// longer than the reader allows.
+enum class ReplayError { None, Unreadable, NotAReplay, OtherVersion, Damaged, TooLong };
 
 struct ReplayReadResult {
     Replay replay;
@@ -66,9 +68,16 @@ inline constexpr std::uint16_t kReplayFormatVersion = 1;
 inline constexpr float kReplayLongestFrame = 1.0f;
 
 std::vector<std::uint8_t> EncodeReplay(const Replay& replay);
+// For DecodeReplay: a replay of any game version is read; the caller decides whether it can
+// play it (a server checks the rules version the replay was played by).
+inline constexpr std::string_view kAnyGameVersion = "*";
+
 // Any bytes at all: a file that is not exactly what EncodeReplay wrote for this game version
-// is refused with a message. `gameVersion` is the version of the running game.
-ReplayReadResult DecodeReplay(std::span<const std::uint8_t> bytes, std::string_view gameVersion);
+// is refused with a message. `gameVersion` is the version of the running game. A replay that
+// declares more than `maxFrames` frames is refused before any frame is decoded, so an upload
+// cannot make the reader hold more than that many.
+ReplayReadResult DecodeReplay(std::span<const std::uint8_t> bytes, std::string_view gameVersion,
+                              std::size_t maxFrames = std::numeric_limits<std::size_t>::max());
 
 // A frame time as whole microseconds, the form a replay stores in the fewest bytes; live runs
 // step their measured frame times rounded this way.

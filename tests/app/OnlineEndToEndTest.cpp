@@ -75,7 +75,9 @@ TEST(OnlineEndToEnd, ABotRunsScoreReachesTheGlobalPageTheBoardAndTheStatistics) 
     auto server = std::make_unique<test::ChildProcess>(
         FG_SERVER_EXECUTABLE,
         // The in-process run below posts without a replay: it ranks as unverified.
-        std::vector<std::string>{"--port", "0", "--database", database, "--show-unverified", "on"});
+        // A sanitizer build on a busy machine may take more than a second to commit.
+        std::vector<std::string>{"--port", "0", "--database", database, "--show-unverified", "on",
+                                 "--store-deadline-ms", "30000"});
     int port = -1;
     while (port < 0) {
         auto line = server->Line();

@@ -65,7 +65,7 @@ class ApiTest : public StoreTest {
         return rows;
     }
 
-    ServerOptions options_;
+    ServerOptions options_ = TestOptions();
     std::unique_ptr<Api> api_;
 };
 
@@ -167,16 +167,21 @@ TEST_P(ApiTest, AroundMeShowsTheCallersNeighboursAndNeedsASignature) {
 }
 
 TEST_P(ApiTest, RefusesBadPageBounds) {
-    for (const char* query : {"first=3&last=2", "first=-1&last=4", "first=0&last=100",
-                              "first=x&last=4", "first=0&last=99999999999", "first=&last=1"}) {
+    for (const char* query :
+         {"first=3&last=2", "first=-1&last=4", "first=0&last=100", "first=x&last=4",
+          "first=0&last=99999999999", "first=&last=1", "first=2147483647",
+          "first=2147483643&last=2147483647", "first=2147483647&last=2147483647"}) {
         ApiResponse response =
             Call("GET", fmt::format("/v1/leaderboards/{}/entries?{}", kBoard, query));
         EXPECT_EQ(response.status, 400u) << query;
         EXPECT_TRUE(json::parse(response.body).contains("error")) << query;
     }
-    EXPECT_EQ(
-        Call("GET", fmt::format("/v1/leaderboards/{}/entries?first=0&last=99", kBoard)).status,
-        200u);
+    for (const char* query :
+         {"first=0&last=99", "first=2147483642", "first=2147483646&last=2147483646"}) {
+        EXPECT_EQ(Call("GET", fmt::format("/v1/leaderboards/{}/entries?{}", kBoard, query)).status,
+                  200u)
+            << query;
+    }
 }
 
 TEST_P(ApiTest, RefusedScorePostsStoreNothing) {
@@ -223,6 +228,8 @@ TEST_P(ApiTest, RefusedScorePostsStoreNothing) {
          wire::ToJson(wire::ScorePostDTO{
              10, R"({"a":"","b":"","c":"","d":"","e":"","f":"","g":"","h":"","i":""})"}),
          400},
+        {kScores, auth, wire::ToJson(wire::ScorePostDTO{10, R"({"name": "t\u0000v"})"}), 400},
+        {kScores, auth, wire::ToJson(wire::ScorePostDTO{10, R"({"na\u0000me": "tuv"})"}), 400},
     };
     for (const Case& c : cases) {
         ApiResponse response = Call("POST", c.target, c.auth, c.body);
@@ -273,10 +280,17 @@ TEST_P(ApiTest, StoresAnalyticsBatchesOfSignedInPlayers) {
     EXPECT_EQ(Call("POST", "/v1/analytics/events", wire::AuthorizationValue(player), "{}").status,
               400u);
     std::vector<wire::AnalyticsEventDTO> tooMany(101, events[0]);
-    EXPECT_EQ(Call("POST", "/v1/analytics/events", wire::AuthorizationValue(player),
-                   wire::ToJson(tooMany))
-                  .status,
-              400u);
+    using namespace std::string_literals;
+    // A NUL anywhere in a stored text: PostgreSQL would cut the text where SQLite keeps it.
+    for (const auto& refused : {tooMany,
+                                {{"run\0Started"s, 1, {}}},
+                                {{"runStarted", 1, {{"hero\0"s, "ib"}}}},
+                                {{"runStarted", 1, {{"hero", "i\0b"s}}}}}) {
+        EXPECT_EQ(Call("POST", "/v1/analytics/events", wire::AuthorizationValue(player),
+                       wire::ToJson(refused))
+                      .status,
+                  400u);
+    }
     EXPECT_EQ(Call("POST", "/v1/analytics/events", wire::AuthorizationValue(player), body).status,
               202u);
     // The environment header files a batch under a build's name; a bad one is refused whole.

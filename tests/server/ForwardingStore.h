@@ -38,6 +38,7 @@ class ForwardingStore : public Store {
                    const std::vector<wire::AnalyticsEventDTO>& events) override {
         inner_.AddEvents(id, environment, at, events);
     }
+    void Ping() override { inner_.Ping(); }
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override {
         inner_.ForEachEvent(visit);
     }

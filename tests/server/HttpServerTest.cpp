@@ -73,7 +73,7 @@ class HttpServerTest : public testing::Test {
 
     ScratchDatabase database_{Engine::Sqlite};
     std::unique_ptr<Store> store_ = OpenStore(database_.url(), 1);
-    ServerOptions options_;
+    ServerOptions options_ = TestOptions();
     std::unique_ptr<Api> api_;
     std::unique_ptr<HttpServer> server_;
 };
@@ -126,6 +126,11 @@ TEST_F(HttpServerTest, MalformedRequestsGetJsonErrorsAndTheServerCarriesOn) {
         {"GET /v1/health HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'x') + "\r\n\r\n",
          431},
         {"POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: nine\r\n\r\n", 400},
+        // Read as plain chunked, the gzip bytes would reach the API as if they were the body.
+        {"POST /v1/players HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
+         "0\r\n\r\n",
+         501},
+        {"POST /v1/players HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: br\r\n\r\n", 501},
     };
     for (const Case& c : cases) {
         HttpTestClient client = Connect();
@@ -137,6 +142,23 @@ TEST_F(HttpServerTest, MalformedRequestsGetJsonErrorsAndTheServerCarriesOn) {
         EXPECT_TRUE(client.closed());
         EXPECT_EQ(Health(), 200u);
     }
+}
+
+TEST_F(HttpServerTest, AnHttp10ClientAskingForKeepAliveIsToldItIsKept) {
+    Start();
+    HttpTestClient client = Connect();
+    const std::string request = "GET /v1/health HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+    for (int i = 0; i < 2; ++i) {
+        client.SendRaw(request);
+        std::string answer = client.ReadUntilClosed(std::chrono::milliseconds(300));
+        EXPECT_TRUE(answer.starts_with("HTTP/1.0 200")) << answer;
+        EXPECT_NE(answer.find("Connection: keep-alive"), std::string::npos) << answer;
+        EXPECT_FALSE(client.closed());
+    }
+    client.SendRaw("GET /v1/health HTTP/1.0\r\n\r\n");
+    std::string answer = client.ReadUntilClosed();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.0 200")) << answer;
+    EXPECT_TRUE(client.closed());
 }
 
 TEST_F(HttpServerTest, ClosesAConnectionThatStallsMidRequest) {

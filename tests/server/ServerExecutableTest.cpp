@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 namespace fg::server {
 namespace {
@@ -49,6 +51,42 @@ TEST(ServerExecutableTest, ServesUntilSigtermThenStopsCleanly) {
     std::string summary = stats.Rest();
     EXPECT_EQ(stats.ExitCode(), 0) << summary;
     EXPECT_NE(summary.find("Runs per day"), std::string::npos) << summary;
+}
+
+// logrotate renames the log and sends SIGHUP: later lines go to a fresh file of the old name.
+TEST(ServerExecutableTest, ReopensItsLogOnSighup) {
+    ScratchDatabase database(Engine::Sqlite);
+    std::filesystem::path log = database.directory() / "server.log";
+    std::filesystem::path rotated = database.directory() / "server.log.1";
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // Until `text` is in the log (or a bound for a hung server runs out).
+    auto await = [&](const std::filesystem::path& path, const std::string& text) {
+        for (int i = 0; i < 500 && read(path).find(text) == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return read(path);
+    };
+    ServerProcess server({"--port", "0", "--database", database.url(), "--log", log.string()});
+    std::smatch match;
+    std::string started = await(log, "listening on");
+    std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    ASSERT_TRUE(std::regex_search(started, match, listening)) << started;
+    HttpTestClient client(static_cast<std::uint16_t>(std::stoi(match[1])));
+    namespace http = boost::beast::http;
+    EXPECT_EQ(client.Send(http::verb::get, "/v1/health?before").result_int(), 200u);
+    std::filesystem::rename(log, rotated);
+    server.Signal(SIGHUP);
+    await(log, "log reopened");
+    EXPECT_EQ(client.Send(http::verb::get, "/v1/health?after").result_int(), 200u);
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.ExitCode(), 0);
+    std::string before = read(rotated), after = read(log);
+    EXPECT_NE(before.find("/v1/health?before"), std::string::npos) << before;
+    EXPECT_EQ(before.find("/v1/health?after"), std::string::npos) << before;
+    EXPECT_NE(after.find("/v1/health?after"), std::string::npos) << after;
+    EXPECT_NE(after.find("stopped"), std::string::npos) << after;
 }
 
 TEST(ServerExecutableTest, ExplainsItsOptionsAndRefusesBadOnes) {

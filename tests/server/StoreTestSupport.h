@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/ServerOptions.h"
 #include "server/Store.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,21 @@ class ScratchDatabase {
 
     // Empty when the engine is not available here.
     const std::string& url() const { return url_; }
+    // The SQLite file's directory, for other files of the test.
+    const std::filesystem::path& directory() const { return dir_; }
 
   private:
     std::filesystem::path dir_;
     std::string base_, schema_, url_;
 };
+
+// Options for an API under test: a sanitizer build on a busy machine may take more than the
+// usual deadline to commit, and a late 503 would make a test fail by chance.
+inline ServerOptions TestOptions() {
+    ServerOptions options;
+    options.storeDeadline = std::chrono::seconds(30);
+    return options;
+}
 
 // A test run once per engine, with an empty store; skipped when the engine is unavailable.
 class StoreTest : public testing::TestWithParam<Engine> {

@@ -27,7 +27,7 @@ using nlohmann::json;
 constexpr const char* kBoard = "floeguard_leaderboard";
 const std::string kScores = fmt::format("/v1/leaderboards/{}/scores", kBoard);
 
-bool PlayWithGameAssets(const Submission& submission) {
+SubmissionVerdict PlayWithGameAssets(const Submission& submission) {
     return PlaySubmission(submission, kGameAssets);
 }
 
@@ -41,6 +41,7 @@ class VerificationTest : public StoreTest {
         StoreTest::SetUp();
         options_.postsPerPlayer = {};
         options_.postsPerAddress = {};
+        options_.pendingPerPlayer = options_.pendingPerAddress = 1000;
     }
     void TearDown() override {
         queue_.reset();
@@ -60,24 +61,26 @@ class VerificationTest : public StoreTest {
     }
 
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
-                     std::string_view body = {}) {
-        return AnswerOf(*api_, {method, target, auth, body, "127.0.0.11", {}});
+                     std::string_view body = {}, std::string address = "127.0.0.11") {
+        return AnswerOf(*api_, {method, target, auth, body, std::move(address), {}});
     }
-    std::string SignUp() {
-        auto player = wire::ParsePlayerCredentials(Call("POST", "/v1/players").body);
+    std::string SignUp(std::string address = "127.0.0.11") {
+        auto player =
+            wire::ParsePlayerCredentials(Call("POST", "/v1/players", {}, {}, address).body);
         EXPECT_TRUE(player);
         return player ? wire::AuthorizationValue(*player) : std::string();
     }
     // The run's own post, or the same replay with another claim.
     ApiResponse Post(const std::string& player, std::int32_t score, std::int32_t wave,
-                     const std::string& hero, const std::vector<std::uint8_t>& replay) {
+                     const std::string& hero, const std::vector<std::uint8_t>& replay,
+                     std::string address = "127.0.0.11") {
         wire::ScorePostDTO post{score,
                                 fmt::format(R"({{"name": "tuv", "characterCode": "{}"}})", hero)};
         if (!replay.empty()) {
             post.wave = wave;
             post.replay = wire::EncodeBase64(replay);
         }
-        return Call("POST", kScores, player, wire::ToJson(post));
+        return Call("POST", kScores, player, wire::ToJson(post), std::move(address));
     }
     ApiResponse PostHonest(const std::string& player) {
         return Post(player, run_->score, run_->wave, run_->hero, run_->compressed);
@@ -113,7 +116,7 @@ class VerificationTest : public StoreTest {
     json Health() { return json::parse(Call("GET", "/v1/health").body)["verification"]; }
 
     static RecordedBotRun* run_;
-    ServerOptions options_;
+    ServerOptions options_ = TestOptions();
     std::unique_ptr<Api> api_;
     std::unique_ptr<VerificationQueue> queue_;
 };
@@ -145,7 +148,7 @@ TEST_P(VerificationTest, AnHonestRunRanksOnceVerifiedAndAChangedClaimChangesNoth
 }
 
 // A verifier whose skeletons went away would play a different run: it gives no verdict, the
-// post stays pending and health says the service is degraded, until the files are back.
+// post stays pending and health answers 503, until the files are back.
 TEST_P(VerificationTest, WhileItsAssetsAreIncompleteARunStaysPendingAndHealthSaysSo) {
     namespace fs = std::filesystem;
     const fs::path assets =
@@ -163,8 +166,10 @@ TEST_P(VerificationTest, WhileItsAssetsAreIncompleteARunStaysPendingAndHealthSay
     SubmissionCounts counts = store_->submissions()->CountSubmissions();
     EXPECT_EQ(counts.pending, 1);
     EXPECT_EQ(counts.verified + counts.rejected, 0);
-    json health = json::parse(Call("GET", "/v1/health").body);
-    EXPECT_EQ(health["status"], "degraded");
+    ApiResponse unwell = Call("GET", "/v1/health");
+    EXPECT_EQ(unwell.status, 503u);  // a load balancer routes around it
+    json health = json::parse(unwell.body);
+    EXPECT_EQ(health["status"], "unavailable");
     EXPECT_EQ(health["assets"]["missing"], json::array({"skeletons/hero.json"}));
 
     fs::rename(assets / "hero.json.away", skeleton);
@@ -225,6 +230,115 @@ TEST_P(VerificationTest, AFloodFillsTheQueueWhilePostsAreStillAnsweredAtOnce) {
     EXPECT_EQ(Health()["backlog"], false);
 }
 
+// Each player, and each address, has a bounded number of runs waiting; a player can follow
+// their own, and only their own, to its verdict.
+TEST_P(VerificationTest, PendingRunsAreCappedPerPlayerAndAddressAndTheirPlayersFollowThem) {
+    options_.pendingPerPlayer = 2;
+    options_.pendingPerAddress = 3;
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    Start([&](const Submission& submission) -> SubmissionVerdict {
+        std::unique_lock lock(mutex);
+        // Bounded, so that a test failing before it opens the gate still stops its queue.
+        opened.wait_for(lock, std::chrono::seconds(60), [&] { return open; });
+        if (submission.score % 2 == 0)
+            return true;
+        return {false, "played again, the run ended with another score"};
+    });
+    const std::string home = "127.0.0.11", away = "127.0.0.12";
+    std::string a = SignUp(home), b = SignUp(home), c = SignUp(away);
+    auto post = [&](const std::string& player, int score, const std::string& address) {
+        return Post(player, score, 1, "ib", {1, 2, 3}, address);
+    };
+    struct Case {
+        const std::string& player;
+        int score;
+        const std::string& address;
+        unsigned status;
+    } cases[] = {
+        {a, 2, home, 202},  {a, 3, home, 202}, {a, 4, home, 429},  // a's own cap
+        {b, 6, home, 202},  {b, 8, home, 429},                     // the address's cap
+        {c, 10, away, 202},
+    };
+    std::vector<std::int64_t> accepted;
+    for (const Case& c : cases) {
+        ApiResponse answer = post(c.player, c.score, c.address);
+        EXPECT_EQ(answer.status, c.status) << c.score << " " << answer.body;
+        if (answer.status == 429)
+            EXPECT_TRUE(answer.retryAfterSeconds);
+        else if (answer.status == 202)
+            accepted.push_back(json::parse(answer.body)["submission"]);
+    }
+    accepted.resize(4);
+    auto state = [&](const std::string& player, std::int64_t id) {
+        ApiResponse answer = Call("GET", fmt::format("/v1/submissions/{}", id), player);
+        return answer.status == 200 ? json::parse(answer.body) : json{{"status", answer.status}};
+    };
+    EXPECT_EQ(state(a, accepted[0])["state"], "pending");
+    EXPECT_EQ(state(b, accepted[0]), (json{{"status", 404}}));
+    EXPECT_EQ(state(a, 999999), (json{{"status", 404}}));
+    EXPECT_EQ(Call("GET", fmt::format("/v1/submissions/{}", accepted[0])).status, 401u);
+    EXPECT_EQ(Call("GET", "/v1/submissions/x1", a).status, 400u);
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+    }
+    opened.notify_all();
+    ASSERT_TRUE(WaitUntilNothingPending());
+    EXPECT_EQ(state(a, accepted[0])["state"], "verified");
+    json rejected = state(a, accepted[1]);
+    EXPECT_EQ(rejected["state"], "rejected");
+    EXPECT_EQ(rejected["reason"], "played again, the run ended with another score");
+    // Decided runs free their places.
+    EXPECT_EQ(post(a, 12, home).status, 202u);
+}
+
+// Of two equal scores, the one posted first ranks first, even when the other is verified first.
+TEST_P(VerificationTest, EqualVerifiedScoresRankInTheOrderTheyWerePosted) {
+    std::mutex mutex;
+    std::condition_variable decided;
+    std::string first;
+    bool secondDecided = false;
+    Start(
+        [&](const Submission& submission) -> SubmissionVerdict {
+            std::unique_lock lock(mutex);
+            if (submission.playerId == first)
+                decided.wait_for(lock, std::chrono::seconds(60), [&] { return secondDecided; });
+            return true;
+        },
+        {2, 16});
+    std::string a = SignUp(), b = SignUp();
+    first = a.substr(a.find(' ') + 1, a.find(':') - a.find(' ') - 1);
+    ASSERT_EQ(Post(a, 500, 1, "ib", {1}).status, 202u);
+    ASSERT_EQ(Post(b, 500, 1, "ib", {2}).status, 202u);
+    ASSERT_TRUE(WaitFor([&] { return Board().size() == 1; }));  // b's, verified first
+    {
+        std::lock_guard lock(mutex);
+        secondDecided = true;
+    }
+    decided.notify_all();
+    ASSERT_TRUE(WaitUntilNothingPending());
+    json page = json::parse(
+        Call("GET", fmt::format("/v1/leaderboards/{}/entries?first=0&last=9", kBoard)).body);
+    ASSERT_EQ(page["data"]["leaderboard"].size(), 2u);
+    EXPECT_EQ(page["data"]["leaderboard"][0]["playerId"], first);
+}
+
+// A post of rules this server does not play is told at once what to do about it.
+TEST_P(VerificationTest, APostOfOtherRulesIsToldToUpdateTheGame) {
+    Start(PlayWithGameAssets);
+    api_->VerifyWith(*queue_, {1});
+    std::string player = SignUp();
+    wire::ScorePostDTO post{5, R"({"name": "tuv", "characterCode": "ib"})", 1, "eJwDAAAAAAE=", 2};
+    ApiResponse refused = Call("POST", kScores, player, wire::ToJson(post));
+    EXPECT_EQ(refused.status, 422u);
+    EXPECT_EQ(json::parse(refused.body)["error"], "update the game to rank online");
+    EXPECT_EQ(Health()["rulesVersions"], json::array({1}));
+    post.rules = 1;
+    EXPECT_EQ(Call("POST", kScores, player, wire::ToJson(post)).status, 202u);
+}
+
 TEST_P(VerificationTest, PostsLeftPendingAtAStopAreVerifiedAfterTheRestart) {
     // The first server goes down before it decides anything.
     Start([](const Submission&) -> bool { throw StoreError("going down"); });
@@ -243,7 +357,7 @@ TEST_P(VerificationTest, PostsLeftPendingAtAStopAreVerifiedAfterTheRestart) {
 
 TEST_P(VerificationTest, DecidedReplaysAreDroppedAfterTheirTimeAndPendingOnesKept) {
     SubmissionStore& submissions = *store_->submissions();
-    Submission submission{0, kBoard, "p", 10, "{}", 1, "ib", {1, 2, 3}};
+    Submission submission{0, kBoard, "p", 10, "{}", 1, "ib", {1, 2, 3}, {}, 0, "", "", 0};
     std::int64_t decided = submissions.AddSubmission(submission);
     std::int64_t pending = submissions.AddSubmission(submission);
     submissions.Decide(decided, false, 1000);

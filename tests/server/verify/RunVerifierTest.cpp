@@ -40,12 +40,33 @@ TEST_F(RunVerifierTest, AnHonestRunVerifiesAndAChangedClaimDoesNot) {
 }
 
 TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn) {
+    // Rules versions decide what a server can play, whatever the game's version number; a
+    // replay from before them names only the game version.
+    auto withRules = [](Replay replay, std::string rules) {
+        for (auto& [key, value] : replay.header.settings) {
+            if (key == "rules")
+                value = rules;
+        }
+        return replay;
+    };
+    Replay otherRules = withRules(run_->replay, "2");
     Replay otherVersion = run_->replay;
     otherVersion.header.gameVersion = "0.0.1";
+    std::erase_if(otherVersion.header.settings,
+                  [](const auto& setting) { return setting.first == "rules"; });
     Replay unfinished = run_->replay;
     unfinished.frames.resize(unfinished.frames.size() / 2);
     Replay summoned = run_->replay;
     summoned.header.settings.emplace_back("summon", "ib");
+    // Idle frames after the fort fell cost a verifier as much as played ones.
+    Replay goesOn = run_->replay;
+    goesOn.frames.resize(goesOn.frames.size() + 600, goesOn.frames.back());
+    // A few kilobytes that inflate to millions of one-byte frames.
+    Replay bomb = run_->replay;
+    bomb.frames.assign(3'000'000, ReplayFrame{});
+    RunVerifierLimits tight;
+    tight.framesBeforeWaves = 100;
+    tight.framesPerWave = 100;
     std::vector<std::uint8_t> encoded = EncodeReplay(run_->replay);
     std::vector<std::uint8_t> cutStream(run_->compressed.begin(),
                                         run_->compressed.begin() + run_->compressed.size() / 2);
@@ -62,7 +83,8 @@ TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn
         RunVerifierLimits limits;
         const char* reason;
     } cases[] = {
-        {"another version", Compressed(otherVersion), {}, "0.0.1"},
+        {"other rules", Compressed(otherRules), {}, "played by rules 2"},
+        {"another version without rules", Compressed(otherVersion), {}, "0.0.1"},
         {"a cut stream", cutStream, {}, "zlib"},
         {"a cut replay", cutReplay, {}, ""},
         {"random bytes", noise, {}, "zlib"},
@@ -72,6 +94,9 @@ TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn
         {"summoned defenders", Compressed(summoned), {}, "summon"},
         {"too many frames", run_->compressed, {16 << 20, 1000}, "limit"},
         {"too large inflated", run_->compressed, {1000, 500'000}, "size limit"},
+        {"frames after game over", Compressed(goesOn), {}, "600 frames after its game over"},
+        {"more frames than the claimed wave takes", run_->compressed, tight, "a run to wave"},
+        {"millions of declared frames", Compressed(bomb), {}, "declares 3000000 frames"},
     };
     for (const Case& c : cases) {
         RunVerdict verdict = VerifyRun(c.bytes, Honest(), kGameAssets, c.limits);
@@ -81,6 +106,11 @@ TEST_F(RunVerifierTest, BrokenOrForeignReplaysAreRejectedAndTheVerifierCarriesOn
             << c.name << ": " << verdict.reason;
     }
     EXPECT_TRUE(VerifyRun(run_->compressed, Honest(), kGameAssets).verified);
+    // A release that keeps the rules still verifies the runs of the one before.
+    Replay olderRelease = run_->replay;
+    olderRelease.header.gameVersion = "0.0.1";
+    RunVerdict older = VerifyRun(Compressed(olderRelease), Honest(), kGameAssets);
+    EXPECT_TRUE(older.verified) << older.reason;
 }
 
 TEST_F(RunVerifierTest, RunsPlayedSideBySideEachSeeTheirOwnGame) {
