@@ -240,6 +240,11 @@ HttpServer::~HttpServer() {
         Stop();
         Wait();
     }
+    // Sessions still queued in a serving loop unregister as the loop goes, and that posts to
+    // loop 0: the serving loops go first, while loop 0 is still there.
+    busy_.clear();
+    while (loops_.size() > 1)
+        loops_.pop_back();
 }
 
 void HttpServer::Start() {
