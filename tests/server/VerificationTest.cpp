@@ -292,6 +292,8 @@ TEST_P(VerificationTest, PendingRunsAreCappedPerPlayerAndAddressAndTheirPlayersF
     EXPECT_EQ(rejected["reason"], "played again, the run ended with another score");
     // Decided runs free their places.
     EXPECT_EQ(post(a, 12, home).status, 202u);
+    // Its verdict too, before the verifier's locals above go out of scope.
+    EXPECT_TRUE(WaitUntilNothingPending());
 }
 
 // Of two equal scores, the one posted first ranks first, even when the other is verified first.
