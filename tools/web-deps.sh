@@ -76,7 +76,7 @@ build_sdl2() {
   src=$(source_tree libsdl2)
   # The game opens its sound on a worker thread; reading the sample rate must then run on the
   # browser's main thread, where the audio context lives.
-  sed -i 's/this->spec.freq = EM_ASM_INT_V({/this->spec.freq = MAIN_THREAD_EM_ASM_INT({/' \
+  sed -i 's/\.freq = EM_ASM_INT_V({/.freq = MAIN_THREAD_EM_ASM_INT({/' \
     "$src/src/audio/emscripten/SDL_emscriptenaudio.c"
   cmake_lib sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=ON
 }
