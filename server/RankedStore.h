@@ -51,6 +51,7 @@ class RankedStore final : public Store {
         records_->ForEachEvent(visit);
     }
     SubmissionStore* submissions() override { return records_->submissions(); }
+    SubmissionClaims* claims() override { return records_->claims(); }
 
   private:
     // The entry is in an older state than the one the index holds.

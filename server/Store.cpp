@@ -17,6 +17,10 @@ std::string ParametersJson(const wire::AnalyticsEventDTO& event) {
     return parameters.dump();
 }
 
+bool IsPostgresqlUrl(std::string_view url) {
+    return url.starts_with("postgresql://") || url.starts_with("postgres://");
+}
+
 std::unique_ptr<Store> OpenStore(std::string_view url, std::size_t connections,
                                  std::chrono::milliseconds staleness) {
     constexpr std::string_view kSqlite = "sqlite:";
@@ -24,7 +28,7 @@ std::unique_ptr<Store> OpenStore(std::string_view url, std::size_t connections,
         return std::make_unique<RankedStore>(
             std::make_unique<SqliteStore>(std::string(url.substr(kSqlite.size()))), staleness);
     }
-    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
+    if (IsPostgresqlUrl(url)) {
         // One more connection than asked for: the rank follower's.
         return std::make_unique<RankedStore>(
             std::make_unique<PostgresStore>(std::string(url), connections + 1), staleness);

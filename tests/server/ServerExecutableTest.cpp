@@ -107,6 +107,13 @@ TEST(ServerExecutableTest, ExplainsItsOptionsAndRefusesBadOnes) {
         {{"--player-limit", "5"}, 2, "bad value '5' for --player-limit"},
         {{"--port"}, 2, "--port needs a value"},
         {{"--database", "mysql://x", "--port", "0"}, 1, "unknown database"},
+        {{"verify", "--database", "sqlite:/nonexistent/fg.db"},
+         2,
+         "verify: verification workers take runs from PostgreSQL"},
+        {{"--verify", "workers", "--database", "sqlite:/nonexistent/fg.db", "--port", "0"},
+         2,
+         "--verify workers: verification workers take runs from PostgreSQL"},
+        {{"--verify", "sometimes"}, 2, "bad value 'sometimes' for --verify"},
     };
     for (const Case& c : cases) {
         ServerProcess process(c.arguments);
