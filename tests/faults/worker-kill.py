@@ -4,7 +4,7 @@
 Serves with --verify workers on the database, and per trial posts a batch of honest runs, starts
 two workers, kills one with SIGKILL as soon as it holds a run, and starts another. Every run of
 the batch must end verified, played to a verdict once: the killed worker's run taken up again
-after its lease (two leases), every other run in one. Stopped workers must leave the health count
+after its lease (two leases), every other run in one, and on the serving process's board. Stopped workers must leave the health count
 at once; with more than 3 trials, health must then answer 503 once the killed ones are too old.
     worker-kill.py SERVER DATABASE_URL PSQL REPLAY REPORT_JSON TRIALS WORK_DIR
 """
@@ -105,6 +105,17 @@ for trial in range(trials):
             print(f"worker-kill: trial {trial}: submission {id} state {state}, {attempts} leases "
                   f"(want {want}), {verdicts} verdicts", file=sys.stderr)
             failed = True
+    # The serving process's ranks follow what the workers wrote, within its --cache-ms.
+    def board_has_all():
+        status, page = call(port, "GET", "/v1/leaderboards/floeguard_leaderboard/entries"
+                            "?first=0&last=99")
+        rows = page.get("data", {}).get("leaderboard", [])
+        return sum(row.get("verification") == "verified" for row in rows) == BATCH * (trial + 1)
+    try:
+        wait_for(board_has_all, 10, "the board did not show every verified run")
+    except SystemExit as error:
+        print(error, file=sys.stderr)
+        failed = True
     print(f"trial {trial}: {len(ids)} runs verified; killed mid-run: {sorted(killed) or 'none'}")
 for worker in workers:
     worker.terminate()
