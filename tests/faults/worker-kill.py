@@ -106,22 +106,25 @@ for trial in range(trials):
                   f"(want {want}), {verdicts} verdicts", file=sys.stderr)
             failed = True
     # The serving process's ranks follow what the workers wrote, within its --cache-ms.
-    def board_has_all():
+    def board_has_all():  # every run so far is one player's entry: the last at rank N, no more
+        entries = BATCH * (trial + 1)
         status, page = call(port, "GET", "/v1/leaderboards/floeguard_leaderboard/entries"
-                            "?first=0&last=99")
+                            f"?first={entries - 1}&last={entries}")
         rows = page.get("data", {}).get("leaderboard", [])
-        return sum(row.get("verification") == "verified" for row in rows) == BATCH * (trial + 1)
+        return [row.get("verification") for row in rows] == ["verified"]
     try:
         wait_for(board_has_all, 10, "the board did not show every verified run")
     except SystemExit as error:
         print(error, file=sys.stderr)
         failed = True
     print(f"trial {trial}: {len(ids)} runs verified; killed mid-run: {sorted(killed) or 'none'}")
-for worker in workers:
-    worker.terminate()
-    if worker.wait() != 0:
-        print("worker-kill: a worker did not stop cleanly on SIGTERM", file=sys.stderr)
-        failed = True
+    # The next trial's batch waits for its own workers.
+    for worker in workers:
+        worker.terminate()
+        if worker.wait() != 0:
+            print("worker-kill: a worker did not stop cleanly on SIGTERM", file=sys.stderr)
+            failed = True
+    workers = []
 # A stopped worker takes its line away at once; a killed one's stays until it is too old.
 status, health = call(port, "GET", "/v1/health")
 if health["verification"]["workers"] > trials:
