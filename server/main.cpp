@@ -134,7 +134,7 @@ int Verify(const fg::server::ServerOptions& options) {
             {name, threads, options.lease,
              std::chrono::duration_cast<std::chrono::seconds>(options.keepReplays),
              [root = assets.root] { return fg::server::MissingVerifierAssets(root).empty(); }});
-        fg::log::Info("verifying runs as {} with {} threads, leases of {} s", name, threads,
+        fg::log::Info("verifying runs as {}, {} at once, leases of {} s", name, threads,
                       options.lease.count());
         for (;;) {
             int signal = 0;
