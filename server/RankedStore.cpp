@@ -96,7 +96,10 @@ std::vector<SubmitResult> RankedStore::SubmitScores(const std::vector<ScorePost>
     std::uint64_t generation = index_.generation();
     std::vector<SubmitResult> results = records_->SubmitScores(posts);
     // All of the group first, so that each answer ranks as the whole group left the board.
+    // A post that raced its player's ban is stored but hidden: it stays out of the index.
     for (std::size_t i = 0; i < results.size(); ++i) {
+        if (IsBanned(posts[i].playerId))
+            continue;
         index_.Write(posts[i].board, [&](RankIndex::Board& ranks) {
             if (index_.generation() == generation)
                 ranks.Apply(RowOf(results[i].entry));
