@@ -440,9 +440,9 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
         if (post->rules != 0 && !rulesVersions_.empty() &&
             std::find(rulesVersions_.begin(), rulesVersions_.end(), post->rules) ==
                 rulesVersions_.end()) {
-            return ApiResponse{422, json{{"error", "update the game to rank online"},
-                                         {"rulesVersions", rulesVersions_}}
-                                        .dump()};
+            return ApiResponse{
+                422, json{{"error", wire::kUpdateToRankOnline}, {"rulesVersions", rulesVersions_}}
+                         .dump()};
         }
         if (!post->replay.empty())
             return SubmitForVerification(caller, request, board, *post);

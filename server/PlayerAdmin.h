@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wire/LeaderboardRecords.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,7 +10,7 @@
 namespace fg::server {
 
 // What a banned player's posts are answered, and why their waiting runs were rejected.
-inline constexpr const char* kBannedReason = "this player is banned from the leaderboards";
+inline constexpr std::string_view kBannedReason = wire::kBannedFromLeaderboards;
 
 // How many rows of one table an operator's command changed.
 struct TableRows {
