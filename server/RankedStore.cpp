@@ -119,8 +119,8 @@ void RankedStore::Rank(const std::string& board, std::vector<StoredEntry>& rows,
     index_.Write(board, [&](RankIndex::Board& ranks) {
         // Rows read before the index was loaded again may be of entries it left out.
         const bool current = index_.generation() == generation;
-        for (const StoredEntry& row : rows) {
-            if (current)
+        if (current) {
+            for (const StoredEntry& row : rows)
                 ranks.Apply(RowOf(row));
         }
         std::erase_if(rows, [&](const StoredEntry& row) {
