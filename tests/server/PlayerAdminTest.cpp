@@ -321,15 +321,16 @@ class RunningServerAdminTest : public testing::TestWithParam<Engine> {
         std::filesystem::create_directories(dir_);
         // The log goes to a file: a pipe nobody reads would stall the server once full.
         std::filesystem::path log = dir_ / "server.log";
-        server_.emplace(
-            FG_SERVER_EXECUTABLE,
-            std::vector<std::string>{"--port", "0", "--database", database_->url(), "--verify",
-                                     "off", "--cache-ms", "50", "--log", log.string()});
+        server_.emplace(FG_SERVER_EXECUTABLE,
+                        std::vector<std::string>{"--port", "0", "--database", database_->url(),
+                                                 "--verify", "off", "--cache-ms", "50",
+                                                 "--player-limit", "off", "--log", log.string()});
         std::smatch match;
         std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+        std::string text;
         ASSERT_TRUE(Eventually([&] {
             std::ifstream in(log);
-            std::string text(std::istreambuf_iterator<char>(in), {});
+            text.assign(std::istreambuf_iterator<char>(in), {});
             return std::regex_search(text, match, listening);
         }));
         client_.emplace(static_cast<std::uint16_t>(std::stoi(match[1])));
