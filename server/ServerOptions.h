@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/AdminCommand.h"
 #include "server/RateLimiter.h"
 
 #include <chrono>
@@ -63,10 +64,11 @@ struct ServerOptions {
 };
 
 // What the command line asks for: serve, print the analytics summary, verify runs as a worker,
-// or print the help.
+// run an operator's command, or print the help.
 struct CommandLine {
-    enum class Action { Serve, Stats, Verify, Help, Version } action = Action::Serve;
+    enum class Action { Serve, Stats, Verify, Admin, Help, Version } action = Action::Serve;
     ServerOptions options;
+    AdminCommand admin;
 };
 
 // Returns nothing (after logging why) for an unknown option or a bad value.

@@ -114,6 +114,9 @@ TEST(ServerExecutableTest, ExplainsItsOptionsAndRefusesBadOnes) {
          2,
          "--verify workers: verification workers take runs from PostgreSQL"},
         {{"--verify", "sometimes"}, 2, "bad value 'sometimes' for --verify"},
+        {{"admin", "ban", "5f0c'; DROP TABLE players; --"}, 2, "admin ban needs a player id"},
+        {{"admin", "expire-events", "--older-than", "0d"}, 2, "'0d' is no age"},
+        {{"admin", "purge"}, 2, "admin needs one of erase, ban, unban, list or expire-events"},
     };
     for (const Case& c : cases) {
         ServerProcess process(c.arguments);
