@@ -247,25 +247,39 @@ TEST_F(VerificationWorkerTest, HealthAnswers503WhileNoWorkerIsAliveToVerify) {
 TEST_F(VerificationWorkerTest, AWorkerKilledMidRunLeavesItsRunToAnotherAfterTheLease) {
     RecordedBotRun run = RecordBotRun(7);
     ASSERT_FALSE(run.compressed.empty());
-    std::int64_t id = Add("A", "a1", run.compressed, run.score, run.wave, run.hero);
+    // Several, so that the worker is still playing one when the kill lands on a busy machine.
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(
+            Add("A", fmt::format("a{}", i), run.compressed, run.score, run.wave, run.hero));
     auto worker = [&] {
         return std::make_unique<test::ChildProcess>(
             FG_SERVER_EXECUTABLE,
             std::vector<std::string>{"verify", "--database", database_->url(), "--threads", "1",
                                      "--lease-seconds", "2", "--assets", kGameAssets.string()});
     };
+    auto held = [&] {  // the pending runs a worker holds, with their leases' ends
+        std::map<std::int64_t, std::int64_t> leases;
+        for (std::int64_t id : ids) {
+            if (StateOf(id) == Submission::State::Pending && Column(id, "leased_by") != "")
+                leases[id] = std::stoll(Column(id, "lease_until"));
+        }
+        return leases;
+    };
     auto killed = worker();
-    ASSERT_TRUE(WaitFor([&] { return Column(id, "leased_by") != ""; }, 60s));
+    ASSERT_TRUE(WaitFor([&] { return !held().empty(); }, 60s));
     killed->Signal(SIGKILL);
     killed->ExitCode();
-    ASSERT_EQ(StateOf(id), Submission::State::Pending)
-        << "the worker decided the run before the kill landed";
-    std::int64_t leaseUntil = std::stoll(Column(id, "lease_until"));
+    std::map<std::int64_t, std::int64_t> left = held();
+    ASSERT_EQ(left.size(), 1u) << "one run was being played when the kill landed";
 
     auto next = worker();
-    ASSERT_TRUE(WaitFor([&] { return StateOf(id) != Submission::State::Pending; }));
-    EXPECT_EQ(StateOf(id), Submission::State::Verified);
-    EXPECT_EQ(Column(id, "attempts"), "2");
+    ASSERT_TRUE(WaitFor([&] { return NothingPending(); }));
+    for (std::int64_t id : ids) {
+        EXPECT_EQ(StateOf(id), Submission::State::Verified) << id;
+        EXPECT_EQ(Column(id, "attempts"), left.contains(id) ? "2" : "1") << id;
+    }
+    auto [id, leaseUntil] = *left.begin();
     EXPECT_GE(std::stoll(Column(id, "decided_at")), leaseUntil);
     next->Signal(SIGTERM);
     std::string said = next->Rest();
