@@ -136,9 +136,13 @@ class Session : public std::enable_shared_from_this<Session> {
                 return;
             }
         }
-        ApiRequest apiRequest{
-            request.method_string(), request.target(), request[http::field::authorization],
-            request.body(),          client_,          request["Floeguard-Environment"]};
+        ApiRequest apiRequest{request.method_string(),
+                              request.target(),
+                              request[http::field::authorization],
+                              request.body(),
+                              client_,
+                              request["Floeguard-Environment"],
+                              request[http::field::if_none_match]};
         // The answer comes at once, or from the score committer's thread once the post is on the
         // disk; either way it is written on this connection's own loop, which the tracked
         // executor keeps running until then.
