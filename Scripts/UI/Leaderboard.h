@@ -66,6 +66,8 @@ class Leaderboard : public Component {
     void SelectLocal();
     void SelectGlobal();
     void OnGlobalScoresUpdate(const LeaderboardDataDTO& leaderboardData);
+    // The rows show the global view.
+    bool globalShown() const { return globalShown_; }
 
     // The local list as stored, row 0 the best; a row never filled reads 0 and "".
     static std::array<ScoreRow, kRows> ReadLocalRows(const PreferenceStore& prefs);
