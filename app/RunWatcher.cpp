@@ -8,11 +8,12 @@ std::string RunWatcher::Offer(std::string_view compressed) {
     if (watched_) {
         return "A run is being watched already.";
     }
+    auto arrived = std::chrono::steady_clock::now();
     std::string problem;
     watched_ = WatchedRun::Open(compressed, services_, problem);
     if (watched_) {
         viewer_ = Input{};
-        offered_ = std::chrono::steady_clock::now();
+        arrived_ = arrived;
     }
     return problem;
 }
@@ -33,12 +34,12 @@ void RunWatcher::Draw(Renderer& renderer, Color clear) {
         return;
     }
     watched_->Draw(renderer, clear);
-    if (offered_) {
+    if (arrived_) {
         std::chrono::duration<double, std::milli> waited =
-            std::chrono::steady_clock::now() - *offered_;
+            std::chrono::steady_clock::now() - *arrived_;
         log::Info("watch: the run's first frame was drawn {:.1f} ms after its replay arrived",
                   waited.count());
-        offered_.reset();
+        arrived_.reset();
     }
 }
 

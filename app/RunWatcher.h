@@ -38,7 +38,8 @@ class RunWatcher {
     WatchServices services_;
     std::unique_ptr<WatchedRun> watched_;
     Input viewer_;
-    std::optional<std::chrono::steady_clock::time_point> offered_;
+    // When the shown run's replay arrived, until its first frame is drawn (for the log).
+    std::optional<std::chrono::steady_clock::time_point> arrived_;
 };
 
 }  // namespace fg::app

@@ -11,11 +11,12 @@ inline constexpr float kRowSignLeft = 170;
 inline constexpr float kRowSignSize = 52;
 inline constexpr const char* kRowSign = "art/ui/btn_replay.svg";
 
-// The control bar along the bottom edge, clear of the run's own buttons at the top.
-inline constexpr Vec2 kBarSize{1400, 150};
+// The control bar along the bottom edge, clear of the run's own buttons at the top and of its
+// speed button in the bottom-right corner even on a 4:3 screen (1440 reference units wide).
+inline constexpr Vec2 kBarSize{1100, 140};
 inline constexpr float kBarBottom = -16;
-inline constexpr float kButtonSize = 104;
-inline constexpr float kButtonGap = 14;
+inline constexpr float kButtonSize = 92;
+inline constexpr float kButtonGap = 12;
 inline constexpr float kBarInset = 24;
 // The progress bar takes what the buttons leave, with the wave caption over it.
 inline constexpr float kProgressHeight = 24;

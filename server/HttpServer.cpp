@@ -179,7 +179,9 @@ class Session : public std::enable_shared_from_this<Session> {
             response_.set(name, value);
         response_.body() = answer.body;
         response_.keep_alive(keepAlive);
-        response_.prepare_payload();
+        // A 304 has no body, and its length would be taken for the cached answer's.
+        if (answer.status != 304)
+            response_.prepare_payload();
 
         std::chrono::duration<double, std::milli> elapsed =
             std::chrono::steady_clock::now() - started_;
