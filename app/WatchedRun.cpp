@@ -88,6 +88,8 @@ WatchedRun::WatchedRun(Replay replay, ReplaySetup setup, const WatchServices& se
       prefs_(PreferenceStore::OpenInMemory()),
       run_(setup_.options.seed),
       driver_(run_) {
+    // A watched run posts no score: its board link is none until the watcher's comes back.
+    OnlineLeaderboardController::Backend.reset();
     ApplyReplayProfile(prefs_, replay_.header.profile);
     run_.services().skeletons = services.skeletons;
     run_.services().prefs = &prefs_;

@@ -9,6 +9,7 @@
 #include "app/RunRecording.h"
 #include "platform/audio/SilentSoundOutput.h"
 #include "platform/core/World.h"
+#include "platform/online/Analytics.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/ReplayFile.h"
 
@@ -57,9 +58,17 @@ class WatchedRun {
 
     Replay replay_;
     ReplaySetup setup_;
+    // Where the watched run's analytics events go: nowhere, while it lives.
+    struct DroppedEvents : analytics::Service {
+        void Start(const analytics::InitializationOptions&) override {}
+        void Record(std::string_view, analytics::Parameters) override {}
+    };
+
     // The watcher's own run controller and board link, which the watched run's would replace.
     GameManager* outerRun_;
     std::weak_ptr<online::BackendClient> outerBackend_;
+    DroppedEvents droppedEvents_;
+    analytics::ScopedService muted_{droppedEvents_};  // before the run's world, and after it
     SilentSoundOutput audio_;
     PreferenceStore prefs_;
     World run_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Online/OnlineLeaderboardController.h"
 #include "Scripts/UI/Watch/WatchControls.h"
 #include "app/RulesVersion.h"
 #include "app/WatchedRun.h"
@@ -10,6 +11,7 @@
 #include "platform/replay/ReplayCompression.h"
 #include "platform/ui/LayoutCheck.h"
 #include "tests/app/RecordedRun.h"
+#include "tests/support/FakeBackend.h"
 #include "tests/support/LayoutScreens.h"
 
 namespace fg::app {
@@ -48,6 +50,13 @@ struct BotRunToTheEnd {
     }
 };
 
+// The watcher's own analytics, which must hear nothing of a watched run.
+struct CountedEvents : analytics::Service {
+    int events = 0;
+    void Start(const analytics::InitializationOptions&) override {}
+    void Record(std::string_view, analytics::Parameters) override { ++events; }
+};
+
 // A viewer working the controls: a press and a release on a button, one displayed frame each.
 struct Viewer {
     WatchedRun& watched;
@@ -80,6 +89,12 @@ TEST(WatchedRun, AWatchedRunEndsAsItsRecordingDidWhateverTheViewerDoes) {
     const std::string liveTrace = recorded.live.Trace();
     ASSERT_NE(liveTrace.find("\"game_over\""), std::string::npos);
     recorded.Close();
+
+    // The watcher is online: its analytics and its board link are in place.
+    CountedEvents counted;
+    analytics::ScopedService installed(counted);
+    auto board = std::make_shared<test::FakeBackend>();
+    OnlineLeaderboardController::Backend = board;
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{std::tmpfile(), &std::fclose};
     EventTrace trace(file.get());
@@ -121,6 +136,14 @@ TEST(WatchedRun, AWatchedRunEndsAsItsRecordingDidWhateverTheViewerDoes) {
     }
     EXPECT_EQ(ReadAll(file.get()), liveTrace);
     EXPECT_FALSE(viewer.Tap(viewer.Find("Back")));
+    watched.reset();
+    // Its game over posted nothing and counted nothing; the watcher's link is back.
+    EXPECT_EQ(counted.events, 0);
+    EXPECT_TRUE(board->calls.empty());
+    EXPECT_EQ(OnlineLeaderboardController::Backend.lock(), board);
+    analytics::RecordEvent("afterwards", {});
+    EXPECT_EQ(counted.events, 1);
+    OnlineLeaderboardController::Backend.reset();
 }
 
 TEST(WatchedRun, WhatCannotBePlayedIsRefusedInThePlayersWords) {
