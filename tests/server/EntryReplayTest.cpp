@@ -1,4 +1,5 @@
 #include "server/Api.h"
+#include "server/RecordStore.h"
 #include "server/VerificationQueue.h"
 
 #include "tests/server/ApiAnswer.h"
@@ -217,6 +218,10 @@ TEST_P(EntryReplayTest, TheTopEntriesKeepTheirReplaysPastTheRetention) {
     }
     EXPECT_FALSE(submissions.FindEntrySubmission(kBoard, "nobody"));
     EXPECT_FALSE(submissions.FindEntrySubmission("other_board", "p5"));
+    // A banned player's entry is shown nowhere, so its run is not served either.
+    store_->AddPlayer("p101", "hash", 0);
+    ASSERT_TRUE(OpenRecordStore(database_->url(), 1)->admin().Ban("p101", 3000).changed);
+    EXPECT_FALSE(submissions.FindEntrySubmission(kBoard, "p101"));
 }
 
 FG_INSTANTIATE_FOR_EACH_ENGINE(EntryReplayTest);
