@@ -196,10 +196,10 @@ TEST_F(VerificationWorkerTest, HealthAnswers503WhileNoWorkerIsAliveToVerify) {
     ServerOptions options = TestOptions();
     Api api(*served, options);
     api.VerifyInWorkers(*served->claims(), {1});
-    auto health = [&] { return AnswerOf(api, {"GET", "/v1/health", {}, {}, "127.0.0.1", {}}); };
+    auto health = [&] { return AnswerOf(api, {"GET", "/v1/health", {}, {}, "127.0.0.1", {}, {}}); };
 
     auto player = wire::ParsePlayerCredentials(
-        AnswerOf(api, {"POST", "/v1/players", {}, {}, "127.0.0.1", {}}).body);
+        AnswerOf(api, {"POST", "/v1/players", {}, {}, "127.0.0.1", {}, {}}).body);
     ASSERT_TRUE(player);
     wire::ScorePostDTO post{10, R"({"name": "tuv", "characterCode": "ib"})"};
     post.wave = 1;
@@ -209,6 +209,7 @@ TEST_F(VerificationWorkerTest, HealthAnswers503WhileNoWorkerIsAliveToVerify) {
                                         wire::AuthorizationValue(*player),
                                         wire::ToJson(post),
                                         "127.0.0.1",
+                                        {},
                                         {}});
     EXPECT_EQ(posted.status, 202u) << posted.body;
 
