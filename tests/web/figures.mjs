@@ -31,12 +31,27 @@ function downloadBytes() {
   return sizes;
 }
 
-// The game's own closing line of a windowed run with --report: frame times and start.
+// The game's own closing line of a windowed run with --report (frame times and start), and
+// when its start's phases ended, in ms from navigation: the wasm downloaded (and mostly
+// compiled: it compiles as it streams in), the runtime ready (threads' workers loaded, files
+// and profile in place), the game's main returned (scene built), the first frame shown.
 async function windowedReport(page, url) {
   await page.goto(url);
   await waitForExit(page, 120000);
-  const lines = await page.evaluate(() => window.fgOutput);
-  return JSON.parse(lines.find((line) => line.includes('"meanFrameMs"')));
+  const { lines, phases } = await page.evaluate(() => {
+    const at = (name) => performance.getEntriesByName(name)[0]?.startTime;
+    const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('.wasm'));
+    return { lines: window.fgOutput, phases: { wasmDownloaded: wasm?.responseEnd,
+      runtimeReady: at('fg-runtime-ready'), mainReturned: at('fg-main-returned') } };
+  });
+  const report = JSON.parse(lines.find((line) => line.includes('"meanFrameMs"')));
+  return { ...report, phases: { ...phases, firstFrame: report.startToFirstFrameMs } };
+}
+
+// The median of each phase over `reports`.
+function medianPhases(reports) {
+  return Object.fromEntries(Object.keys(reports[0].phases).map((name) =>
+    [name, +median(reports.map((report) => report.phases[name])).toFixed(1)]));
 }
 
 // A fresh home for the native window: no cache, no profile, no server to talk to.
@@ -68,15 +83,18 @@ try {
   print({ figure: 'download', brotliBytes: downloadBytes() });
 
   const start = { browserCold: [], browserWarm: [], nativeCold: [], nativeWarm: [] };
+  const phases = { cold: [], warm: [] };
   for (let i = 0; i < runs; i++) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const page = await context.newPage();
     const url = gameUrl(server.url, ['--frames', '60', '--report']);
-    start.browserCold.push((await windowedReport(page, url)).startToFirstFrameMs);
+    phases.cold.push(await windowedReport(page, url));
+    start.browserCold.push(phases.cold.at(-1).startToFirstFrameMs);
     // The raster cache reaches IndexedDB when the game ends; the reload then finds it, and the
     // HTTP cache holds the hashed files.
     await page.waitForFunction(() => window.fgSaves > 0, null, { timeout: 30000 });
-    start.browserWarm.push((await windowedReport(page, url)).startToFirstFrameMs);
+    phases.warm.push(await windowedReport(page, url));
+    start.browserWarm.push(phases.warm.at(-1).startToFirstFrameMs);
     await context.close();
     const home = nativeHome();
     start.nativeCold.push(nativeWindowed(home, ['--frames', '60']).startToFirstFrameMs);
@@ -85,6 +103,8 @@ try {
   print({ figure: 'startToFirstFrameMs (median)', browserCold: median(start.browserCold),
     browserWarm: median(start.browserWarm), nativeCold: median(start.nativeCold),
     nativeWarm: median(start.nativeWarm), runs });
+  print({ figure: 'browser start phases, ms from navigation (median)',
+    cold: medianPhases(phases.cold), warm: medianPhases(phases.warm), runs });
 
   const frames = { browserMean: [], browserP99: [], nativeMean: [], nativeP99: [] };
   for (let i = 0; i < runs; i++) {
