@@ -1,6 +1,7 @@
 // The browser build's figures beside the native build's, measured in one run of this script:
 // download size, start to the first frame (cold and warm), a 900-frame bot run's frame times
-// at 1280x720, and the headless simulation's speed. Prints one JSON line per figure.
+// at 1280x720 beside the browser's floor (a page drawing one full-screen texture a frame), and
+// the headless simulation's speed. Prints one JSON line per figure.
 //   node tests/web/figures.mjs [RUNS]     (after ./run web or ./run test built both)
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readdirSync, statSync, writeFileSync } from 'node:fs';
@@ -77,6 +78,60 @@ function nativeWindowed(home, args) {
   return JSON.parse(line);
 }
 
+// The floor a browser frame is read against: a page drawing one full-screen texture per
+// animation frame with WebGL, at the game's size; the intervals between its frames, in ms.
+async function floorFrames(browser, frames) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  await page.setContent('<canvas width="1280" height="720"></canvas>');
+  const intervals = await page.evaluate((count) => new Promise((resolve) => {
+    const gl = document.querySelector('canvas').getContext('webgl2');
+    const shader = (type, text) => {
+      const made = gl.createShader(type);
+      gl.shaderSource(made, text);
+      gl.compileShader(made);
+      return made;
+    };
+    const program = gl.createProgram();
+    gl.attachShader(program, shader(gl.VERTEX_SHADER,
+      'attribute vec2 p; varying vec2 uv; void main() { uv = p * 0.5 + 0.5; ' +
+      'gl_Position = vec4(p, 0, 1); }'));
+    gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
+      'precision mediump float; varying vec2 uv; uniform sampler2D t; ' +
+      'void main() { gl_FragColor = texture2D(t, uv); }'));
+    gl.linkProgram(program);
+    gl.useProgram(program);
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1280, 720, 0, gl.RGBA, gl.UNSIGNED_BYTE,
+      new Uint8Array(1280 * 720 * 4).map((_, i) => i % 251));
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]),
+      gl.STATIC_DRAW);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+    const seen = [];
+    let last = 0;
+    const frame = (now) => {
+      if (last) {
+        seen.push(now - last);
+      }
+      last = now;
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+      if (seen.length < count) {
+        requestAnimationFrame(frame);
+      } else {
+        resolve(seen);
+      }
+    };
+    requestAnimationFrame(frame);
+  }), frames);
+  await context.close();
+  const sorted = [...intervals].sort((a, b) => a - b);
+  return { mean: intervals.reduce((a, b) => a + b, 0) / intervals.length,
+    p99: sorted[Math.floor(sorted.length * 0.99)] };
+}
+
 const server = await startServer(['--web', site, '--verify', 'off']);
 const browser = await launchChromium();
 try {
@@ -106,8 +161,12 @@ try {
   print({ figure: 'browser start phases, ms from navigation (median)',
     cold: medianPhases(phases.cold), warm: medianPhases(phases.warm), runs });
 
-  const frames = { browserMean: [], browserP99: [], nativeMean: [], nativeP99: [] };
+  const frames = { browserMean: [], browserP99: [], nativeMean: [], nativeP99: [],
+    floorMean: [], floorP99: [] };
   for (let i = 0; i < runs; i++) {
+    const floor = await floorFrames(browser, 900);
+    frames.floorMean.push(floor.mean);
+    frames.floorP99.push(floor.p99);
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const page = await context.newPage();
     const web = await windowedReport(page,
@@ -122,7 +181,9 @@ try {
   }
   print({ figure: '900-frame bot run at 1280x720, ms (median)',
     browserMean: median(frames.browserMean), browserP99: median(frames.browserP99),
-    nativeMean: median(frames.nativeMean), nativeP99: median(frames.nativeP99), runs });
+    nativeMean: median(frames.nativeMean), nativeP99: median(frames.nativeP99),
+    browserFloorMean: +median(frames.floorMean).toFixed(2),
+    browserFloorP99: +median(frames.floorP99).toFixed(2), runs });
 
   const headless = { browser: [], native: [] };
   const context = await browser.newContext();
