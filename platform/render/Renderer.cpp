@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "platform/os/FreedMemory.h"
 #include "platform/render/SoftwareRasteriser.h"
 #include "platform/util/Log.h"
 
@@ -511,11 +512,16 @@ void Renderer::DrawFrame(Color clear, const std::function<void()>& queue) {
     textures_.BeginGathering();
     BeginFrame(clear);
     queue();
-    if (textures_.RasteriseGathered() > 0) {
+    bool rasterised = textures_.RasteriseGathered() > 0;
+    if (rasterised) {
         BeginFrame(clear);
         queue();
     }
     EndFrame();
+    if (rasterised) {
+        // The rasters are textures now; what held them was freed, much of it on workers.
+        ReturnFreedMemory();
+    }
 }
 
 void Renderer::Present() {
