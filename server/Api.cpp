@@ -2,6 +2,7 @@
 
 #include "platform/util/Log.h"
 #include "server/Credentials.h"
+#include "server/PlayerAdmin.h"
 #include "wire/Base64.h"
 
 #include <fmt/format.h>
@@ -378,6 +379,11 @@ std::optional<ApiResponse> Api::Authenticate(const ApiRequest& request, Caller& 
     std::optional<std::string> hash;
     {
         std::lock_guard lock(hashesMutex_);
+        // An erased player's secret must stop working here too.
+        if (std::int64_t roster = store_.RosterVersion(); roster != hashesRoster_) {
+            knownHashes_.clear();
+            hashesRoster_ = roster;
+        }
         if (auto it = knownHashes_.find(credentials->playerId); it != knownHashes_.end())
             hash = it->second;
     }
@@ -411,6 +417,8 @@ std::optional<ApiResponse> Api::AdmitWrite(const ApiRequest& request, Caller& ca
         return refused;
     if (auto wait = postsPerPlayer_.Take(caller.playerId))
         return TooMany(*wait);
+    if (store_.IsBanned(caller.playerId))
+        return Error(403, kBannedReason);
     return std::nullopt;
 }
 
@@ -432,9 +440,9 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
         if (post->rules != 0 && !rulesVersions_.empty() &&
             std::find(rulesVersions_.begin(), rulesVersions_.end(), post->rules) ==
                 rulesVersions_.end()) {
-            return ApiResponse{422, json{{"error", "update the game to rank online"},
-                                         {"rulesVersions", rulesVersions_}}
-                                        .dump()};
+            return ApiResponse{
+                422, json{{"error", wire::kUpdateToRankOnline}, {"rulesVersions", rulesVersions_}}
+                         .dump()};
         }
         if (!post->replay.empty())
             return SubmitForVerification(caller, request, board, *post);

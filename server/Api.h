@@ -112,7 +112,8 @@ class Api {
     ApiResponse Health();
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
-    // Every signed write: the address's rate limit, the signature, then the player's limit.
+    // Every signed write: the address's rate limit, the signature, the player's limit, then
+    // whether they are banned.
     std::optional<ApiResponse> AdmitWrite(const ApiRequest& request, Caller& caller);
 
     Store& store_;
@@ -131,6 +132,7 @@ class Api {
     // Secret hashes never change, so a hash once read is kept (up to a bound) to spare the store.
     std::mutex hashesMutex_;
     std::unordered_map<std::string, std::string> knownHashes_;
+    std::int64_t hashesRoster_ = 0;  // the store's roster version when they were read
     // Its thread answers through the members above, so it stops before they go.
     ScoreCommitter committer_;
     // Last: its calls use every member above.
