@@ -333,6 +333,10 @@ SDL_FPoint Position(const std::array<SDL_Vertex, 4>& c, SDL_FPoint st) {
 
 }  // namespace
 
+SDL_FPoint PlacePoint(SDL_FPoint st, const std::array<SDL_Vertex, 4>& corners) {
+    return Position(corners, st);
+}
+
 std::array<SDL_FPoint, 4> PlaceArea(SDL_FRect area, const std::array<SDL_Vertex, 4>& corners) {
     float right = area.x + area.w, bottom = area.y + area.h;
     return {Position(corners, {area.x, area.y}), Position(corners, {right, area.y}),

@@ -49,6 +49,8 @@ void PlaceShape(const PictureShape& shape, const std::array<SDL_Vertex, 4>& corn
 void PlacePoints(std::span<const SDL_FPoint> points, const std::array<SDL_Vertex, 4>& corners,
                  std::vector<SDL_Vertex>& out);
 
+// Where the (s, t) point lands on the quad.
+SDL_FPoint PlacePoint(SDL_FPoint st, const std::array<SDL_Vertex, 4>& corners);
 // Where the (s, t) rectangle `area` of the picture lands on the quad, corners in the quad's
 // order.
 std::array<SDL_FPoint, 4> PlaceArea(SDL_FRect area, const std::array<SDL_Vertex, 4>& corners);

@@ -352,18 +352,16 @@ void Renderer::DrawWorldQuads(std::size_t begin, std::size_t end) {
 
 void Renderer::FindHiddenPieces(WorldQuad& quad) {
     SDL_FRect area = quad.shape->bands[0].area;
-    std::array<SDL_FPoint, 4> band = PlaceArea(area, quad.corners);
-    // The pieces' corners on screen, near enough for testing cells of pixels.
+    // The pieces' corners on screen, where the drawn pieces' corners land.
     std::array<std::array<SDL_FPoint, kPieces + 1>, kPieces + 1> grid;
     for (int j = 0; j <= kPieces; ++j) {
-        float t = static_cast<float>(j) / kPieces;
-        SDL_FPoint left{std::lerp(band[0].x, band[3].x, t), std::lerp(band[0].y, band[3].y, t)};
-        SDL_FPoint right{std::lerp(band[1].x, band[2].x, t), std::lerp(band[1].y, band[2].y, t)};
+        float t = Strips(area, j, j, kPieces, true)[0].y;
         for (int i = 0; i <= kPieces; ++i) {
-            float s = static_cast<float>(i) / kPieces;
-            grid[j][i] = {std::lerp(left.x, right.x, s), std::lerp(left.y, right.y, s)};
+            grid[j][i] = PlacePoint({Strips(area, i, i, kPieces, false)[0].x, t}, quad.corners);
         }
     }
+    const std::array<SDL_FPoint, 4> band{grid[0][0], grid[0][kPieces], grid[kPieces][kPieces],
+                                         grid[kPieces][0]};
     std::uint16_t hidden = 0;
     int hiddenCount = 0;
     for (int row = 0; row < kPieces; ++row) {
