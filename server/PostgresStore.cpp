@@ -43,6 +43,9 @@ constexpr std::array kMigrations = {
     "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';"
     // A verified run ranks among equal scores by when it was posted, not when it was verified.
     "ALTER TABLE submissions ADD COLUMN posted_order BIGINT NOT NULL DEFAULT 0;",
+    // A daily board (named daily-...) takes one run a player: the first posted.
+    "CREATE UNIQUE INDEX submissions_once_a_day ON submissions (board, player_id)"
+    "  WHERE board LIKE 'daily-%';",
 };
 constexpr long kMigrationLock = 7700;
 
@@ -118,6 +121,7 @@ void PrepareStatements(pqxx::connection& connection) {
                        "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
                        " replay, state, posted_at, address, posted_order)"
                        " VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8, $9, nextval('score_order'))"
+                       " ON CONFLICT (board, player_id) WHERE board LIKE 'daily-%' DO NOTHING"
                        " RETURNING id");
     connection.prepare("find_submission",
                        "SELECT id, board, player_id, score, extra_data, wave, hero, replay, state,"
@@ -440,11 +444,11 @@ std::int64_t PostgresStore::AddSubmission(const Submission& submission) {
     return Lease(*this).Run([&](pqxx::connection& connection) {
         pqxx::nontransaction work(connection);
         pqxx::binarystring replay(submission.replay.data(), submission.replay.size());
-        return work
-            .exec_prepared1("add_submission", submission.board, submission.playerId,
-                            submission.score, submission.extraData, submission.wave,
-                            submission.hero, replay, submission.postedAt, submission.address)[0]
-            .as<std::int64_t>();
+        pqxx::result added =
+            work.exec_prepared("add_submission", submission.board, submission.playerId,
+                               submission.score, submission.extraData, submission.wave,
+                               submission.hero, replay, submission.postedAt, submission.address);
+        return added.empty() ? std::int64_t{0} : added[0][0].as<std::int64_t>();
     });
 }
 

@@ -44,6 +44,9 @@ struct ServerOptions {
     // Posts without a replay rank too (marked unverified); off, only verified runs rank.
     bool showUnverified = false;
     std::chrono::hours keepReplays{24 * 30};
+    // The file holding the secret the daily seeds are derived with (made when missing); empty
+    // runs no daily run.
+    std::string dailySecretFile;
     // Peers (a load balancer) whose X-Forwarded-For names the real client.
     std::vector<std::string> trustedProxies;
     // Where the log goes instead of stderr; reopened on SIGHUP.

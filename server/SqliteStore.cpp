@@ -43,6 +43,9 @@ constexpr std::array kMigrations = {
     "ALTER TABLE scores ADD COLUMN changed_order INTEGER NOT NULL DEFAULT 0;"
     "UPDATE scores SET changed_order = achieved_order;"
     "CREATE INDEX scores_by_change ON scores (changed_order);",
+    // A daily board (named daily-...) takes one run a player: the first posted.
+    "CREATE UNIQUE INDEX submissions_once_a_day ON submissions (board, player_id)"
+    "  WHERE board LIKE 'daily-%';",
 };
 
 constexpr const char* kFindEntrySql =
@@ -393,7 +396,9 @@ std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
         Statement(insertSubmission_,
                   "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
                   " replay, state, posted_at, address, posted_order)"
-                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9, " FG_NEXT_SCORE_ORDER ")");
+                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9, " FG_NEXT_SCORE_ORDER
+                  ")"
+                  " ON CONFLICT (board, player_id) WHERE board LIKE 'daily-%' DO NOTHING");
     StatementScope scope(statement);
     BindText(statement, 1, submission.board);
     BindText(statement, 2, submission.playerId);
@@ -407,6 +412,8 @@ std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
     BindText(statement, 9, submission.address);
     if (sqlite3_step(statement) != SQLITE_DONE)
         Fail("saving a submission");
+    if (sqlite3_changes(db_.get()) == 0)
+        return 0;
     return sqlite3_last_insert_rowid(db_.get());
 }
 

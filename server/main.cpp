@@ -4,6 +4,7 @@
 #include "platform/util/Log.h"
 #include "server/AnalyticsSummary.h"
 #include "server/Api.h"
+#include "server/DailyRun.h"
 #include "server/HttpServer.h"
 #include "server/LogFile.h"
 #include "server/ServerOptions.h"
@@ -12,6 +13,8 @@
 #include "server/verify/RunVerifier.h"
 
 #include <sys/resource.h>
+
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <exception>
@@ -39,6 +42,19 @@ int Serve(const fg::server::ServerOptions& options) {
             return 2;
         }
     }
+    // The daily seed is an HMAC under this secret: without it, no daily run.
+    std::optional<fg::server::DailyRun> daily;
+    if (!options.dailySecretFile.empty()) {
+        fg::server::DailySecret secret = fg::server::LoadDailySecret(options.dailySecretFile);
+        if (!secret.error.empty()) {
+            fg::log::Error("--daily-secret: {}", secret.error);
+            return 2;
+        }
+        if (options.verify)
+            daily.emplace(std::move(secret.secret), nullptr);
+        else
+            fg::log::Warn("no daily run: its boards rank verified runs only (--verify on)");
+    }
     RaiseOpenFileLimit();
     std::optional<fg::server::LogFile> logFile;
     if (!options.logFile.empty()) {
@@ -54,8 +70,17 @@ int Serve(const fg::server::ServerOptions& options) {
     if (options.verify && store->submissions()) {
         verification = std::make_unique<fg::server::VerificationQueue>(
             *store->submissions(),
-            [root = assets.root](const fg::server::Submission& submission) {
-                return fg::server::PlaySubmission(submission, root);
+            [root = assets.root, &daily](const fg::server::Submission& submission) {
+                if (!fg::server::IsDailyBoard(submission.board))
+                    return fg::server::PlaySubmission(submission, root);
+                auto day = daily ? daily->DayOfBoard(submission.board) : std::nullopt;
+                if (!day) {
+                    throw fg::server::StoreError(fmt::format(
+                        "submission {} is a daily run, and this server runs no daily run "
+                        "(--daily-secret); it stays pending",
+                        submission.id));
+                }
+                return fg::server::PlaySubmission(submission, root, day->seed);
             },
             fg::server::VerificationQueue::Config{
                 static_cast<std::size_t>(options.verifyWorkers), options.verifyQueue,
@@ -64,6 +89,8 @@ int Serve(const fg::server::ServerOptions& options) {
         api.VerifyWith(*verification, fg::server::VerifiedRulesVersions());
         api.CheckAssetsWith(
             assets.root, [root = assets.root] { return fg::server::MissingVerifierAssets(root); });
+        if (daily)
+            api.RunDailyWith(*daily);
     }
     fg::server::HttpServer server(api, options);
     server.StopOnSignals();
