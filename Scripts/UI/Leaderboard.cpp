@@ -49,8 +49,10 @@ std::array<ScoreRow, Leaderboard::kRows> Leaderboard::ReadLocalRows(const Prefer
 
 void Leaderboard::OnCreated() {
     LoadLocal();
-    OnlineLeaderboardController::GlobalScoresUpdatedEvent().Subscribe(
-        *this, [this](const LeaderboardDataDTO& data) { OnGlobalScoresUpdate(data); });
+    if (followsMainBoard) {
+        OnlineLeaderboardController::GlobalScoresUpdatedEvent().Subscribe(
+            *this, [this](const LeaderboardDataDTO& data) { OnGlobalScoresUpdate(data); });
+    }
 }
 
 void Leaderboard::GameOver(int score, std::string characterCode) {

@@ -8,7 +8,7 @@ namespace fg::online {
 
 enum class SortOrder { HighToLow };
 
-// The game backend's client: the four operations the game uses. Every call returns at once;
+// The game backend's client: the operations the game uses. Every call returns at once;
 // its callbacks run later on the main thread, between frames. A call made while the anonymous
 // sign-in is still under way waits inside the client for it.
 class BackendClient {
@@ -27,6 +27,12 @@ class BackendClient {
     // page's JSON text.
     virtual void ReadGlobalPage(const std::string& leaderboardId, SortOrder order, int first,
                                 int last, PageDone onSuccess, Done onFailure) = 0;
+    // The `count` entries around the player's own, as a page's JSON text (the top while the
+    // player has none).
+    virtual void ReadPageAroundPlayer(const std::string& leaderboardId, int count,
+                                      PageDone onSuccess, Done onFailure) = 0;
+    // The day's daily run as the server announces it, as JSON text; anonymous.
+    virtual void ReadDailyRun(PageDone onSuccess, Done onFailure) = 0;
 };
 
 }  // namespace fg::online
