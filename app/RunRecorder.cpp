@@ -66,9 +66,7 @@ void RunRecorder::SceneBuilding(int buildIndex) {
     current_.emplace();
     current_->header = LaterRunHeader(options_, world_, *world_.services().prefs, sessionScene_,
                                       scene, world_.State());
-    if (daily) {
-        current_->header.seed = *daily;
-    }
+
     world_.services().recording = &*current_;
 }
 

@@ -43,15 +43,13 @@ std::optional<std::string> OtherRules(const ReplayHeader& header) {
 }  // namespace
 
 bool StartedFromSeed(const ReplayHeader& header, std::uint64_t seed) {
-    if (header.seed != seed)
-        return false;
     for (const auto& [key, value] : header.settings) {
         if (key == "world") {
             auto state = app::ParseWorldState(value);
             return state && state->random == Random(seed).state();
         }
     }
-    return true;
+    return header.seed == seed;
 }
 
 std::vector<int> VerifiedRulesVersions() {

@@ -70,7 +70,8 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
 std::vector<int> VerifiedRulesVersions();
 
 // Whether the replay's run drew its random numbers from `seed` fresh: a session's first run
-// starts from its header's seed, a later one from the world state it carries.
+// starts from its header's seed, a later one from the world state it carries (its header keeps
+// the session's seed, which bots draw from).
 bool StartedFromSeed(const ReplayHeader& header, std::uint64_t seed);
 
 // VerifyRun for a stored submission, its verdict logged. While the asset root is incomplete it

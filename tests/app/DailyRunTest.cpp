@@ -86,7 +86,7 @@ TEST(DailyRun, TheDaysRunStartsFromItsSeedOnEveryClientAndPostsToItsBoardOnly) {
         client.Tap("DailyUI/Card/Play");
         client.PlayToGameOver();
         const Replay& daily = client.session.recording();
-        EXPECT_EQ(daily.header.seed, kDailySeed);
+        EXPECT_EQ(daily.header.seed, options.seed);
         std::optional<WorldState> start = StartState(daily);
         ASSERT_TRUE(start.has_value());
         EXPECT_EQ(start->random, Random(kDailySeed).state());
@@ -103,7 +103,9 @@ TEST(DailyRun, TheDaysRunStartsFromItsSeedOnEveryClientAndPostsToItsBoardOnly) {
         client.session.Frames(60);
         client.session.Tap(*panel->ReplayButton->GetComponent<Button>());
         client.PlayToGameOver();
-        EXPECT_EQ(client.session.recording().header.seed, options.seed);
+        std::optional<WorldState> next = StartState(client.session.recording());
+        ASSERT_TRUE(next.has_value());
+        EXPECT_NE(next->random, Random(kDailySeed).state());
         EXPECT_FALSE(DailyRunSession::Current().has_value());
         EXPECT_EQ(client.backend->leaderboardId, "floeguard_leaderboard");
     }

@@ -129,7 +129,7 @@ TEST(DailyRunTest, AReplayCountsAsTheDailyOnlyFromItsSeedFresh) {
         {42, "", false},
         {41, state, true},
         {41, drawn, false},  // a later run whose random source had moved on
-        {42, state, false},  // the right state under another seed
+        {42, state, true},   // a later run of a session launched with another seed
         {41, "not a state", false},
     };
     for (const Case& c : cases) {
