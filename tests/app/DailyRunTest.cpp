@@ -85,6 +85,8 @@ TEST(DailyRun, TheDaysRunStartsFromItsSeedOnEveryClientAndPostsToItsBoardOnly) {
 
         client.Tap("DailyUI/Card/Play");
         client.PlayToGameOver();
+        // The profile counts it as any run.
+        EXPECT_EQ(client.session.prefs.GetInt("FG_StatsTotalGames", 0), 1);
         const Replay& daily = client.session.recording();
         EXPECT_EQ(daily.header.seed, options.seed);
         std::optional<WorldState> start = StartState(daily);

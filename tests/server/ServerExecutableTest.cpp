@@ -107,6 +107,12 @@ TEST(ServerExecutableTest, ExplainsItsOptionsAndRefusesBadOnes) {
         {{"--player-limit", "5"}, 2, "bad value '5' for --player-limit"},
         {{"--port"}, 2, "--port needs a value"},
         {{"--database", "mysql://x", "--port", "0"}, 1, "unknown database"},
+        {{"--port", "0", "--daily-secret", "/nonexistent/fg-dir/secret"},
+         2,
+         "--daily-secret: cannot write /nonexistent/fg-dir/secret"},
+        {{"--port", "0", "--daily-secret", "/dev/null"},
+         2,
+         "--daily-secret: /dev/null is not a regular file"},
     };
     for (const Case& c : cases) {
         ServerProcess process(c.arguments);
