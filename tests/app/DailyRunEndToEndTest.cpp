@@ -105,6 +105,8 @@ TEST(DailyRunEndToEnd, ADailyRunPlayedFromTheMenuIsVerifiedOnItsDaysBoard) {
         return !rows.empty();
     }));
     EXPECT_EQ(rows[0]["score"], score);
+    // The server took it: the profile notes the day, and the panel calls another run practice.
+    EXPECT_EQ(session.prefs.GetString("FG_DailyRunPosted", ""), today["date"].get<std::string>());
     EXPECT_EQ(rows[0]["verification"], "verified");
     EXPECT_TRUE(nlohmann::json::parse(Get(
         url + "/v1/leaderboards/floeguard_leaderboard/entries"))["data"]["leaderboard"]

@@ -82,6 +82,13 @@ TEST(DailyRun, TheDaysRunStartsFromItsSeedOnEveryClientAndPostsToItsBoardOnly) {
         client.session.Frames(1);
         EXPECT_EQ(client.backend->leaderboardId, "daily-2027-01-02");
         EXPECT_NE(client.Status().find("first run today counts"), std::string::npos);
+        // A page of the day's board without the player's entry changes nothing; one with it
+        // (a run from another device) turns today's runs into practice.
+        const std::string rows =
+            R"({"data":{"leaderboard":[{"playerId":"a","score":50,"rank":1,"data":{}}]}})";
+        client.backend->answerPage(rows);
+        client.session.Frames(1);
+        EXPECT_NE(client.Status().find("first run today counts"), std::string::npos);
 
         client.Tap("DailyUI/Card/Play");
         client.PlayToGameOver();
@@ -149,6 +156,10 @@ TEST(DailyRun, WithoutTheServersAnswerThePanelSaysSoAndAsksAgain) {
     EXPECT_EQ(client.Find("DailyUI/Card/Play/Caption").GetComponent<Label>()->text,
               "Play today's run");
     EXPECT_TRUE(client.Find("DailyUI/Card/Boards").activeSelf());
+    client.backend->answerPage(R"({"data":{"leaderboard":[],"playerEntry":)"
+                               R"({"playerId":"me","score":50,"rank":1,"data":{}}}})");
+    client.session.Frames(1);
+    EXPECT_NE(client.Status().find("practice"), std::string::npos) << client.Status();
 }
 
 }  // namespace

@@ -108,9 +108,8 @@ void DailyRunMenu::OnAnnouncement(const DailyRunSession::Announcement& today) {
         TopBoard->requestGlobalScores = [this, alive, board = today.board](int, int) {
             DailyRunSession::ReadTop(board, Leaderboard::kRows,
                                      [this, alive](const LeaderboardDataDTO& page) {
-                                         if (!alive.expired() && TopBoard != nullptr) {
-                                             TopBoard->OnGlobalScoresUpdate(page);
-                                             HighlightOwnRow(*TopBoard, page);
+                                         if (!alive.expired()) {
+                                             OnTopPage(page);
                                          }
                                      });
         };
@@ -126,6 +125,19 @@ void DailyRunMenu::OnAnnouncement(const DailyRunSession::Announcement& today) {
                                               });
         };
         AroundBoard->SelectGlobal();
+    }
+}
+
+void DailyRunMenu::OnTopPage(const LeaderboardDataDTO& page) {
+    if (TopBoard == nullptr) {
+        return;
+    }
+    TopBoard->OnGlobalScoresUpdate(page);
+    HighlightOwnRow(*TopBoard, page);
+    // An entry of this player's on the day's board: today's ranked run is done, on whichever
+    // device it was played.
+    if (page.playerEntry) {
+        SetText(StatusText, kPlayed);
     }
 }
 

@@ -41,6 +41,7 @@ class DailyRunMenu : public Component {
     void PlayPressed();
     void OnAnnouncement(const DailyRunSession::Announcement& today);
     void OnNoAnswer();
+    void OnTopPage(const LeaderboardDataDTO& page);
     void OnAroundPage(const LeaderboardDataDTO& page);
 
   protected:
