@@ -191,7 +191,10 @@ class DailyApiTest : public StoreTest {
                     wire::ToJson(post));
     }
     std::vector<int> Scores(const std::string& board) {
-        while (store_->submissions()->CountSubmissions().pending > 0)
+        // A bound for a hung queue, not a timing check.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (store_->submissions()->CountSubmissions().pending > 0 &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         json page =
             json::parse(Call("GET", fmt::format("/v1/leaderboards/{}/entries", board)).body);
