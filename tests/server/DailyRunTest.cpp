@@ -193,7 +193,9 @@ class DailyApiTest : public StoreTest {
     std::vector<int> Scores(const std::string& board) {
         // A bound for a hung queue, not a timing check.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (store_->submissions()->CountSubmissions().pending > 0 &&
+        // Once played, the verdict is stored and then the board's cached top dropped.
+        while ((store_->submissions()->CountSubmissions().pending > 0 ||
+                queue_->Stats().playing > 0) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         json page =
