@@ -2,6 +2,7 @@
 
 #include "platform/util/Log.h"
 #include "server/Credentials.h"
+#include "server/PlayerAdmin.h"
 #include "wire/Base64.h"
 #include "wire/DailyRun.h"
 
@@ -382,7 +383,7 @@ std::optional<ApiResponse> Api::RefuseBoard(std::string_view board, bool post) {
     if (!daily_ || !daily_->Readable(board))
         return Error(404, "unknown leaderboard");
     if (post && !daily_->Postable(board))
-        return Error(409, "that day's daily run is over: today's is open");
+        return Error(409, wire::kDailyRunOver);
     return std::nullopt;
 }
 
@@ -413,6 +414,11 @@ std::optional<ApiResponse> Api::Authenticate(const ApiRequest& request, Caller& 
     std::optional<std::string> hash;
     {
         std::lock_guard lock(hashesMutex_);
+        // An erased player's secret must stop working here too.
+        if (std::int64_t roster = store_.RosterVersion(); roster != hashesRoster_) {
+            knownHashes_.clear();
+            hashesRoster_ = roster;
+        }
         if (auto it = knownHashes_.find(credentials->playerId); it != knownHashes_.end())
             hash = it->second;
     }
@@ -446,6 +452,8 @@ std::optional<ApiResponse> Api::AdmitWrite(const ApiRequest& request, Caller& ca
         return refused;
     if (auto wait = postsPerPlayer_.Take(caller.playerId))
         return TooMany(*wait);
+    if (store_.IsBanned(caller.playerId))
+        return Error(403, kBannedReason);
     return std::nullopt;
 }
 
@@ -470,9 +478,9 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
         if (post->rules != 0 && !rulesVersions_.empty() &&
             std::find(rulesVersions_.begin(), rulesVersions_.end(), post->rules) ==
                 rulesVersions_.end()) {
-            return ApiResponse{422, json{{"error", "update the game to rank online"},
-                                         {"rulesVersions", rulesVersions_}}
-                                        .dump()};
+            return ApiResponse{
+                422, json{{"error", wire::kUpdateToRankOnline}, {"rulesVersions", rulesVersions_}}
+                         .dump()};
         }
         if (!post->replay.empty())
             return SubmitForVerification(caller, request, board, *post);
@@ -532,11 +540,7 @@ ApiResponse Api::SubmitForVerification(const Caller& caller, const ApiRequest& r
     submission.address = request.clientAddress;
     std::int64_t id = submissions->AddSubmission(submission);
     if (id == 0) {
-        return {409, json{{"error",
-                           "you have played this day's daily run already: only the first run of "
-                           "the day ranks"},
-                          {"state", "practice"}}
-                         .dump()};
+        return {409, json{{"error", wire::kDailyRunPlayedAlready}, {"state", "practice"}}.dump()};
     }
     verification_->Enqueue(id, submission.playerId, submission.address);
     return {202, json{{"state", "pending"}, {"submission", id}}.dump()};

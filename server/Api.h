@@ -120,7 +120,8 @@ class Api {
     std::optional<ApiResponse> RefuseBoard(std::string_view board, bool post);
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
-    // Every signed write: the address's rate limit, the signature, then the player's limit.
+    // Every signed write: the address's rate limit, the signature, the player's limit, then
+    // whether they are banned.
     std::optional<ApiResponse> AdmitWrite(const ApiRequest& request, Caller& caller);
 
     Store& store_;
@@ -140,6 +141,7 @@ class Api {
     // Secret hashes never change, so a hash once read is kept (up to a bound) to spare the store.
     std::mutex hashesMutex_;
     std::unordered_map<std::string, std::string> knownHashes_;
+    std::int64_t hashesRoster_ = 0;  // the store's roster version when they were read
     // Its thread answers through the members above, so it stops before they go.
     ScoreCommitter committer_;
     // Last: its calls use every member above.

@@ -12,6 +12,12 @@ namespace fg::wire {
 
 inline constexpr std::string_view kDailyPath = "/v1/daily";
 
+// The refusals (409) of a post to a daily board that the game shows the player, in these words:
+// a later run of a day the player has played, and a run posted after its day's board closed.
+inline constexpr std::string_view kDailyRunPlayedAlready =
+    "you have played this day's daily run already: only the first run of the day ranks";
+inline constexpr std::string_view kDailyRunOver = "that day's daily run is over: today's is open";
+
 struct DailyRunDTO {
     std::string date;         // "2027-01-02", the UTC day
     std::uint64_t seed = 0;   // the run's random seed on that day

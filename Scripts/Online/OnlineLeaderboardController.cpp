@@ -47,7 +47,12 @@ void OnlineLeaderboardController::SubmitScoreToLeaderboard(std::int64_t score,
         posted = [date = daily->date] { DailyRunSession::Posted(date); };
     }
     backend->PostScore(daily ? daily->board : std::string(LeaderboardId), score,
-                       ExtraData(name, characterCode), std::move(posted), [] {});
+                       ExtraData(name, characterCode), std::move(posted),
+                       [](const std::string& why) {
+                           if (!why.empty()) {
+                               ScorePostRefusedEvent().Invoke(why);
+                           }
+                       });
 }
 
 void OnlineLeaderboardController::GetLeaderboardScores(int startIndex, int endIndex) {
@@ -68,6 +73,11 @@ void OnlineLeaderboardController::GetLeaderboardScores(int startIndex, int endIn
 
 Event<const LeaderboardDataDTO&>& OnlineLeaderboardController::GlobalScoresUpdatedEvent() {
     static thread_local Event<const LeaderboardDataDTO&> event;
+    return event;
+}
+
+Event<const std::string&>& OnlineLeaderboardController::ScorePostRefusedEvent() {
+    static thread_local Event<const std::string&> event;
     return event;
 }
 

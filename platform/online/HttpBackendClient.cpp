@@ -33,9 +33,32 @@ std::string TrimTrailingSlashes(std::string url) {
     return url;
 }
 
-// The server no longer accepts this identity (its store was reset, say).
-bool Refused(const HttpResponse& response) {
-    return response.status == 401 || response.status == 403;
+// The server no longer accepts this identity (its store was reset, or the player erased). A 403
+// is no such answer: a banned player keeps their identity, so that an unban restores it.
+bool IdentityRefused(const HttpResponse& response) {
+    return response.status == 401;
+}
+
+// The refusals of a score post the player can act on, in the words the server and the game
+// share; any other text a server sends is not shown.
+std::string RefusalWords(const HttpResponse& response) {
+    struct Known {
+        long status;
+        std::string_view words;
+    };
+    static constexpr Known kKnown[] = {
+        {422, wire::kUpdateToRankOnline},
+        {403, wire::kBannedFromLeaderboards},
+        {409, wire::kDailyRunPlayedAlready},
+        {409, wire::kDailyRunOver},
+    };
+    std::optional<std::string> text = wire::ParseErrorText(response.body);
+    for (const Known& known : kKnown) {
+        if (response.status == known.status && text == known.words) {
+            return *text;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -127,7 +150,7 @@ void HttpBackendClient::Send(HttpRequest request, const Credentials* signAs,
     worker_.Send(std::move(request),
                  WhileAlive([isSigned = signAs != nullptr, done = std::move(done)](
                                 HttpBackendClient& self, const HttpResponse& response) {
-                     if (isSigned && Refused(response)) {
+                     if (isSigned && IdentityRefused(response)) {
                          self.credentials_.reset();
                          self.identity_.Forget();
                      }
@@ -153,7 +176,7 @@ void HttpBackendClient::PostSigned(const std::string& path, std::string body,
 }
 
 void HttpBackendClient::PostScore(const std::string& leaderboardId, std::int64_t score,
-                                  const std::string& extraData, Done onSuccess, Done onFailure) {
+                                  const std::string& extraData, Done onSuccess, Refused onFailure) {
     std::string path = std::string(wire::kLeaderboardsPrefix) + PathSegment(leaderboardId) +
                        std::string(wire::kScoresSuffix);
     wire::ScorePostDTO post{score, extraData};
@@ -172,9 +195,12 @@ void HttpBackendClient::PostScore(const std::string& leaderboardId, std::int64_t
     PostSigned(path, wire::ToJson(post), {},
                [onSuccess = std::move(onSuccess),
                 onFailure = std::move(onFailure)](const HttpResponse& response) {
-                   const Done& outcome = response.ok() ? onSuccess : onFailure;
-                   if (outcome) {
-                       outcome();
+                   if (response.ok()) {
+                       if (onSuccess) {
+                           onSuccess();
+                       }
+                   } else if (onFailure) {
+                       onFailure(RefusalWords(response));
                    }
                });
 }

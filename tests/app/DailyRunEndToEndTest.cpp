@@ -12,6 +12,7 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/Online/OnlineLeaderboardController.h"
+#include "Scripts/UI/GameOverUIManager.h"
 #include "app/OnlineSetup.h"
 #include "platform/ui/RichLabel.h"
 #include "tests/app/RecordedRun.h"
@@ -108,6 +109,39 @@ TEST(DailyRunEndToEnd, ADailyRunPlayedFromTheMenuIsVerifiedOnItsDaysBoard) {
     // The server took it: the profile notes the day, and the panel calls another run practice.
     EXPECT_EQ(session.prefs.GetString("FG_DailyRunPosted", ""), today["date"].get<std::string>());
     EXPECT_EQ(rows[0]["verification"], "verified");
+    // A second run of the day plays, is refused, and says why; the board keeps the first.
+    session.Frames(60);
+    session.Tap(
+        *session.world->FindComponent<GameOverUIManager>()->HomeButton->GetComponent<Button>());
+    ASSERT_TRUE(waitFor([&] {
+        GameObject* canvas = session.world->FindByName("Canvas");
+        return session.world->activeSceneName() == "MainMenu" && canvas != nullptr &&
+               canvas->FindChild("MainUI/DailyRun") != nullptr;
+    }));
+    session.Frames(10);
+    session.Tap(*find("MainUI/DailyRun").GetComponent<Button>());
+    ASSERT_TRUE(waitFor([&] {
+        return find("DailyUI/Card/Status").GetComponent<RichLabel>()->text.find("practice") !=
+               std::string::npos;
+    })) << find("DailyUI/Card/Status").GetComponent<RichLabel>()->text;
+    session.Tap(*find("DailyUI/Card/Play").GetComponent<Button>());
+    ASSERT_TRUE(waitFor([&] {
+        return session.world->activeSceneName() == "GamePlayScene" &&
+               GameManager::control != nullptr;
+    }));
+    session.Frames(120);
+    GameManager::control->TakeDamage(1'000'000);
+    EXPECT_TRUE(waitFor([&] {
+        GameObject* line = session.world->FindByName("Canvas")->FindChild(
+            "GameOverUI/Card/Scoreboard/Content/Leaderboard/PlayerEntry");
+        return line != nullptr && line->activeSelf() &&
+               line->GetComponent<RichLabel>()->text.find("only the first run of the day") !=
+                   std::string::npos;
+    }));
+    auto kept = nlohmann::json::parse(
+        Get(url + "/v1/leaderboards/" + board + "/entries?first=0&last=4"))["data"]["leaderboard"];
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]["score"], score);
     EXPECT_TRUE(nlohmann::json::parse(Get(
         url + "/v1/leaderboards/floeguard_leaderboard/entries"))["data"]["leaderboard"]
                     .empty());

@@ -113,6 +113,9 @@ TEST(ServerExecutableTest, ExplainsItsOptionsAndRefusesBadOnes) {
         {{"--port", "0", "--daily-secret", "/dev/null"},
          2,
          "--daily-secret: /dev/null is not a regular file"},
+        {{"admin", "ban", "5f0c'; DROP TABLE players; --"}, 2, "admin ban needs a player id"},
+        {{"admin", "expire-events", "--older-than", "0d"}, 2, "'0d' is no age"},
+        {{"admin", "purge"}, 2, "admin needs one of erase, ban, unban, list or expire-events"},
     };
     for (const Case& c : cases) {
         ServerProcess process(c.arguments);
