@@ -64,8 +64,8 @@ TEST(DailyRunEndToEnd, ADailyRunPlayedFromTheMenuIsVerifiedOnItsDaysBoard) {
     Options options;
     options.seed = 11;
     options.scene = "MainMenu";
-    options.bot = true;
-    options.perks = PerkPick::Random;
+    // No one throws: the fort falls in the first wave, a short run for a sanitizer build's
+    // verifier to play again.
     session.Start(options);
     OnlineServices online(*session.world, url, false, session.prefs);
     OnlineLeaderboardController::Backend = session.world->services().backend;
