@@ -36,6 +36,12 @@ class BackendClient {
                                       PageDone onSuccess, Done onFailure) = 0;
     // The day's daily run as the server announces it, as JSON text; anonymous.
     virtual void ReadDailyRun(PageDone onSuccess, Done onFailure) = 0;
+    // The kept replay of a board entry's run, compressed as the server stores it. Anonymous.
+    // A failure gets the HTTP status, 0 when no answer came.
+    using BytesDone = std::function<void(std::string bytes)>;
+    using Failed = std::function<void(long status)>;
+    virtual void ReadEntryReplay(const std::string& leaderboardId, const std::string& playerId,
+                                 BytesDone onSuccess, Failed onFailure) = 0;
 };
 
 }  // namespace fg::online

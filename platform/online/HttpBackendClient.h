@@ -49,6 +49,8 @@ class HttpBackendClient : public BackendClient,
     void ReadPageAroundPlayer(const std::string& leaderboardId, int count, PageDone onSuccess,
                               Done onFailure) override;
     void ReadDailyRun(PageDone onSuccess, Done onFailure) override;
+    void ReadEntryReplay(const std::string& leaderboardId, const std::string& playerId,
+                         BytesDone onSuccess, Failed onFailure) override;
 
     // POSTs `body` to `path` signed as this player once the sign-in is done; an answer with
     // status 0 when there is no identity to sign with.

@@ -178,7 +178,7 @@ class DailyApiTest : public StoreTest {
     }
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
                      std::string_view body = {}, std::string address = "127.0.0.21") {
-        return AnswerOf(*api_, {method, target, auth, body, std::move(address), {}});
+        return AnswerOf(*api_, {method, target, auth, body, std::move(address), {}, {}});
     }
     std::string SignUp() {
         auto player = wire::ParsePlayerCredentials(Call("POST", "/v1/players").body);
