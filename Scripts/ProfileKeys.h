@@ -44,6 +44,9 @@ inline constexpr IntKey FastForward{"FG_FastForward", 1};
 // 1 once the player opened the link; the rabbit's quest needs both.
 inline constexpr IntKey OpenedDiscord{"FG_OpenedDiscord", 0};
 inline constexpr IntKey OpenedTwitter{"FG_OpenedTwitter", 0};
+// The server's date of the last daily run posted from this profile: later runs that day are
+// practice.
+inline constexpr StringKey DailyRunPosted{"FG_DailyRunPosted", ""};
 
 // All-time statistics, added to at every game over.
 inline constexpr IntKey StatsTotalGames{"FG_StatsTotalGames", 0};

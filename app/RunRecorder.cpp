@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Scripts/GameManager.h"
+#include "Scripts/Online/DailyRunSession.h"
 #include "app/RunRecording.h"
 #include "app/Scenes.h"
 #include "platform/core/World.h"
@@ -53,12 +54,19 @@ void RunRecorder::Finish() {
 void RunRecorder::SceneBuilding(int buildIndex) {
     Finish();
     const std::string& scene = world_.sceneName(buildIndex);
+    // A daily run draws from its day's seed afresh, so its state below is the same for every
+    // player; the server checks the replay starts from it.
+    std::optional<std::uint64_t> daily = DailyRunSession::SceneBuilding(scene == kRunScene);
+    if (daily) {
+        world_.random().Seed(*daily);
+    }
     if (scene != kRunScene) {
         return;
     }
     current_.emplace();
     current_->header = LaterRunHeader(options_, world_, *world_.services().prefs, sessionScene_,
                                       scene, world_.State());
+
     world_.services().recording = &*current_;
 }
 

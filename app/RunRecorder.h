@@ -16,6 +16,8 @@ namespace fg::app {
 // Keeps a replay for each run of a session. The session's first scene is recorded from the
 // world's start; every later build of the run's scene begins a new replay that carries the
 // world's state at that moment, and a replay takes no frame after the one its run ended in.
+// A daily run armed in the menu (DailyRunSession) has the world's random numbers seeded with its
+// day's seed just before its scene is built, so the world state its replay carries shows it.
 class RunRecorder {
   public:
     // After the first scene has started; `first` is the header taken before it was built.

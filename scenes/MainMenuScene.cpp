@@ -94,6 +94,12 @@ GameObject& BuildMain(World& world, GameObject& canvas, MainMenu& menu) {
                                   txt::kLeaderboard, "primary", {440, 150});
     board.onClick.Subscribe(menu, [&menu] { menu.OpenLeaderboard(); });
 
+    // Below the two, apart from the run of a player's own choosing.
+    Button& daily = GrowingButton(world, main, "DailyRun", ui::kCenter, {0, 420}, txt::kDailyRun,
+                                  "primary", {440, 120});
+    daily.gameObject().FindChild("Caption")->GetComponent<Label>()->fontSize = 46;
+    daily.onClick.Subscribe(menu, [&menu] { menu.OpenDaily(); });
+
     Button& settings =
         kit::IconButton(world, main, "Settings", ui::kTopRight, {-36, 36}, "btn_settings");
     settings.onClick.Subscribe(menu, [&menu] { menu.OpenSettings(); });
@@ -201,6 +207,7 @@ void BuildMainMenuScene(World& world) {
     menu.HelpUI = &BuildHelp(world, canvas, menu);
     menu.LeaderboardUI = &BuildLeaderboardPanel(world, canvas, menu);
     menu.CharacterUI = &BuildHeroPanel(world, canvas, menu);
+    menu.DailyUI = &BuildDailyRunPanel(world, canvas, menu);
 }
 
 }  // namespace fg

@@ -9,6 +9,10 @@ namespace fg::MainMenuTexts {
 inline constexpr std::string_view kPlay = "Play";
 inline constexpr std::string_view kHeroes = "Heroes";
 inline constexpr std::string_view kLeaderboard = "Leaderboard";
+inline constexpr std::string_view kDailyRun = "Daily run";
+inline constexpr std::string_view kDailyTop = "Top five";
+inline constexpr std::string_view kDailyAround = "Around you";
+inline constexpr std::string_view kDailyPlay = "Play today's run";
 inline constexpr std::string_view kSettingsTitle = "Settings";
 inline constexpr std::string_view kMusic = "Music";
 inline constexpr std::string_view kSounds = "Sounds";

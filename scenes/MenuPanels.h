@@ -22,4 +22,8 @@ GameObject& BuildHeroPanel(World& world, GameObject& canvas, MainMenu& menu);
 // its child "Card/Scoreboard/Board", on the local list, with no row highlighted.
 GameObject& BuildLeaderboardPanel(World& world, GameObject& canvas, MainMenu& menu);
 
+// The daily run's panel; the menu's `DailyUI`. Its two boards, in "Card/Boards/Top/Board" and
+// "Card/Boards/Around/Board", show the day's board once the server has announced the day.
+GameObject& BuildDailyRunPanel(World& world, GameObject& canvas, MainMenu& menu);
+
 }  // namespace fg

@@ -48,10 +48,11 @@ void BuildRow(World& world, GameObject& boardObject, Leaderboard& board, int i) 
 
 }  // namespace
 
-Leaderboard& BuildScoreBoard(World& world, GameObject& place) {
+Leaderboard& BuildScoreBoard(World& world, GameObject& place, bool followsMainBoard) {
     GameObject& boardObject = ui::Fill(world, place, "Leaderboard");
     boardObject.SetActive(false);
     auto& board = boardObject.AddComponent<Leaderboard>();
+    board.followsMainBoard = followsMainBoard;
     float half = cfg::kSwitchSize.x / 2;
     board.LocalTab = &SwitchHalf(world, boardObject, "LocalTab", -half, cfg::kLocal);
     board.GlobalTab = &SwitchHalf(world, boardObject, "GlobalTab", half, cfg::kGlobal);

@@ -4,6 +4,7 @@
 #include "server/Credentials.h"
 #include "server/PlayerAdmin.h"
 #include "wire/Base64.h"
+#include "wire/DailyRun.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -306,6 +307,12 @@ ApiResponse Api::Health() {
 }
 
 void Api::Handle(const ApiRequest& request, Reply reply) {
+    // The day's seed needs no database.
+    if (request.method == "GET" &&
+        request.target.substr(0, request.target.find('?')) == wire::kDailyPath) {
+        reply(AnnounceDaily());
+        return;
+    }
     if (auto page = CachedPage(request, false)) {
         reply(std::move(*page));
         return;
@@ -338,7 +345,8 @@ std::optional<ApiResponse> Api::CachedPage(const ApiRequest& request, bool evenI
         query = request.target.substr(mark + 1);
     auto first = QueryNumber(query, "first").value_or(0);
     auto last = QueryNumber(query, "last");
-    if (!leaderboards_.contains(board) || first < 0 || first >= TopPageCache::kRows ||
+    bool known = leaderboards_.contains(board) || (daily_ && daily_->Readable(board));
+    if (!known || first < 0 || first >= TopPageCache::kRows ||
         (last && (*last < first || *last >= TopPageCache::kRows)))
         return std::nullopt;
     std::int32_t count = last ? *last - first + 1 : 5;
@@ -398,6 +406,11 @@ std::optional<ApiResponse> Api::Route(const ApiRequest& request, Reply& reply) {
             return *refused;
         return Health();
     }
+    if (path == wire::kDailyPath) {
+        if (auto refused = onlyVia(get, "GET"))
+            return *refused;
+        return AnnounceDaily();
+    }
     if (path.starts_with(wire::kSubmissionsPrefix)) {
         if (auto refused = onlyVia(get, "GET"))
             return *refused;
@@ -430,15 +443,37 @@ std::optional<ApiResponse> Api::Route(const ApiRequest& request, Reply& reply) {
             std::string_view board = rest.substr(0, rest.size() - suffix.size());
             if (auto refused = onlyVia(scores ? post : get, scores ? "POST" : "GET"))
                 return *refused;
-            auto known = leaderboards_.find(board);
-            if (known == leaderboards_.end())
-                return Error(404, "unknown leaderboard");
+            if (auto refused = RefuseBoard(board, scores))
+                return *refused;
             if (scores)
-                return PostScore(request, *known, reply);
-            return ReadEntries(request, *known, query);
+                return PostScore(request, std::string(board), reply);
+            return ReadEntries(request, std::string(board), query);
         }
     }
     return Error(404, "not found");
+}
+
+std::optional<ApiResponse> Api::RefuseBoard(std::string_view board, bool post) {
+    if (leaderboards_.contains(board))
+        return std::nullopt;
+    if (!daily_ || !daily_->Readable(board))
+        return Error(404, "unknown leaderboard");
+    if (post && !daily_->Postable(board))
+        return Error(409, wire::kDailyRunOver);
+    return std::nullopt;
+}
+
+ApiResponse Api::AnnounceDaily() {
+    if (!daily_)
+        return Error(404, "this server runs no daily run");
+    DailyRun::Day today = daily_->Today();
+    std::int64_t now = daily_->Now();
+    ApiResponse response{200, wire::ToJson(wire::DailyRunDTO{today.date, today.seed, today.board,
+                                                             today.endsAt, now})};
+    // Every client may keep it until the turn, and no longer.
+    std::int64_t seconds = std::max<std::int64_t>(0, (today.endsAt - now) / 1000);
+    response.headers.emplace_back("Cache-Control", fmt::format("public, max-age={}", seconds));
+    return response;
 }
 
 std::optional<ApiResponse> Api::Authenticate(const ApiRequest& request, Caller& caller) {
@@ -512,6 +547,9 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
         post->extraData = "{}";
     if (!ExtraDataAllowed(post->extraData))
         return Error(400, "the extra data must be a small JSON object of short texts without NUL");
+    const bool daily = IsDailyBoard(board);
+    if (daily && !verifying())
+        return Error(503, "this server verifies no runs, so its daily boards take none");
     if (verifying()) {
         if (post->rules != 0 && !rulesVersions_.empty() &&
             std::find(rulesVersions_.begin(), rulesVersions_.end(), post->rules) ==
@@ -522,7 +560,8 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
         }
         if (!post->replay.empty())
             return SubmitForVerification(caller, request, board, *post);
-        if (!showUnverified_)
+        // A daily board ranks only runs played on its seed, which only a replay shows.
+        if (!showUnverified_ || daily)
             return ApiResponse{202, json{{"state", "unverified"}}.dump()};
     }
     committer_.Submit(
@@ -576,6 +615,9 @@ ApiResponse Api::SubmitForVerification(const Caller& caller, const ApiRequest& r
     submission.postedAt = NowMilliseconds();
     submission.address = request.clientAddress;
     std::int64_t id = submissions->AddSubmission(submission);
+    if (id == 0) {
+        return {409, json{{"error", wire::kDailyRunPlayedAlready}, {"state", "practice"}}.dump()};
+    }
     // Workers in other processes hear of it from the database itself.
     if (verification_)
         verification_->Enqueue(id, submission.playerId, submission.address);
@@ -610,7 +652,7 @@ ApiResponse Api::ReadEntryReplay(const ApiRequest& request, const std::string& b
                                  std::string_view playerId) {
     if (auto wait = replaysPerAddress_.Take(request.clientAddress))
         return TooMany(*wait);
-    SubmissionStore* submissions = verification_ ? store_.submissions() : nullptr;
+    SubmissionStore* submissions = verifying() ? store_.submissions() : nullptr;
     if (!submissions)
         return Error(404, "this board keeps no replays: its scores are not verified");
     if (playerId.empty() || playerId.size() > kMaxCredentialBytes)

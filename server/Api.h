@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/DailyRun.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreCommitter.h"
 #include "server/ServerOptions.h"
@@ -72,6 +73,9 @@ class Api {
     // Health reports the verifier's asset root, and whether `missing` finds it incomplete now.
     void CheckAssetsWith(std::filesystem::path root,
                          std::function<std::vector<std::string>()> missing);
+    // Opens the daily run: GET /v1/daily announces the day's seed and board, and each day's
+    // board takes one run a player, verified on that day's seed.
+    void RunDailyWith(const DailyRun& daily) { daily_ = &daily; }
     // Drops a board's cached top once a verified run changed it.
     void BoardChanged(const std::string& board) { cache_.Invalidate(board); }
 
@@ -118,6 +122,10 @@ class Api {
     ApiResponse ReadEntryReplay(const ApiRequest& request, const std::string& board,
                                 std::string_view playerId);
     ApiResponse Health();
+    ApiResponse AnnounceDaily();
+    // The board a request names, or its refusal: a configured board or a daily one of a day
+    // begun (and not yet over for a post).
+    std::optional<ApiResponse> RefuseBoard(std::string_view board, bool post);
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
     // Every signed write: the address's rate limit, the signature, the player's limit, then
@@ -130,6 +138,7 @@ class Api {
 
     VerificationQueue* verification_ = nullptr;
     SubmissionClaims* workers_ = nullptr;
+    const DailyRun* daily_ = nullptr;
     std::vector<int> rulesVersions_;
     std::filesystem::path assetRoot_;
     std::function<std::vector<std::string>()> missingAssets_;

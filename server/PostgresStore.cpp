@@ -65,6 +65,9 @@ constexpr std::array kMigrations = {
     "CREATE SEQUENCE verification_turn;"
     "CREATE TABLE address_turns (address TEXT PRIMARY KEY, served BIGINT NOT NULL);"
     "CREATE TABLE player_turns (player_id TEXT PRIMARY KEY, served BIGINT NOT NULL);",
+    // A daily board (named daily-...) takes one run a player: the first posted.
+    "CREATE UNIQUE INDEX submissions_once_a_day ON submissions (board, player_id)"
+    "  WHERE board LIKE 'daily-%';",
 };
 
 // A banned player's entries stay in the table but no read shows them.
@@ -180,7 +183,9 @@ void PrepareStatements(pqxx::connection& connection) {
                        fmt::format("WITH added AS (INSERT INTO submissions (board, player_id,"
                                    " score, extra_data, wave, hero, replay, state, posted_at,"
                                    " address, posted_order) VALUES ($1, $2, $3, $4, $5, $6, $7, 0,"
-                                   " $8, $9, nextval('score_order')) RETURNING id)"
+                                   " $8, $9, nextval('score_order'))"
+                                   " ON CONFLICT (board, player_id) WHERE board LIKE 'daily-%'"
+                                   " DO NOTHING RETURNING id)"
                                    " SELECT id, pg_notify('{}', '') FROM added",
                                    kPostChannel));
     connection.prepare("claim_submission", fmt::format(kClaimSql, fmt::arg("now", kNowMs)));
@@ -545,11 +550,11 @@ std::int64_t PostgresStore::AddSubmission(const Submission& submission) {
     return Lease(*this).Run([&](pqxx::connection& connection) {
         pqxx::nontransaction work(connection);
         pqxx::binarystring replay(submission.replay.data(), submission.replay.size());
-        return work
-            .exec_prepared1("add_submission", submission.board, submission.playerId,
-                            submission.score, submission.extraData, submission.wave,
-                            submission.hero, replay, submission.postedAt, submission.address)[0]
-            .as<std::int64_t>();
+        pqxx::result added =
+            work.exec_prepared("add_submission", submission.board, submission.playerId,
+                               submission.score, submission.extraData, submission.wave,
+                               submission.hero, replay, submission.postedAt, submission.address);
+        return added.empty() ? std::int64_t{0} : added[0][0].as<std::int64_t>();
     });
 }
 

@@ -65,6 +65,8 @@ const char* const kUsage =
   --pending-per-address N  the same per client address (default 8)
   --show-unverified on|off  rank posts without a replay too, marked unverified (default off)
   --keep-replays DAYS   how long a decided replay is kept; 0 keeps them for good (default 30)
+  --daily-secret FILE   run the daily run, its seeds derived with the secret in FILE (made
+                        when missing; keep it, and share it between processes)
   --web DIR             serve the browser game built in DIR at / (./run web builds it)
   --cors-origin ORIGIN  a page origin, such as https://play.example.org, that may call the
                         API from the browser (repeatable; * for any page, without credentials)
@@ -281,6 +283,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
              options.keepReplays = std::chrono::hours(24 * days);
              return ok;
          }},
+        {"--daily-secret",
+         [&](const std::string& v) { return !(options.dailySecretFile = v).empty(); }},
         {"--web", [&](const std::string& v) { return !(options.webRoot = v).empty(); }},
         {"--cors-origin",
          [&](const std::string& v) {

@@ -52,6 +52,9 @@ struct ServerOptions {
     std::chrono::hours keepReplays{24 * 30};
     // verify: how long a worker holds a run it took; another takes it after that.
     std::chrono::seconds lease{60};
+    // The file holding the secret the daily seeds are derived with (made when missing); empty
+    // runs no daily run.
+    std::string dailySecretFile;
     // Peers (a load balancer) whose X-Forwarded-For names the real client.
     std::vector<std::string> trustedProxies;
     // Where the log goes instead of stderr; reopened on SIGHUP.

@@ -52,6 +52,9 @@ constexpr std::array kMigrations = {
     "CREATE INDEX submissions_by_player ON submissions (player_id);"
     "CREATE INDEX events_by_player ON events (player_id);"
     "CREATE INDEX events_by_age ON events (received_at);",
+    // A daily board (named daily-...) takes one run a player: the first posted.
+    "CREATE UNIQUE INDEX submissions_once_a_day ON submissions (board, player_id)"
+    "  WHERE board LIKE 'daily-%';",
 };
 
 // A banned player's entries stay in the table but no read shows them.
@@ -413,7 +416,9 @@ std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
         Statement(insertSubmission_,
                   "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
                   " replay, state, posted_at, address, posted_order)"
-                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9, " FG_NEXT_SCORE_ORDER ")");
+                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9, " FG_NEXT_SCORE_ORDER
+                  ")"
+                  " ON CONFLICT (board, player_id) WHERE board LIKE 'daily-%' DO NOTHING");
     StatementScope scope(statement);
     BindText(statement, 1, submission.board);
     BindText(statement, 2, submission.playerId);
@@ -427,6 +432,8 @@ std::int64_t SqliteStore::AddSubmission(const Submission& submission) {
     BindText(statement, 9, submission.address);
     if (sqlite3_step(statement) != SQLITE_DONE)
         Fail("saving a submission");
+    if (sqlite3_changes(db_.get()) == 0)
+        return 0;
     return sqlite3_last_insert_rowid(db_.get());
 }
 

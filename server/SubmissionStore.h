@@ -65,7 +65,8 @@ class SubmissionStore {
   public:
     virtual ~SubmissionStore() = default;
 
-    // Stores it pending; returns its id.
+    // Stores it pending; returns its id. A daily board (IsDailyBoard) takes one submission a
+    // player: a later one is not stored and 0 is returned.
     virtual std::int64_t AddSubmission(const Submission& submission) = 0;
     virtual std::optional<Submission> FindSubmission(std::int64_t id) = 0;
     // The oldest pending ones after `afterId`, at most `limit`.

@@ -4,6 +4,7 @@
 #include "platform/util/Log.h"
 #include "server/AnalyticsSummary.h"
 #include "server/Api.h"
+#include "server/DailyRun.h"
 #include "server/HttpServer.h"
 #include "server/LogFile.h"
 #include "server/PostgresStore.h"
@@ -15,6 +16,8 @@
 #include "server/verify/RunVerifier.h"
 
 #include <sys/resource.h>
+
+#include <fmt/format.h>
 
 #include <chrono>
 #include <csignal>
@@ -45,6 +48,42 @@ bool RefuseWorkersWithout(const fg::server::ServerOptions& options, const char* 
     return true;
 }
 
+// The daily seed is an HMAC under the secret in --daily-secret: without it, no daily run. False
+// (logged): the file cannot be used. Only a serving process makes a missing one.
+bool LoadDaily(const fg::server::ServerOptions& options, bool makeWhenMissing,
+               std::optional<fg::server::DailyRun>& daily) {
+    if (options.dailySecretFile.empty())
+        return true;
+    fg::server::DailySecret secret =
+        fg::server::LoadDailySecret(options.dailySecretFile, makeWhenMissing);
+    if (!secret.error.empty()) {
+        fg::log::Error("--daily-secret: {}", secret.error);
+        return false;
+    }
+    if (options.verify)
+        daily.emplace(std::move(secret.secret), nullptr);
+    else
+        fg::log::Warn("no daily run: its boards rank verified runs only (--verify on)");
+    return true;
+}
+
+// Plays a stored run again; a daily board's run must have started from its day's seed, which
+// only a process holding the secret knows: elsewhere it stays pending.
+fg::server::SubmissionVerdict PlayRun(const fg::server::Submission& submission,
+                                      const std::filesystem::path& root,
+                                      const std::optional<fg::server::DailyRun>& daily) {
+    if (!fg::server::IsDailyBoard(submission.board))
+        return fg::server::PlaySubmission(submission, root);
+    auto day = daily ? daily->DayOfBoard(submission.board) : std::nullopt;
+    if (!day) {
+        throw fg::server::StoreError(
+            fmt::format("submission {} is a daily run, and this process runs no daily run "
+                        "(--daily-secret); it stays pending",
+                        submission.id));
+    }
+    return fg::server::PlaySubmission(submission, root, day->seed);
+}
+
 int Serve(const fg::server::ServerOptions& options) {
     if (options.verifyInWorkers && RefuseWorkersWithout(options, "--verify workers"))
         return 2;
@@ -57,6 +96,9 @@ int Serve(const fg::server::ServerOptions& options) {
             return 2;
         }
     }
+    std::optional<fg::server::DailyRun> daily;
+    if (!LoadDaily(options, true, daily))
+        return 2;
     RaiseOpenFileLimit();
     std::optional<fg::server::LogFile> logFile;
     if (!options.logFile.empty()) {
@@ -74,8 +116,8 @@ int Serve(const fg::server::ServerOptions& options) {
     } else if (options.verify && store->submissions()) {
         verification = std::make_unique<fg::server::VerificationQueue>(
             *store->submissions(),
-            [root = assets.root](const fg::server::Submission& submission) {
-                return fg::server::PlaySubmission(submission, root);
+            [root = assets.root, &daily](const fg::server::Submission& submission) {
+                return PlayRun(submission, root, daily);
             },
             fg::server::VerificationQueue::Config{
                 static_cast<std::size_t>(options.verifyWorkers), options.verifyQueue,
@@ -85,6 +127,8 @@ int Serve(const fg::server::ServerOptions& options) {
         api.CheckAssetsWith(
             assets.root, [root = assets.root] { return fg::server::MissingVerifierAssets(root); });
     }
+    if (daily && (verification || options.verifyInWorkers))
+        api.RunDailyWith(*daily);
     fg::server::HttpServer server(api, options);
     server.StopOnSignals();
     server.OnHangUp([&logFile] {
@@ -111,6 +155,10 @@ int Verify(const fg::server::ServerOptions& options) {
         fg::log::Error("cannot verify runs: {}", assets.error);
         return 2;
     }
+    // The serving processes announce the daily run; its runs are checked here against its seed.
+    std::optional<fg::server::DailyRun> daily;
+    if (!LoadDaily(options, false, daily))
+        return 2;
     // Blocked before any thread starts, so that every thread leaves them to sigwait below.
     sigset_t signals;
     sigemptyset(&signals);
@@ -130,8 +178,8 @@ int Verify(const fg::server::ServerOptions& options) {
     {
         fg::server::VerificationWorker worker(
             store, store,
-            [root = assets.root](const fg::server::Submission& submission) {
-                return fg::server::PlaySubmission(submission, root);
+            [root = assets.root, &daily](const fg::server::Submission& submission) {
+                return PlayRun(submission, root, daily);
             },
             {name, threads, options.lease,
              std::chrono::duration_cast<std::chrono::seconds>(options.keepReplays),

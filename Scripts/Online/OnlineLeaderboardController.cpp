@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Scripts/Online/DailyRunSession.h"
 #include "platform/core/World.h"
 
 namespace fg {
@@ -35,14 +36,23 @@ std::string OnlineLeaderboardController::ExtraData(const std::string& name,
 void OnlineLeaderboardController::SubmitScoreToLeaderboard(std::int64_t score,
                                                            const std::string& name,
                                                            const std::string& characterCode) {
-    if (auto backend = Backend.lock()) {
-        backend->PostScore(std::string(LeaderboardId), score, ExtraData(name, characterCode), {},
-                           [](const std::string& why) {
-                               if (!why.empty()) {
-                                   ScorePostRefusedEvent().Invoke(why);
-                               }
-                           });
+    auto backend = Backend.lock();
+    if (!backend) {
+        return;
     }
+    // A daily run's score goes to its day's board only.
+    const auto& daily = DailyRunSession::Current();
+    std::function<void()> posted = [] {};
+    if (daily) {
+        posted = [date = daily->date] { DailyRunSession::Posted(date); };
+    }
+    backend->PostScore(daily ? daily->board : std::string(LeaderboardId), score,
+                       ExtraData(name, characterCode), std::move(posted),
+                       [](const std::string& why) {
+                           if (!why.empty()) {
+                               ScorePostRefusedEvent().Invoke(why);
+                           }
+                       });
 }
 
 void OnlineLeaderboardController::GetLeaderboardScores(int startIndex, int endIndex) {

@@ -49,10 +49,12 @@ std::array<ScoreRow, Leaderboard::kRows> Leaderboard::ReadLocalRows(const Prefer
 
 void Leaderboard::OnCreated() {
     LoadLocal();
-    OnlineLeaderboardController::GlobalScoresUpdatedEvent().Subscribe(
-        *this, [this](const LeaderboardDataDTO& data) { OnGlobalScoresUpdate(data); });
-    OnlineLeaderboardController::ScorePostRefusedEvent().Subscribe(
-        *this, [this](const std::string& why) { OnScorePostRefused(why); });
+    if (followsMainBoard) {
+        OnlineLeaderboardController::GlobalScoresUpdatedEvent().Subscribe(
+            *this, [this](const LeaderboardDataDTO& data) { OnGlobalScoresUpdate(data); });
+        OnlineLeaderboardController::ScorePostRefusedEvent().Subscribe(
+            *this, [this](const std::string& why) { OnScorePostRefused(why); });
+    }
 }
 
 void Leaderboard::OnScorePostRefused(const std::string& why) {

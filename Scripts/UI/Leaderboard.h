@@ -60,6 +60,9 @@ class Leaderboard : public Component {
                        const std::string& characterCode)>
         submitScore;
     std::function<void(int startIndex, int endIndex)> requestGlobalScores;
+    // Pages of the main board land here as they arrive; a board fed through its own
+    // requestGlobalScores (a daily board) turns this off before it is created.
+    bool followsMainBoard = true;
 
     Leaderboard();
 

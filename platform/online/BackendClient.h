@@ -30,6 +30,12 @@ class BackendClient {
     // page's JSON text.
     virtual void ReadGlobalPage(const std::string& leaderboardId, SortOrder order, int first,
                                 int last, PageDone onSuccess, Done onFailure) = 0;
+    // The `count` entries around the player's own, as a page's JSON text (the top while the
+    // player has none).
+    virtual void ReadPageAroundPlayer(const std::string& leaderboardId, int count,
+                                      PageDone onSuccess, Done onFailure) = 0;
+    // The day's daily run as the server announces it, as JSON text; anonymous.
+    virtual void ReadDailyRun(PageDone onSuccess, Done onFailure) = 0;
     // The kept replay of a board entry's run, compressed as the server stores it. Anonymous.
     // A failure gets the HTTP status, 0 when no answer came.
     using BytesDone = std::function<void(std::string bytes)>;

@@ -8,6 +8,7 @@
 
 #include "platform/util/Log.h"
 #include "wire/Base64.h"
+#include "wire/DailyRun.h"
 #include "wire/LeaderboardRecords.h"
 
 namespace fg::online {
@@ -41,12 +42,19 @@ bool IdentityRefused(const HttpResponse& response) {
 // The refusals of a score post the player can act on, in the words the server and the game
 // share; any other text a server sends is not shown.
 std::string RefusalWords(const HttpResponse& response) {
-    if (response.status != 422 && response.status != 403) {
-        return {};
-    }
+    struct Known {
+        long status;
+        std::string_view words;
+    };
+    static constexpr Known kKnown[] = {
+        {422, wire::kUpdateToRankOnline},
+        {403, wire::kBannedFromLeaderboards},
+        {409, wire::kDailyRunPlayedAlready},
+        {409, wire::kDailyRunOver},
+    };
     std::optional<std::string> text = wire::ParseErrorText(response.body);
-    for (std::string_view known : {wire::kUpdateToRankOnline, wire::kBannedFromLeaderboards}) {
-        if (text == known) {
+    for (const Known& known : kKnown) {
+        if (response.status == known.status && text == known.words) {
             return *text;
         }
     }
@@ -200,21 +208,41 @@ void HttpBackendClient::PostScore(const std::string& leaderboardId, std::int64_t
 void HttpBackendClient::ReadGlobalPage(const std::string& leaderboardId, SortOrder, int first,
                                        int last, PageDone onSuccess, Done onFailure) {
     // The server keeps one order, best first; the caller's own entry comes along when signed.
-    std::string url = fmt::format("{}{}{}{}?first={}&last={}", baseUrl_, wire::kLeaderboardsPrefix,
-                                  PathSegment(leaderboardId), wire::kEntriesSuffix, first, last);
-    WhenSignedIn([this, url = std::move(url), onSuccess = std::move(onSuccess),
-                  onFailure = std::move(onFailure)](const Credentials* credentials) mutable {
-        Send(HttpRequest{"GET", std::move(url), {}, {}}, credentials,
-             [onSuccess = std::move(onSuccess),
-              onFailure = std::move(onFailure)](const HttpResponse& response) {
-                 if (response.ok()) {
-                     if (onSuccess) {
-                         onSuccess(response.body);
-                     }
-                 } else if (onFailure) {
-                     onFailure();
-                 }
-             });
+    Read(fmt::format("{}{}{}{}?first={}&last={}", baseUrl_, wire::kLeaderboardsPrefix,
+                     PathSegment(leaderboardId), wire::kEntriesSuffix, first, last),
+         true, std::move(onSuccess), std::move(onFailure));
+}
+
+void HttpBackendClient::ReadPageAroundPlayer(const std::string& leaderboardId, int count,
+                                             PageDone onSuccess, Done onFailure) {
+    Read(fmt::format("{}{}{}{}?around=me&count={}", baseUrl_, wire::kLeaderboardsPrefix,
+                     PathSegment(leaderboardId), wire::kEntriesSuffix, count),
+         true, std::move(onSuccess), std::move(onFailure));
+}
+
+void HttpBackendClient::ReadDailyRun(PageDone onSuccess, Done onFailure) {
+    Read(baseUrl_ + std::string(wire::kDailyPath), false, std::move(onSuccess),
+         std::move(onFailure));
+}
+
+void HttpBackendClient::Read(std::string url, bool sign, PageDone onSuccess, Done onFailure) {
+    auto answered = [onSuccess = std::move(onSuccess),
+                     onFailure = std::move(onFailure)](const HttpResponse& response) {
+        if (response.ok()) {
+            if (onSuccess) {
+                onSuccess(response.body);
+            }
+        } else if (onFailure) {
+            onFailure();
+        }
+    };
+    if (!sign) {
+        Send(HttpRequest{"GET", std::move(url), {}, {}}, nullptr, std::move(answered));
+        return;
+    }
+    WhenSignedIn([this, url = std::move(url),
+                  answered = std::move(answered)](const Credentials* credentials) mutable {
+        Send(HttpRequest{"GET", std::move(url), {}, {}}, credentials, std::move(answered));
     });
 }
 

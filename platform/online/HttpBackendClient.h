@@ -46,6 +46,9 @@ class HttpBackendClient : public BackendClient,
                    const std::string& extraData, Done onSuccess, Refused onFailure) override;
     void ReadGlobalPage(const std::string& leaderboardId, SortOrder order, int first, int last,
                         PageDone onSuccess, Done onFailure) override;
+    void ReadPageAroundPlayer(const std::string& leaderboardId, int count, PageDone onSuccess,
+                              Done onFailure) override;
+    void ReadDailyRun(PageDone onSuccess, Done onFailure) override;
     void ReadEntryReplay(const std::string& leaderboardId, const std::string& playerId,
                          BytesDone onSuccess, Failed onFailure) override;
 
@@ -66,6 +69,8 @@ class HttpBackendClient : public BackendClient,
     void WhenSignedIn(std::function<void(const Credentials*)> next);
     void FinishSignIn(std::optional<Credentials> credentials);
     void Send(HttpRequest request, const Credentials* signAs, HttpWorker::Done done);
+    // GETs `url`, signed when `sign` and the sign-in worked; the body goes to onSuccess on a 2xx.
+    void Read(std::string url, bool sign, PageDone onSuccess, Done onFailure);
     // Wraps a callback so that it runs only while this client exists.
     template <class F>
     auto WhileAlive(F f);

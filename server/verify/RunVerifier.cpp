@@ -6,9 +6,11 @@
 #include "app/GameAssets.h"
 #include "app/ReplayPlayer.h"
 #include "app/RulesVersion.h"
+#include "app/RunRecording.h"
 #include "platform/replay/ReplayCompression.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/util/Log.h"
+#include "platform/util/Random.h"
 #include "server/Store.h"
 #include "server/SubmissionStore.h"
 
@@ -39,6 +41,16 @@ std::optional<std::string> OtherRules(const ReplayHeader& header) {
 }
 
 }  // namespace
+
+bool StartedFromSeed(const ReplayHeader& header, std::uint64_t seed) {
+    for (const auto& [key, value] : header.settings) {
+        if (key == "world") {
+            auto state = app::ParseWorldState(value);
+            return state && state->random == Random(seed).state();
+        }
+    }
+    return header.seed == seed;
+}
 
 std::vector<int> VerifiedRulesVersions() {
     return {app::kRulesVersion};
@@ -96,6 +108,10 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
         default:
             return reject(read.message, "the run's recording arrived damaged");
     }
+    if (claim.seed && !StartedFromSeed(read.replay.header, *claim.seed)) {
+        return reject(fmt::format("the run did not start from the daily seed {}", *claim.seed),
+                      "the run was not played on that day's daily seed");
+    }
     // Summoned defenders are a tester's tool, not a way to play.
     for (const auto& [key, value] : read.replay.header.settings) {
         if (key == "summon")
@@ -129,15 +145,15 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
     return verdict;
 }
 
-SubmissionVerdict PlaySubmission(const Submission& submission,
-                                 const std::filesystem::path& assets) {
+SubmissionVerdict PlaySubmission(const Submission& submission, const std::filesystem::path& assets,
+                                 std::optional<std::uint64_t> dailySeed) {
     // Without its skeletons the game plays a different run: no verdict until they are back.
     if (auto missing = MissingVerifierAssets(assets); !missing.empty()) {
         throw StoreError(fmt::format("the asset folder {} lacks {}; the run stays pending",
                                      assets.string(), missing.front()));
     }
-    RunVerdict verdict =
-        VerifyRun(submission.replay, {submission.score, submission.wave, submission.hero}, assets);
+    RunVerdict verdict = VerifyRun(
+        submission.replay, {submission.score, submission.wave, submission.hero, dailySeed}, assets);
     if (verdict.verified) {
         log::Info("verification: submission {} verified ({} frames)", submission.id,
                   verdict.frames);

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace fg {
+struct ReplayHeader;
+}  // namespace fg
+
 namespace fg::server {
 
 struct Submission;
@@ -18,6 +22,8 @@ struct RunClaim {
     std::int32_t score = 0;
     std::int32_t wave = 0;
     std::string hero;
+    // A daily run's: the seed its random numbers must have started from.
+    std::optional<std::uint64_t> seed{};
 };
 
 // What one replay may cost a verifier. Whatever is posted, a verifier thread holds at most
@@ -63,8 +69,15 @@ RunVerdict VerifyRun(std::span<const std::uint8_t> compressedReplay, const RunCl
 // The rules versions whose runs this build verifies: its own.
 std::vector<int> VerifiedRulesVersions();
 
+// Whether the replay's run drew its random numbers from `seed` fresh: a session's first run
+// starts from its header's seed, a later one from the world state it carries (its header keeps
+// the session's seed, which bots draw from).
+bool StartedFromSeed(const ReplayHeader& header, std::uint64_t seed);
+
 // VerifyRun for a stored submission, its verdict logged. While the asset root is incomplete it
 // gives no verdict: it throws StoreError, which leaves the run pending for a later try.
-SubmissionVerdict PlaySubmission(const Submission& submission, const std::filesystem::path& assets);
+// `dailySeed`: the seed of the daily board's day, for a daily board's submission.
+SubmissionVerdict PlaySubmission(const Submission& submission, const std::filesystem::path& assets,
+                                 std::optional<std::uint64_t> dailySeed = std::nullopt);
 
 }  // namespace fg::server

@@ -1,5 +1,7 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,11 +13,14 @@
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/DrawWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DrawCanvas.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutCheck.h"
+#include "tests/support/FakeBackend.h"
 #include "tests/support/LayoutScreens.h"
 
 namespace fg {
@@ -106,6 +111,44 @@ TEST_P(MainMenuLayout, EveryPanelOfTheMenu) {
                              "ib_spider", "ib_cyclops", "ib_mecha", "ib_ghost"}) {
         heroes.SelectCharacter(hero);
         ExpectClean(std::string("heroes, ") + hero);
+    }
+}
+
+// The daily panel while it asks, without an answer, and with the day's board at its longest:
+// seven-digit scores and ranks in the millions. FG_LAYOUT_SHOTS=DIR keeps a picture of each.
+TEST_P(MainMenuLayout, TheDailyRunPanelInEachOfItsStates) {
+    auto backend = std::make_shared<test::FakeBackend>();
+    world.services().backend = backend;
+    Open("MainMenu");
+    world.FindComponent<MainMenu>()->OpenDaily();
+    ExpectClean("daily, asking");
+    backend->failDaily();
+    ExpectClean("daily, no answer");
+    Find("DailyUI/Card/Play").GetComponent<Button>()->PointerClick();
+    backend->answerDaily(R"({"date":"2027-01-02","seed":7,"board":"daily-2027-01-02",)"
+                         R"("endsAt":1798934400000,"serverTime":1798884000000})");
+    ExpectClean("daily, loading");
+    auto page = [](int firstRank) {
+        std::string rows;
+        for (int i = 0; i < 5; ++i) {
+            rows += fmt::format(
+                R"({}{{"playerId":"p{}","score":{},"rank":{},"data":{{"characterCode":"ib"}}}})",
+                i ? "," : "", i, 9999999 - i, firstRank + i);
+        }
+        return fmt::format(
+            R"({{"data":{{"leaderboard":[{}],"playerEntry":{{"playerId":"p2","score":9999997,)"
+            R"("rank":{},"data":{{}}}}}}}})",
+            rows, firstRank + 2);
+    };
+    backend->answerPage(page(1));
+    backend->answerAround(page(9999998));
+    ExpectClean("daily, the day's board");
+    if (const char* dir = std::getenv("FG_LAYOUT_SHOTS")) {
+        renderer->DrawFrame(Color::Rgb(0), [&] {
+            DrawWorld(*renderer, world);
+            DrawCanvas(world, *renderer);
+        });
+        EXPECT_TRUE(renderer->SavePng(fmt::format("{}/daily-board-{}.png", dir, GetParam().name)));
     }
 }
 

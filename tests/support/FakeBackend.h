@@ -37,6 +37,23 @@ class FakeBackend : public online::BackendClient {
         answerPage = std::move(onSuccess);
         failPage = std::move(onFailure);
     }
+    void ReadPageAroundPlayer(const std::string& id, int count, PageDone onSuccess,
+                              Done onFailure) override {
+        calls.push_back("ReadPageAroundPlayer " + std::to_string(count));
+        leaderboardId = id;
+        answerAround = std::move(onSuccess);
+        failAround = std::move(onFailure);
+    }
+    void ReadDailyRun(PageDone onSuccess, Done onFailure) override {
+        calls.push_back("ReadDailyRun");
+        answerDaily = std::move(onSuccess);
+        failDaily = std::move(onFailure);
+    }
+
+    PageDone answerAround;
+    Done failAround;
+    PageDone answerDaily;
+    Done failDaily;
     BytesDone answerReplay;
     Failed failReplay;
     void ReadEntryReplay(const std::string& id, const std::string& playerId, BytesDone onSuccess,

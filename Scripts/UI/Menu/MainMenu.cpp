@@ -39,7 +39,7 @@ void MainMenu::OnFrame() {
 }
 
 void MainMenu::ShowOnly(const GameObject* panel) {
-    for (GameObject* p : {MainUI, SettingsUI, HelpUI, LeaderboardUI, CharacterUI}) {
+    for (GameObject* p : {MainUI, SettingsUI, HelpUI, LeaderboardUI, CharacterUI, DailyUI}) {
         if (p != nullptr) {
             p->SetActive(p == panel);
         }
@@ -64,6 +64,10 @@ void MainMenu::OpenLeaderboard() {
 
 void MainMenu::OpenCharacter() {
     ShowOnly(CharacterUI);
+}
+
+void MainMenu::OpenDaily() {
+    ShowOnly(DailyUI);
 }
 
 void MainMenu::PlayGame() {

@@ -12,9 +12,9 @@ namespace fg {
 
 class AudioController;
 
-// The home scene's screen manager: exactly one of its five panels is shown, the back key
-// returns to the main panel from settings and help and opens the settings from anywhere else,
-// and it starts a run and serves the two social links.
+// The home scene's screen manager: exactly one of its panels is shown (the five, and the daily
+// run's), the back key returns to the main panel from settings and help and opens the settings
+// from anywhere else, and it starts a run and serves the two social links.
 class MainMenu : public Component {
   public:
     GameObject* MainUI = nullptr;
@@ -22,6 +22,7 @@ class MainMenu : public Component {
     GameObject* HelpUI = nullptr;
     GameObject* LeaderboardUI = nullptr;
     GameObject* CharacterUI = nullptr;
+    GameObject* DailyUI = nullptr;
     Slider* MusicSlider = nullptr;
     Slider* SFXSlider = nullptr;
 
@@ -36,6 +37,7 @@ class MainMenu : public Component {
     void OpenHelp();
     void OpenLeaderboard();
     void OpenCharacter();
+    void OpenDaily();
     void OpenDiscord();
     void OpenTwitter();
 

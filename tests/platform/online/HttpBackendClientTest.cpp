@@ -10,6 +10,7 @@
 #include "tests/platform/online/OnlineTestSupport.h"
 #include "tests/support/RunUntil.h"
 #include "wire/Base64.h"
+#include "wire/DailyRun.h"
 #include "wire/LeaderboardRecords.h"
 
 namespace fg::online {
@@ -242,6 +243,7 @@ TEST_F(OnlineTest, ARefusedIdentityIsForgottenSoTheNextSignInStartsAfresh) {
 // share; a banned player keeps their identity, so that an unban gives them back their entry.
 TEST_F(OnlineTest, APostsRefusalReachesTheGameOnlyInWordsThePlayerCanActOn) {
     const std::string update(wire::kUpdateToRankOnline), banned(wire::kBannedFromLeaderboards);
+    const std::string played(wire::kDailyRunPlayedAlready), over(wire::kDailyRunOver);
     struct Case {
         int status;
         std::string body;
@@ -249,6 +251,10 @@ TEST_F(OnlineTest, APostsRefusalReachesTheGameOnlyInWordsThePlayerCanActOn) {
     } cases[] = {
         {422, R"({"error":")" + update + R"(","rulesVersions":[2]})", update},
         {403, R"({"error":")" + banned + R"("})", banned},
+        {409, R"({"error":")" + played + R"(","state":"practice"})", played},
+        {409, R"({"error":")" + over + R"("})", over},
+        {409, R"({"error":")" + update + R"("})", ""},
+        {422, R"({"error":")" + played + R"("})", ""},
         {422, R"({"error":"something else"})", ""},
         {403, "<html>Forbidden</html>", ""},
         {400, R"({"error":")" + update + R"("})", ""},
