@@ -57,7 +57,9 @@ TEST(Replay, TapsOnThePauseButtonAndThePerkCardsReplayToTheSameTrace) {
     run.Tap(*perks->ConfirmButton);
     run.Frames(240);
     const GameManager& live = *GameManager::control;
-    ASSERT_EQ(live.CommonPerks + live.RarePerks + live.EpicPerks + live.LegendaryPerks, 1);
+    ASSERT_EQ(live.stats.CommonPerks + live.stats.RarePerks + live.stats.EpicPerks +
+                  live.stats.LegendaryPerks,
+              1);
     int score = live.Score;
     long frames = run.world->time().frameCount;
     std::string trace = run.Trace();

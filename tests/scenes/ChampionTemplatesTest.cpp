@@ -62,8 +62,8 @@ TEST(ChampionTemplates, TheHeroOnTheTowerHitsWhatThePlayerHoldsOn) {
     }
     world.input().pointerHeld = false;
     EXPECT_EQ(target.blows, 1);
-    EXPECT_EQ(run.TotalChampionThrows, 1);
-    EXPECT_EQ(run.TotalChampionHits, 1);
+    EXPECT_EQ(run.stats.TotalChampionThrows, 1);
+    EXPECT_EQ(run.stats.TotalChampionHits, 1);
     ASSERT_TRUE(impact);
     world.RunFrames(20);
     EXPECT_FALSE(impact);  // the puff is gone after its one pass

@@ -15,7 +15,7 @@ void FirstRunHint::OnFirstActive() {
 
 void FirstRunHint::OnFrame() {
     const GameManager* run = _GameManager;
-    if (run == nullptr || run->TotalKills > 0 || run->WaveNumber > 1 || run->isGameOver()) {
+    if (run == nullptr || run->stats.TotalKills > 0 || run->WaveNumber > 1 || run->isGameOver()) {
         gameObject().SetActive(false);
     }
 }

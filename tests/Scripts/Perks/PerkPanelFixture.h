@@ -55,7 +55,7 @@ class PerkPanelFixture : public testing::Test {
     std::vector<std::string> log;
 
     void SetUp() override {
-        run.enemyTypes = test::PlaceholderEnemyKinds();
+        run.waves.enemyTypes = test::PlaceholderEnemyKinds();
         panel.SetActive(false);
         perks = &panel.AddComponent<PerksManager>();
         perks->_GameManager = &run;

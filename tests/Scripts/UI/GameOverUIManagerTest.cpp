@@ -91,16 +91,16 @@ class GameOverCard : public GameOverUIManagerTest, public testing::WithParamInte
 
 TEST_P(GameOverCard, ShowsTheRunAsItEndedOnceThePanelOpens) {
     const CardCase& c = GetParam();
-    run->GameTimeSeconds = c.seconds;
+    run->stats.GameTimeSeconds = c.seconds;
     run->WaveNumber = c.wave;
-    run->TotalDamageTaken = c.damageTaken;
-    run->TotalChampionHits = c.hits;
-    run->TotalChampionThrows = c.throws;
-    run->TotalDamageDealt = c.damageDealt;
-    run->TotalKills = 130;
-    run->CommonPerks = 7;
-    run->RarePerks = 2;
-    run->EpicPerks = 1;
+    run->stats.TotalDamageTaken = c.damageTaken;
+    run->stats.TotalChampionHits = c.hits;
+    run->stats.TotalChampionThrows = c.throws;
+    run->stats.TotalDamageDealt = c.damageDealt;
+    run->stats.TotalKills = 130;
+    run->stats.CommonPerks = 7;
+    run->stats.RarePerks = 2;
+    run->stats.EpicPerks = 1;
     world.Step(1.0f / 60);
     EXPECT_EQ(labels[0]->text, "");  // nothing before the panel opens
     OpenPanel();
