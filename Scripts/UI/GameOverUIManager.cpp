@@ -38,10 +38,10 @@ std::string Whole(float value) {
 }  // namespace
 
 void GameOverUIManager::OnFirstActive() {
-    if (_GameManager == nullptr) {
+    if (GameManager::control == nullptr) {
         return;
     }
-    const GameManager& run = *_GameManager;
+    const GameManager& run = *GameManager::control;
     SetText(TextStatsTime, Utils::ConvertSecondsToString(run.stats.GameTimeSeconds, false));
     // The wave in which the fort fell was not survived.
     SetText(TextStatsWave, std::to_string(run.WaveNumber - 1));

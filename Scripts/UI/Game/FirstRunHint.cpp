@@ -14,7 +14,7 @@ void FirstRunHint::OnFirstActive() {
 }
 
 void FirstRunHint::OnFrame() {
-    const GameManager* run = _GameManager;
+    const GameManager* run = GameManager::control;
     if (run == nullptr || run->stats.TotalKills > 0 || run->WaveNumber > 1 || run->isGameOver()) {
         gameObject().SetActive(false);
     }

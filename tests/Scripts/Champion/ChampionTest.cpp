@@ -58,7 +58,6 @@ class HeroScene {
         GameObject& spawner = world.CreateObject("SnowballSpawner", &o);
         spawner.SetLocalPosition(kHand);
         hero = &o.AddComponent<Champion>();
-        hero->_GameManager = &run;
         hero->snowball = &snowballTemplate;
         hero->snowballSpawner = &spawner;
     }

@@ -58,7 +58,6 @@ class PerkPanelFixture : public testing::Test {
         run.waves.enemyTypes = test::PlaceholderEnemyKinds();
         panel.SetActive(false);
         perks = &panel.AddComponent<PerksManager>();
-        perks->_GameManager = &run;
         perks->_AcquiredPerksManager = &acquired;
         selector = &world.CreateObject("Selector", &panel);
         selector->SetLocalScale({2, 2, 2});

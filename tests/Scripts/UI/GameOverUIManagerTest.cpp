@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "Scripts/GameManager.h"
 #include "Scripts/UI/GameOverUIManager.h"
 #include "platform/core/World.h"
+#include "tests/support/RunControllerScope.h"
 
 namespace fg {
 namespace {
@@ -20,15 +22,16 @@ class GameOverUIManagerTest : public ::testing::Test {
     GameObject& scoreboard = world.CreateObject("Scoreboard", &panel);
     GameObject& stats = world.CreateObject("Stats", &panel);
     GameManager* run = nullptr;
+    std::optional<test::RunControllerScope> controlled;
     GameOverUIManager* card = nullptr;
     std::array<RichLabel*, 10> labels{};
 
     void SetUp() override {
         runObject.SetActive(false);
         run = &runObject.AddComponent<GameManager>();
+        controlled.emplace(*run);
         panel.SetActive(false);
         card = &panel.AddComponent<GameOverUIManager>();
-        card->_GameManager = run;
         card->Scoreboard = &scoreboard;
         card->Stats = &stats;
         for (RichLabel*& label : labels) {
