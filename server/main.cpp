@@ -103,6 +103,8 @@ int Stats(const fg::server::ServerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Log filters match the prefix the server has always had.
+    fg::log::SetProgramName("floeguard");
     auto line = fg::server::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line)
         return 2;
