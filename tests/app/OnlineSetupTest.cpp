@@ -12,7 +12,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/util/Log.h"
 #include "scenes/OnlineServicesObject.h"
-#include "tests/platform/online/OnlineTestSupport.h"
+#include "tests/backend/OnlineTestSupport.h"
 #include "tests/platform/prefs/ProfileTest.h"
 #include "tests/support/LogCapture.h"
 
