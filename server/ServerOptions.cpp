@@ -16,7 +16,19 @@ const char* const kUsage =
     R"(usage: floeguard-server [options]        serve the Floeguard online API
        floeguard-server stats [--database URL] [--environment NAME]
                                                 summarise the analytics events
+       floeguard-server admin erase|ban|unban|list PLAYER [--database URL] [--log PATH]
+       floeguard-server admin expire-events --older-than AGE [--database URL] [--log PATH]
+                                                an operator's command, in one transaction
        floeguard-server --help | --version
+
+  admin erase PLAYER    delete every row that names the player (an erasure request)
+  admin ban PLAYER      refuse the player's posts, hide their entries from every read and
+                        reject their runs waiting for a verdict; running servers follow
+                        within --cache-ms
+  admin unban PLAYER    show their entries again and accept their posts
+  admin list PLAYER     print the player's entries and submissions
+  admin expire-events --older-than AGE
+                        delete analytics events received more than AGE ago (30d, 12h)
 
   --config FILE         read options from FILE first, one "name value" a line ("port 7700"),
                         # starting a comment; options after it on the command line win
@@ -37,6 +49,7 @@ const char* const kUsage =
   --sign-up-limit N/S   sign-ups per client address: N per S seconds, or off (default 10/60)
   --player-limit N/S    score and analytics posts per player (default 30/60)
   --address-limit N/S   score and analytics posts per client address (default 300/60)
+  --replay-limit N/S    replay downloads per client address (default 60/60)
   --trusted-proxy ADDR  a load balancer whose X-Forwarded-For names the client (repeatable)
   --log PATH            append the log to PATH instead of stderr; SIGHUP reopens it
   --environment NAME    stats: the events of builds in this environment (default production)
@@ -132,9 +145,17 @@ std::optional<std::vector<std::string>> ReadConfigFile(const std::string& path) 
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& commandLine) {
+    // An operator's command comes first, its options after it.
+    std::optional<AdminCommand> admin;
+    std::size_t start = 0;
+    if (!commandLine.empty() && commandLine[0] == "admin") {
+        admin = ParseAdminCommand(commandLine, start);
+        if (!admin)
+            return std::nullopt;
+    }
     // A settings file's options go first, so the command line's own win.
     std::vector<std::string> arguments;
-    for (std::size_t k = 0; k < commandLine.size(); ++k) {
+    for (std::size_t k = start; k < commandLine.size(); ++k) {
         if (commandLine[k] != "--config") {
             continue;
         }
@@ -148,7 +169,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
         }
         arguments.insert(arguments.end(), words->begin(), words->end());
     }
-    for (std::size_t k = 0; k < commandLine.size(); ++k) {
+    for (std::size_t k = start; k < commandLine.size(); ++k) {
         if (commandLine[k] == "--config") {
             ++k;
         } else if (k == 0 && commandLine[k] == "stats") {
@@ -163,6 +184,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
     if (!arguments.empty() && arguments[0] == "stats") {
         line.action = CommandLine::Action::Stats;
         i = 1;
+    }
+    if (admin) {
+        line.action = CommandLine::Action::Admin;
+        line.admin = std::move(*admin);
     }
     auto limit = [](RateLimit& out) {
         return [&out](const std::string& value) {
@@ -213,6 +238,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
         {"--sign-up-limit", limit(options.signUpsPerAddress)},
         {"--player-limit", limit(options.postsPerPlayer)},
         {"--address-limit", limit(options.postsPerAddress)},
+        {"--replay-limit", limit(options.replaysPerAddress)},
         {"--log", [&](const std::string& v) { return !(options.logFile = v).empty(); }},
         {"--environment", [&](const std::string& v) { return !(options.environment = v).empty(); }},
         {"--verify", [&](const std::string& v) { return ReadSwitch(v, options.verify); }},

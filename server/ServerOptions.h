@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/AdminCommand.h"
 #include "server/RateLimiter.h"
 
 #include <chrono>
@@ -27,6 +28,8 @@ struct ServerOptions {
     RateLimit signUpsPerAddress{10, 60};
     RateLimit postsPerPlayer{30, 60};
     RateLimit postsPerAddress{300, 60};
+    // Replays are up to 256 KiB each, read from the database: a viewer needs a few a minute.
+    RateLimit replaysPerAddress{60, 60};
     // A request that needs the database is answered 503 when the database has not answered it
     // within this long; the threads that wait on the database for requests are their own.
     std::chrono::milliseconds storeDeadline{900};
@@ -57,10 +60,12 @@ struct ServerOptions {
     std::vector<std::string> corsOrigins;
 };
 
-// What the command line asks for: serve, print the analytics summary, or print the help.
+// What the command line asks for: serve, print the analytics summary, run an operator's
+// command, or print the help.
 struct CommandLine {
-    enum class Action { Serve, Stats, Help, Version } action = Action::Serve;
+    enum class Action { Serve, Stats, Admin, Help, Version } action = Action::Serve;
     ServerOptions options;
+    AdminCommand admin;
 };
 
 // Returns nothing (after logging why) for an unknown option or a bad value.

@@ -72,6 +72,14 @@ struct ScorePostDTO {
 std::optional<ScorePostDTO> ParseScorePost(std::string_view body);
 std::string ToJson(const ScorePostDTO& post);
 
+// The refusals of a score post that the game shows the player, in these words: a run of rules
+// the server does not verify (422), and a post of a player an operator banned (403).
+inline constexpr std::string_view kUpdateToRankOnline = "update the game to rank online";
+inline constexpr std::string_view kBannedFromLeaderboards =
+    "this player is banned from the leaderboards";
+// The text of a refusal {"error": "..."}; nothing when the body has none.
+std::optional<std::string> ParseErrorText(std::string_view body);
+
 // POST /v1/analytics/events body: {"events": [{"name", "time", "parameters"}]}.
 using AnalyticsValue = std::variant<std::int32_t, std::string>;
 struct AnalyticsEventDTO {
@@ -87,6 +95,8 @@ inline constexpr std::string_view kSignUpPath = "/v1/players";
 inline constexpr std::string_view kLeaderboardsPrefix = "/v1/leaderboards/";  // + id + suffix
 inline constexpr std::string_view kScoresSuffix = "/scores";                  // POST
 inline constexpr std::string_view kEntriesSuffix = "/entries";                // GET ?first=0&last=4
+// An entry's replay: kLeaderboardsPrefix + id + kEntriesSuffix + "/" + player id + kReplaySuffix.
+inline constexpr std::string_view kReplaySuffix = "/replay";  // GET, zlib bytes
 inline constexpr std::string_view kAnalyticsPath = "/v1/analytics/events";
 inline constexpr std::string_view kHealthPath = "/v1/health";
 inline constexpr std::string_view kSubmissionsPrefix = "/v1/submissions/";  // + id, GET

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "platform/util/Log.h"
 #include "tests/backend/OnlineTestSupport.h"
 #include "tests/support/RunUntil.h"
 #include "wire/Base64.h"
+#include "wire/LeaderboardRecords.h"
 
 namespace fg::online {
 namespace {
@@ -119,6 +122,36 @@ TEST_F(OnlineTest, AnAnswerIsRaisedOnTheMainThreadDuringAFrame) {
     EXPECT_EQ(requests[1].headers["authorization"], "Bearer p1:s3cret");
 }
 
+// Anyone may watch a ranked run: the replay is read unsigned, before any sign-in, and its
+// bytes arrive as they were sent; a refusal arrives with its status.
+TEST_F(OnlineTest, AnEntrysReplayIsReadAnonymouslyAsBytesOrFailsWithItsStatus) {
+    const std::string bytes("\x78\x9c\x00\x01\xff\r\n", 7);
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+        if (r.target.find("/gone/") != std::string::npos) {
+            return LoopbackHttpServer::Answer{410, R"({"error": "not kept"})"};
+        }
+        return LoopbackHttpServer::Answer{200, bytes};
+    });
+    auto client = Client(server.url());
+    std::optional<std::string> served;
+    std::optional<long> refused;
+    client->ReadEntryReplay(
+        "floeguard_leaderboard", "5f0c e1", [&](std::string b) { served = std::move(b); },
+        [&](long status) { refused = status; });
+    client->ReadEntryReplay(
+        "floeguard_leaderboard", "gone", [&](std::string) {},
+        [&](long status) { refused = status; });
+    ASSERT_TRUE(StepUntil([&] { return served && refused; }));
+    EXPECT_EQ(*served, bytes);
+    EXPECT_EQ(*refused, 410);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target,
+              "/v1/leaderboards/floeguard_leaderboard/entries/5f0c%20e1/replay");
+    EXPECT_EQ(requests[0].headers.count("authorization"), 0u);
+}
+
 TEST_F(OnlineTest, TheIdentitySurvivesARestartInAPrivateFile) {
     int signUps = 0;
     LoopbackHttpServer server([&](const auto& r) { return ServerLike(r, signUps); });
@@ -171,7 +204,10 @@ TEST_F(OnlineTest, AnUnreachableServerFailsEveryCallQuietlyWithOneLogLine) {
     auto client = Client(dead.url(), IdentityFile());
     int failures = 0;
     client->SignInAnonymously({}, [&] { ++failures; });
-    client->PostScore("floeguard_leaderboard", 1, "{}", {}, [&] { ++failures; });
+    client->PostScore("floeguard_leaderboard", 1, "{}", {}, [&](const std::string& why) {
+        EXPECT_EQ(why, "");
+        ++failures;
+    });
     ASSERT_TRUE(StepUntil([&] { return failures == 2; }));
     // A read after a failed sign-in tries again, and goes out unsigned when that fails too.
     client->ReadGlobalPage("floeguard_leaderboard", SortOrder::HighToLow, 0, 4, {},
@@ -192,13 +228,51 @@ TEST_F(OnlineTest, ARefusedIdentityIsForgottenSoTheNextSignInStartsAfresh) {
     });
     auto client = Client(server.url(), IdentityFile());
     int outcomes = 0;
-    client->PostScore("floeguard_leaderboard", 1, "{}", {}, [&] { ++outcomes; });
+    client->PostScore("floeguard_leaderboard", 1, "{}", {},
+                      [&](const std::string&) { ++outcomes; });
     ASSERT_TRUE(StepUntil([&] { return outcomes == 1; }));
     EXPECT_FALSE(std::filesystem::exists(IdentityFile()));
     client->PostScore("floeguard_leaderboard", 2, "{}", [&] { ++outcomes; }, {});
     ASSERT_TRUE(StepUntil([&] { return outcomes == 2; }));
     EXPECT_EQ(signUps, 2);
     EXPECT_EQ(server.requests().back().headers["authorization"], "Bearer p2:s3cret");
+}
+
+// Only the refusals a player can act on reach the game, in the words the server and the game
+// share; a banned player keeps their identity, so that an unban gives them back their entry.
+TEST_F(OnlineTest, APostsRefusalReachesTheGameOnlyInWordsThePlayerCanActOn) {
+    const std::string update(wire::kUpdateToRankOnline), banned(wire::kBannedFromLeaderboards);
+    struct Case {
+        int status;
+        std::string body;
+        std::string words;
+    } cases[] = {
+        {422, R"({"error":")" + update + R"(","rulesVersions":[2]})", update},
+        {403, R"({"error":")" + banned + R"("})", banned},
+        {422, R"({"error":"something else"})", ""},
+        {403, "<html>Forbidden</html>", ""},
+        {400, R"({"error":")" + update + R"("})", ""},
+        {429, R"({"error":"too many requests"})", ""},
+        {503, R"({"error":"the database is unavailable"})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        int signUps = 0;
+        LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+            if (r.target.find("/scores") != std::string::npos) {
+                return LoopbackHttpServer::Answer{c.status, c.body};
+            }
+            return ServerLike(r, signUps);
+        });
+        auto client = Client(server.url(), IdentityFile());
+        std::optional<std::string> heard;
+        client->PostScore("floeguard_leaderboard", 1, "{}", {},
+                          [&](const std::string& why) { heard = why; });
+        ASSERT_TRUE(StepUntil([&] { return heard.has_value(); }));
+        EXPECT_EQ(*heard, c.words);
+        EXPECT_TRUE(std::filesystem::exists(IdentityFile()));
+        std::filesystem::remove(IdentityFile());
+    }
 }
 
 }  // namespace

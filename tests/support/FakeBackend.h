@@ -20,8 +20,11 @@ class FakeBackend : public online::BackendClient {
 
     void Initialize() override { calls.push_back("Initialize"); }
     void SignInAnonymously(Done, Done) override { calls.push_back("SignInAnonymously"); }
+    Refused refusePost;
+
     void PostScore(const std::string& id, std::int64_t s, const std::string& extra, Done,
-                   Done) override {
+                   Refused onFailure) override {
+        refusePost = std::move(onFailure);
         calls.push_back("PostScore");
         leaderboardId = id;
         score = s;
@@ -33,6 +36,15 @@ class FakeBackend : public online::BackendClient {
         leaderboardId = id;
         answerPage = std::move(onSuccess);
         failPage = std::move(onFailure);
+    }
+    BytesDone answerReplay;
+    Failed failReplay;
+    void ReadEntryReplay(const std::string& id, const std::string& playerId, BytesDone onSuccess,
+                         Failed onFailure) override {
+        calls.push_back("ReadEntryReplay " + playerId);
+        leaderboardId = id;
+        answerReplay = std::move(onSuccess);
+        failReplay = std::move(onFailure);
     }
 };
 
