@@ -7,6 +7,7 @@
 #include "Scripts/Champion/Champion.h"
 #include "Scripts/Enemies/BaseEnemy.h"
 #include "Scripts/GameConfig.h"
+#include "Scripts/Guards/DefenderNames.h"
 #include "Scripts/ProfileKeys.h"
 #include "Scripts/UI/Game/GameUIManager.h"
 #include "Scripts/UI/Leaderboard.h"
@@ -17,6 +18,7 @@
 #include "platform/trace/EventTrace.h"
 #include "platform/util/Log.h"
 #include "platform/util/Numeric.h"
+#include "platform/util/Random.h"
 
 namespace fg {
 
@@ -49,27 +51,26 @@ void GameManager::OnCreated() {
     control = this;
     Score = 0;
     Rerolls = 0;
-    GameTimeSeconds = 0;
+    stats.GameTimeSeconds = 0;
     FortHealth = MaxFortHealth;
-    InitEnemySpawnDict();
     for (const auto& entry : kScoreMultipliers) {
         ScoreMultipliers.emplace(entry.cause, entry.multiplier);
     }
 }
 
 void GameManager::OnFirstActive() {
-    if (enemyTypes.size() < GameConfig::kEnemyTypeCount) {
+    if (waves.enemyTypes.size() < GameConfig::kEnemyTypeCount) {
         log::Warn(
             "the run controller has {} enemy templates but the spawn table names {}; later waves "
             "will fail to spawn the missing kinds",
-            enemyTypes.size(), GameConfig::kEnemyTypeCount);
+            waves.enemyTypes.size(), GameConfig::kEnemyTypeCount);
     }
-    StartCoroutine(WaveController());
+    StartCoroutine(waves.WaveController());
 }
 
 void GameManager::OnFrame() {
     if (!paused && time().timeScale == 1.0f) {
-        GameTimeSeconds += time().deltaTime;
+        stats.GameTimeSeconds += time().deltaTime;
     }
 }
 
@@ -108,16 +109,16 @@ void GameManager::SelectPerk() {
 void GameManager::ConfirmPerk(Types::PerkRarity rarity) {
     switch (rarity) {
         case Types::PerkRarity::Common:
-            ++CommonPerks;
+            ++stats.CommonPerks;
             break;
         case Types::PerkRarity::Rare:
-            ++RarePerks;
+            ++stats.RarePerks;
             break;
         case Types::PerkRarity::Epic:
-            ++EpicPerks;
+            ++stats.EpicPerks;
             break;
         case Types::PerkRarity::Legendary:
-            ++LegendaryPerks;
+            ++stats.LegendaryPerks;
             break;
     }
 }
@@ -138,8 +139,8 @@ void GameManager::GameOver() {
     Trace(world(), "game_over",
           {{"score", Score},
            {"wave", WaveNumber},
-           {"kills", TotalKills},
-           {"gameTimeSeconds", GameTimeSeconds}});
+           {"kills", stats.TotalKills},
+           {"gameTimeSeconds", stats.GameTimeSeconds}});
     paused = true;
     SetTimeScale(0);
     // The run's totals, the quests and the run's place in the local list are saved as one
@@ -175,18 +176,17 @@ std::string GameManager::StoredHeroCode() const {
 }
 
 void GameManager::RecordRunAnalytics() {
-    auto guardsSummoned = MeleeGuards.size() + RangedGuards.size() + MagicGuards.size() +
-                          Miners.size() + Carpenters.size();
+    const std::size_t guardsSummoned = roster.Summoned();
     analytics::RecordEvent("runFinished",
                            {
                                {"score", Score},
                                {"waveNumber", WaveNumber},
-                               {"lengthOfRun", Truncate(GameTimeSeconds)},
+                               {"lengthOfRun", Truncate(stats.GameTimeSeconds)},
                                {"guardsSummoned", static_cast<std::int32_t>(guardsSummoned)},
-                               {"commonPerks", CommonPerks},
-                               {"rarePerks", RarePerks},
-                               {"epicPerks", EpicPerks},
-                               {"legendaryPerks", LegendaryPerks},
+                               {"commonPerks", stats.CommonPerks},
+                               {"rarePerks", stats.RarePerks},
+                               {"epicPerks", stats.EpicPerks},
+                               {"legendaryPerks", stats.LegendaryPerks},
                                {"selectedHero", StoredHeroCode()},
                                {"gameVersion", std::string(kAnalyticsGameVersion)},
                            });
@@ -195,19 +195,19 @@ void GameManager::RecordRunAnalytics() {
 // --- Player profile at game over.
 FinishedRun GameManager::FinishedRunTotals() const {
     return {
-        .gameTimeSeconds = GameTimeSeconds,
-        .totalDamageDealt = TotalDamageDealt,
-        .totalKills = TotalKills,
+        .gameTimeSeconds = stats.GameTimeSeconds,
+        .totalDamageDealt = stats.TotalDamageDealt,
+        .totalKills = stats.TotalKills,
         .waveNumber = WaveNumber,
-        .totalDamageTaken = TotalDamageTaken,
-        .totalDamageRepaired = TotalDamageRepaired,
-        .commonPerks = CommonPerks,
-        .rarePerks = RarePerks,
-        .epicPerks = EpicPerks,
-        .legendaryPerks = LegendaryPerks,
+        .totalDamageTaken = stats.TotalDamageTaken,
+        .totalDamageRepaired = stats.TotalDamageRepaired,
+        .commonPerks = stats.CommonPerks,
+        .rarePerks = stats.RarePerks,
+        .epicPerks = stats.EpicPerks,
+        .legendaryPerks = stats.LegendaryPerks,
         .heroLevel = _Champion != nullptr ? _Champion->Level : 1,
-        .totalChampionHits = TotalChampionHits,
-        .totalChampionThrows = TotalChampionThrows,
+        .totalChampionHits = stats.TotalChampionHits,
+        .totalChampionThrows = stats.TotalChampionThrows,
     };
 }
 
@@ -233,6 +233,42 @@ void GameManager::ShowRunOutcome(std::optional<std::string_view> unlocked) {
     }
 }
 
+GameObject* GameManager::GetRandomEnemy() {
+    if (currentEnemies.empty()) {
+        return nullptr;
+    }
+    int index = world().random().Range(0, static_cast<int>(currentEnemies.size()));
+    GameObject* enemy = currentEnemies[static_cast<std::size_t>(index)].get();
+    if (enemy != nullptr && enemy->position().x > GameConfig::kFieldEntryX) {
+        return enemy;
+    }
+    return nullptr;
+}
+
+void GameManager::LevelUpDefender(Types::Defenders defenderType, int levels) {
+    switch (defenderType) {
+        case Types::Defenders::Champion:
+            CallIfSet(hooks.levelUpChampion, levels);
+            return;
+        case Types::Defenders::Castle:
+            LevelUpFort();
+            return;
+        default:
+            break;
+    }
+    const int level = roster.LevelUp(defenderType, levels);
+    Trace(world(), "level_up", {{"kind", DefenderName(defenderType)}, {"level", level}});
+}
+
+void GameManager::MinerUltimate() {
+    const std::vector<ObjectRef> enemies = currentEnemies;
+    for (const ObjectRef& enemy : enemies) {
+        if (enemy) {
+            enemy->SendMessage("Slow", 0.8f);
+        }
+    }
+}
+
 void GameManager::KillEnemy(GameObject& enemy, std::string_view causeOfDeath) {
     if (gameOverStarted) {
         return;
@@ -249,26 +285,26 @@ void GameManager::KillEnemy(GameObject& enemy, std::string_view causeOfDeath) {
     EnemiesKilledThisWave += 1;
     std::erase_if(currentEnemies, [&](const ObjectRef& e) { return e.Is(&enemy); });
     Score += reward;
-    TotalKills += 1;
+    stats.TotalKills += 1;
     Trace(world(), "kill",
           {{"target", enemy.id()}, {"cause", causeOfDeath}, {"worth", worth}, {"reward", reward}});
 }
 
 void GameManager::DealDamage(float damage) {
     if (!gameOverStarted) {
-        TotalDamageDealt += damage;
+        stats.TotalDamageDealt += damage;
     }
 }
 
 void GameManager::ChampionHitEnemy() {
     if (!gameOverStarted) {
-        TotalChampionHits += 1;
+        stats.TotalChampionHits += 1;
     }
 }
 
 void GameManager::CountThrow() {
     if (!gameOverStarted) {
-        TotalChampionThrows += 1;
+        stats.TotalChampionThrows += 1;
     }
 }
 
@@ -294,7 +330,7 @@ void GameManager::CountFortDamage(int damage) {
     }
     float d = static_cast<float>(std::max(damage, 1));
     FortHealth -= d;
-    TotalDamageTaken += d;
+    stats.TotalDamageTaken += d;
     Trace(world(), "fort_damage",
           {{"damage", d},
            {"health", std::max(FortHealth, 0.0f)},
@@ -312,7 +348,7 @@ bool GameManager::RepairFort(int repair, bool ultimateUnlocked) {
     }
     float amount = static_cast<float>(repair);
     if (FortHealth < MaxFortHealth) {
-        TotalDamageRepaired += std::min(MaxFortHealth - FortHealth, amount);
+        stats.TotalDamageRepaired += std::min(MaxFortHealth - FortHealth, amount);
         FortHealth = std::min(MaxFortHealth, FortHealth + amount);
         return true;
     }
@@ -320,7 +356,7 @@ bool GameManager::RepairFort(int repair, bool ultimateUnlocked) {
         return false;
     }
     MaxFortHealth += amount;
-    TotalDamageRepaired += amount;
+    stats.TotalDamageRepaired += amount;
     FortHealth = MaxFortHealth;
     return true;
 }

@@ -8,9 +8,11 @@
 
 #include "Scripts/GameConfig.h"
 #include "Scripts/GameManagerHooks.h"
+#include "Scripts/Guards/DefenderRoster.h"
 #include "Scripts/ProfileProgress.h"
+#include "Scripts/RunStatistics.h"
 #include "Scripts/Types.h"
-#include "Scripts/WaveController.h"
+#include "Scripts/WaveSpawner.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -42,57 +44,12 @@ class GameManager : public Component {
 
     float fortLocation = GameConfig::kFortLocation;
 
-    std::vector<ObjectRef> RangedGuards;
-    std::vector<ObjectRef> GunnerGuards;
-    std::vector<ObjectRef> StomperGuards;
-    std::vector<ObjectRef> MeleeGuards;
-    std::vector<ObjectRef> AttackerGuards;
-    std::vector<ObjectRef> TankGuards;
-    std::vector<ObjectRef> MagicGuards;
-    std::vector<ObjectRef> ClericGuards;
-    std::vector<ObjectRef> MageGuards;
-    std::vector<ObjectRef> Miners;
-    std::vector<ObjectRef> Carpenters;
-
-    // Defender slots, index 0 first. A group's slot count is its cap.
-    static constexpr std::array<Vec3, 6> RangedGuardPositions{{
-        {7.58f, 4.75f, 0},
-        {6.13f, 6.78f, 0},
-        {7.91f, 4.46f, 0},
-        {6.46f, 6.58f, 0},
-        {7.3f, 4.52f, 0},
-        {5.93f, 6.51f, 0},
-    }};
-    static constexpr std::array<Vec3, 6> MeleeGuardPositions{{
-        {4.1f, 4.9f, 0},
-        {4.29f, 4.6f, 0},
-        {4.45f, 4.3f, 0},
-        {4.54f, 3.93f, 0},
-        {4.73f, 3.44f, 0},
-        {4.98f, 3.05f, 0},
-    }};
-    static constexpr std::array<Vec3, 6> MagicGuardPositions{{
-        {8.82f, 7.6f, 0},
-        {9.35f, 7.34f, 0},
-        {9.85f, 7.08f, 0},
-        {10.62f, 6.78f, 0},
-        {7.37f, 7.53f, 0},
-        {8.55f, 6.83f, 0},
-    }};
-    // Both miner slots are one point: miners walk off from it on their own.
-    static constexpr std::array<Vec3, 2> MinerPositions{{
-        {13.08f, 3.8f, 0},
-        {13.08f, 3.8f, 0},
-    }};
-    static constexpr std::array<Vec3, 2> CarpenterPositions{{
-        {10.28f, 4.88f, 0},
-        {9.11f, 4.88f, 0},
-    }};
+    // The run's waves, and the toughness and size they have grown to.
+    WaveSpawner waves{*this};
+    // The defenders summoned in this run.
+    DefenderRoster roster{*this};
 
     Ref<Collider> guardWall;
-    std::vector<Template> enemyTypes;
-    EnemySpawnTable enemySpawnDict;
-    float enemyBaseIncrease = 1;
     bool paused = false;
     int Rerolls = 0;
     float FortHealth = 100;
@@ -100,20 +57,9 @@ class GameManager : public Component {
     std::vector<ObjectRef> currentEnemies;
     int WaveNumber = 0;
     float MaxFortHealth = 100;
-    int AdditionalEnemiesPerWave = 4;
     int EnemiesKilledThisWave = 0;
-    float GameTimeSeconds = 0;
-    int TotalKills = 0;
+    RunStatistics stats;
     int Score = 0;
-    float TotalDamageTaken = 0;
-    float TotalDamageRepaired = 0;
-    int TotalChampionThrows = 0;
-    int TotalChampionHits = 0;
-    float TotalDamageDealt = 0;
-    int CommonPerks = 0;
-    int RarePerks = 0;
-    int EpicPerks = 0;
-    int LegendaryPerks = 0;
     bool rageUnlocked = false;
     float poisonExplosionChance = 0;
     float poisonExplosionChanceIncrease = 0.1f;
@@ -156,33 +102,13 @@ class GameManager : public Component {
     void UpgradeFreezeExplosion();
     void PlayPlayerDamageAudio();
 
-    // ---- Defender roster ----
-    // The scene's template of each defender kind, which the summon perks and --summon carry.
-    std::map<Types::Defenders, const Template*> defenderTemplates;
-
-    // Slots of each group, which is also its cap.
-    int GetMaxRangedGuards() const { return static_cast<int>(RangedGuardPositions.size()); }
-    int GetMaxMeleeGuards() const { return static_cast<int>(MeleeGuardPositions.size()); }
-    int GetMaxMagicGuards() const { return static_cast<int>(MagicGuardPositions.size()); }
-    int GetMaxMiners() const { return static_cast<int>(MinerPositions.size()); }
-    int GetMaxCarpenters() const { return static_cast<int>(CarpenterPositions.size()); }
-
-    // Creates a defender of `minionType` from `minion`, files it in its lists, places it in its
-    // group's next slot and brings it level with the first defender of its kind.
-    void SummonMinion(Types::Defenders minionType, const Template& minion);
+    // Level-up and ultimate perks: the hero and the fort have their own; the defenders' go to
+    // the roster.
     void LevelUpDefender(Types::Defenders defenderType, int levels);
-    void UpgradeUltimate(Types::Defenders defenderType);
     // Slows every current enemy by 0.8 once.
     void MinerUltimate();
-    // The standing melee defenders, in order of summoning.
-    std::vector<ObjectRef> GetActiveGuards() const;
-    bool HasMeleeGuards() const;
-    GameObject* GetRandomMeleeGuard();
-    // A standing melee defender, a ranged defender or a mage; never a cleric or a worker.
-    GameObject* GetRandomGuard();
-    bool HasNonClericGuard() const;
-    void KillGuard(GameObject& guard);
-    // ---- end of defender roster ----
+    // Opens the perk phase between waves.
+    void SelectPerk();
 
   protected:
     void OnCreated() override;
@@ -191,14 +117,6 @@ class GameManager : public Component {
     void OnDestroyed() override;
 
   private:
-    void InitEnemySpawnDict();
-    Task WaveController();
-    void StartWave();
-    void GrantMinerRerolls();
-    void ResetMeleeGuards();
-    int ChooseEnemyToSpawn();
-    void SpawnEnemy(int enemyToSpawn, float yLocation);
-    void SelectPerk();
     void GameOver();
     void CountFortDamage(int damage);
     void SetTimeScale(float scale);
@@ -214,11 +132,6 @@ class GameManager : public Component {
     // The chosen hero's code, "ib" while none was ever chosen.
     std::string StoredHeroCode() const;
 
-    float enemyIncrease = 1.08f;
-    int upgradeEveryXWaves = 4;
-    int nextWaveUpgrade = 5;
-    int EnemiesSpawnedThisWave = 0;
-    bool spawningEnemies = true;
     std::map<std::string, float, std::less<>> ScoreMultipliers;
     // Two hits can arrive in the step the fort falls; the run must be counted once.
     bool gameOverStarted = false;

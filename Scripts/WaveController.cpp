@@ -1,15 +1,8 @@
 #include "Scripts/WaveController.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "Scripts/Enemies/BaseEnemy.h"
-#include "Scripts/GameConfig.h"
-#include "Scripts/GameManager.h"
-#include "Scripts/Guards/MeleeGuard.h"
-#include "Scripts/Guards/Miner.h"
-#include "Scripts/Utils.h"
-#include "platform/trace/EventTrace.h"
-#include "platform/util/Log.h"
 #include "platform/util/Random.h"
 
 namespace fg {
@@ -82,132 +75,6 @@ int ChooseEnemyIndex(const EnemySpawnTable& table, int waveNumber, int enemyType
 std::pair<float, float> SpawnIntervalBounds(int wave) {
     float tenths = 0.1f * static_cast<float>(wave);
     return {std::max(1.0f - tenths, 0.1f), std::max(3.0f - tenths, 0.3f)};
-}
-
-void GameManager::InitEnemySpawnDict() {
-    enemySpawnDict = BuildEnemySpawnTable();
-}
-
-Task GameManager::WaveController() {
-    if (!spawningEnemies) {
-        co_return;
-    }
-    co_await WaitSeconds{GameConfig::kFirstWaveDelay};
-    while (true) {
-        StartWave();
-        const int wave = WaveNumber;
-        co_await WaitSeconds{GameConfig::kPreSpawnDelay};
-
-        while (EnemiesSpawnedThisWave < wave + AdditionalEnemiesPerWave) {
-            while (paused) {
-                co_await WaitSeconds{GameConfig::kPausedSpawnPoll};
-            }
-            int enemy = ChooseEnemyToSpawn();
-            SpawnEnemy(enemy, world().random().Range(GameConfig::kEnemySpawnMinY,
-                                                     GameConfig::kEnemySpawnMaxY));
-            EnemiesSpawnedThisWave += 1;
-            auto [shortest, longest] = SpawnIntervalBounds(wave);
-            co_await WaitSeconds{world().random().Range(shortest, longest)};
-        }
-
-        while (!currentEnemies.empty()) {
-            co_await WaitSeconds{GameConfig::kClearPoll};
-        }
-        GrantMinerRerolls();
-        SelectPerk();
-        while (paused) {
-            co_await WaitSeconds{GameConfig::kPerkPoll};
-        }
-        ResetMeleeGuards();
-
-        if (!spawningEnemies) {
-            co_return;
-        }
-        co_await WaitSeconds{GameConfig::kBetweenWavesDelay};
-    }
-}
-
-void GameManager::StartWave() {
-    WaveNumber += 1;
-    const int wave = WaveNumber;
-    AdditionalEnemiesPerWave +=
-        Utils::RoundProduct(static_cast<float>(wave), GameConfig::kWaveGrowthFactor);
-    if (hooks.newWave) {
-        hooks.newWave(wave);
-    }
-    EnemiesSpawnedThisWave = 0;
-    EnemiesKilledThisWave = 0;
-    if (wave > GameConfig::kEveryWaveStepsAfter || wave == nextWaveUpgrade) {
-        nextWaveUpgrade = nextWaveUpgrade + upgradeEveryXWaves;
-        upgradeEveryXWaves = upgradeEveryXWaves - 1;
-        enemyBaseIncrease = enemyBaseIncrease * enemyIncrease;
-        enemyIncrease = enemyIncrease + GameConfig::kEnemyIncreaseStep;
-    }
-    Trace(world(), "wave_start",
-          {{"wave", wave},
-           {"size", wave + AdditionalEnemiesPerWave},
-           {"enemyBaseIncrease", enemyBaseIncrease},
-           {"additionalEnemiesPerWave", AdditionalEnemiesPerWave}});
-}
-
-void GameManager::GrantMinerRerolls() {
-    const Miner* first =
-        Miners.empty() || !Miners.front() ? nullptr : Miners.front()->GetComponent<Miner>();
-    if (first == nullptr) {
-        return;
-    }
-    // All miners share one level, so this is the sum of their levels.
-    const int paid = static_cast<int>(Miners.size()) * first->Level;
-    Rerolls += paid;
-    Trace(world(), "miner_rerolls", {{"miners", static_cast<int>(Miners.size())}, {"paid", paid}});
-}
-
-void GameManager::ResetMeleeGuards() {
-    for (const ObjectRef& guard : MeleeGuards) {
-        if (auto* melee = guard ? guard->GetComponent<MeleeGuard>() : nullptr) {
-            melee->ResetAfterWave();
-        }
-    }
-}
-
-int GameManager::ChooseEnemyToSpawn() {
-    return ChooseEnemyIndex(enemySpawnDict, WaveNumber, static_cast<int>(enemyTypes.size()),
-                            world().random());
-}
-
-void GameManager::SpawnEnemy(int enemyToSpawn, float yLocation) {
-    if (enemyToSpawn < 0 || enemyToSpawn >= static_cast<int>(enemyTypes.size())) {
-        log::Warn(
-            "the spawn table asks for enemy kind {} but the run controller has {} enemy templates; "
-            "nothing spawned",
-            enemyToSpawn, enemyTypes.size());
-        return;
-    }
-    const Template& kind = enemyTypes[static_cast<std::size_t>(enemyToSpawn)];
-    GameObject& enemy = world().Instantiate(kind, {GameConfig::kEnemySpawnX, yLocation, 0});
-    enemy.SetName(kind.name);
-    currentEnemies.emplace_back(enemy);
-    const auto* enemyScript = enemy.GetComponent<BaseEnemy>();
-    Trace(world(), "spawn",
-          {{"target", enemy.id()},
-           {"wave", WaveNumber},
-           {"kind", enemyToSpawn},
-           {"name", kind.name},
-           {"x", enemy.position().x},
-           {"y", enemy.position().y},
-           {"maxHealth", enemyScript != nullptr ? enemyScript->maxHealth : 0.0f}});
-}
-
-GameObject* GameManager::GetRandomEnemy() {
-    if (currentEnemies.empty()) {
-        return nullptr;
-    }
-    int index = world().random().Range(0, static_cast<int>(currentEnemies.size()));
-    GameObject* enemy = currentEnemies[static_cast<std::size_t>(index)].get();
-    if (enemy != nullptr && enemy->position().x > GameConfig::kFieldEntryX) {
-        return enemy;
-    }
-    return nullptr;
 }
 
 }  // namespace fg

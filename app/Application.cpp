@@ -22,6 +22,7 @@
 #include "app/HeadlessRun.h"
 #include "app/OnlineSetup.h"
 #include "app/PlayerSettings.h"
+#include "app/ProgramName.h"
 #include "app/ReplayArchive.h"
 #include "app/ReplayPlayer.h"
 #include "app/RunRecorder.h"
@@ -78,7 +79,7 @@ bool SaveScreenshot(World& world, const Options& options, const std::filesystem:
 }
 
 PreferenceStore OpenProfile(const Options& options) {
-    return options.profileDir.empty() ? PreferenceStore::OpenDefault()
+    return options.profileDir.empty() ? PreferenceStore::OpenDefault(kProgramName)
                                       : PreferenceStore(options.profileDir);
 }
 
@@ -105,8 +106,8 @@ struct RasterCache {
 };
 
 RasterCache OpenRasterCache(const std::filesystem::path& assets) {
-    auto dir =
-        RasterDiskCache::DefaultDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+    auto dir = RasterDiskCache::DefaultDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"),
+                                                 kProgramName);
     if (!dir) {
         log::Warn(
             "neither XDG_CACHE_HOME nor HOME is set, so pictures are rasterised at every "

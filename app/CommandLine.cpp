@@ -133,7 +133,7 @@ const std::vector<Flag>& Flags() {
          "                        go online only with it",
          [](Options& o, const std::string& v) {
              o.backendUrl = v;
-             return IsWebAddress(v);
+             return IsServerAddress(v);
          }},
         {"--perks", "first|random", "let a bot confirm the first or a random card of each hand",
          [](Options& o, const std::string& v) {

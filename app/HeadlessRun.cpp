@@ -13,6 +13,7 @@
 #include "app/FrameDriver.h"
 #include "app/PerkBot.h"
 #include "app/PlayerSettings.h"
+#include "app/ProgramName.h"
 #include "app/ReplayPlayer.h"
 #include "app/RunRecorder.h"
 #include "app/RunRecording.h"
@@ -250,7 +251,7 @@ int RunHeadlessGame(const Options& options, const std::filesystem::path& assets,
     // Declared before the world, so they outlive every object that refers to them.
     const SettingsFile settings = ReadPlayerSettings();
     SilentSoundOutput audio(MakeGameSoundBank());
-    PreferenceStore prefs = options.profileDir.empty() ? PreferenceStore::OpenDefault()
+    PreferenceStore prefs = options.profileDir.empty() ? PreferenceStore::OpenDefault(kProgramName)
                                                        : PreferenceStore(options.profileDir);
     SkeletonDataCache skeletons(assets);
     World world(options.seed);

@@ -8,9 +8,9 @@
 
 #include "app/CommandLine.h"
 #include "app/OnlineSettings.h"
+#include "backend/AnalyticsUploader.h"
+#include "backend/HttpBackendClient.h"
 #include "platform/online/Analytics.h"
-#include "platform/online/AnalyticsUploader.h"
-#include "platform/online/HttpBackendClient.h"
 
 namespace fg {
 class PreferenceStore;

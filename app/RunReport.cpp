@@ -14,21 +14,21 @@ std::string RunReport(const GameManager& run, long frames) {
     report["gameOver"] = run.isGameOver();
     report["score"] = run.Score;
     report["wave"] = run.WaveNumber;
-    report["kills"] = run.TotalKills;
-    report["gameTimeSeconds"] = run.GameTimeSeconds;
+    report["kills"] = run.stats.TotalKills;
+    report["gameTimeSeconds"] = run.stats.GameTimeSeconds;
     report["fortHealth"] = run.FortHealth;
     report["maxFortHealth"] = run.MaxFortHealth;
     report["fortMaterial"] = run.FortMaterial;
     report["rerolls"] = run.Rerolls;
-    report["totalDamageTaken"] = run.TotalDamageTaken;
-    report["totalDamageRepaired"] = run.TotalDamageRepaired;
-    report["totalDamageDealt"] = run.TotalDamageDealt;
-    report["championThrows"] = run.TotalChampionThrows;
-    report["championHits"] = run.TotalChampionHits;
-    report["perks"] = {{"common", run.CommonPerks},
-                       {"rare", run.RarePerks},
-                       {"epic", run.EpicPerks},
-                       {"legendary", run.LegendaryPerks}};
+    report["totalDamageTaken"] = run.stats.TotalDamageTaken;
+    report["totalDamageRepaired"] = run.stats.TotalDamageRepaired;
+    report["totalDamageDealt"] = run.stats.TotalDamageDealt;
+    report["championThrows"] = run.stats.TotalChampionThrows;
+    report["championHits"] = run.stats.TotalChampionHits;
+    report["perks"] = {{"common", run.stats.CommonPerks},
+                       {"rare", run.stats.RarePerks},
+                       {"epic", run.stats.EpicPerks},
+                       {"legendary", run.stats.LegendaryPerks}};
     // The local top five as the run left it, so runs in a row can be checked from outside.
     if (const PreferenceStore* prefs = run.world().services().prefs) {
         nlohmann::ordered_json rows = nlohmann::ordered_json::array();

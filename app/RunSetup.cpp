@@ -17,13 +17,13 @@ bool SummonDefenders(World& world, const Options& options) {
         return false;
     }
     for (Types::Defenders kind : options.summon) {
-        auto it = run->defenderTemplates.find(kind);
-        if (it == run->defenderTemplates.end() || it->second == nullptr) {
+        auto it = run->roster.templates.find(kind);
+        if (it == run->roster.templates.end() || it->second == nullptr) {
             std::string_view name = DefenderName(kind);
             log::Error("--summon: the scene has no {} template", name);
             return false;
         }
-        run->SummonMinion(kind, *it->second);
+        run->roster.Summon(kind, *it->second);
     }
     return true;
 }

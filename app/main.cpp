@@ -5,9 +5,11 @@
 #include "Version.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/ProgramName.h"
 #include "platform/util/Log.h"
 
 int main(int argc, char** argv) {
+    fg::log::SetProgramName(std::string(fg::app::kProgramName));
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = fg::app::ParseCommandLine(args);
     if (!parsed.options) {

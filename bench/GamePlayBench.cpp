@@ -48,14 +48,15 @@ struct BusyWave {
         GameManager& run = *GameManager::control;
         for (Types::Defenders kind : kDefenderKinds) {
             for (int i = 0; i < kEachDefender; ++i) {
-                run.SummonMinion(kind, *run.defenderTemplates.at(kind));
+                run.roster.Summon(kind, *run.roster.templates.at(kind));
             }
         }
         for (int i = 0; i < kEnemies; ++i) {
             // Short of the wall, so the fort stands through the run.
             Vec3 at{-11 + 12 * static_cast<float>(i) / kEnemies,
                     1.5f + static_cast<float>(i % 7) * 0.4f, 0};
-            const Template& kind = run.enemyTypes.at(static_cast<std::size_t>(i % kEnemyKinds));
+            const Template& kind =
+                run.waves.enemyTypes.at(static_cast<std::size_t>(i % kEnemyKinds));
             run.currentEnemies.emplace_back(world.Instantiate(kind, at));
         }
         for (int i = 0; i < kShots; ++i) {

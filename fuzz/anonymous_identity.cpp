@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "backend/AnonymousIdentity.h"
 #include "fuzz/FuzzFile.h"
-#include "platform/online/AnonymousIdentity.h"
 #include "platform/util/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -78,7 +78,6 @@ Champion& BuildChampion(World& world, GameManager& run) {
     spawner.SetLocalPosition(cfg::kSpawnerOffset);
 
     auto& champion = hero.AddComponent<Champion>();
-    champion._GameManager = &run;
     champion.snowball = &snowball;
     champion.snowballSpawner = &spawner;
     run._Champion = &champion;

@@ -252,16 +252,16 @@ void BuildEnemyTemplates(World& world, GameManager& run) {
     const Template* rock = &world.AddSceneTemplate({"EnemyProjectile", BuildRock});
     auto kindName = [](cfg::KindIndex index) { return cfg::kKinds[index].name; };
 
-    run.enemyTypes.assign(cfg::kKindCount, Template{});
-    run.enemyTypes[cfg::kBoar] = {
+    run.waves.enemyTypes.assign(cfg::kKindCount, Template{});
+    run.waves.enemyTypes[cfg::kBoar] = {
         kindName(cfg::kBoar), [](GameObject& o) { AddWalker<Boar>(o, cfg::kKinds[cfg::kBoar]); }};
-    run.enemyTypes[cfg::kWolf] = {
+    run.waves.enemyTypes[cfg::kWolf] = {
         kindName(cfg::kWolf), [](GameObject& o) { AddWalker<Wolf>(o, cfg::kKinds[cfg::kWolf]); }};
-    run.enemyTypes[cfg::kImposter] = {kindName(cfg::kImposter),
-                                      [rock](GameObject& o) { BuildImposter(o, rock); }};
-    run.enemyTypes[cfg::kBigBear] = {kindName(cfg::kBigBear), BuildBigBear};
-    run.enemyTypes[cfg::kFrogBomber] = {kindName(cfg::kFrogBomber), BuildFrogBomber};
-    run.enemyTypes[cfg::kBird] = {kindName(cfg::kBird), BuildBird};
+    run.waves.enemyTypes[cfg::kImposter] = {kindName(cfg::kImposter),
+                                            [rock](GameObject& o) { BuildImposter(o, rock); }};
+    run.waves.enemyTypes[cfg::kBigBear] = {kindName(cfg::kBigBear), BuildBigBear};
+    run.waves.enemyTypes[cfg::kFrogBomber] = {kindName(cfg::kFrogBomber), BuildFrogBomber};
+    run.waves.enemyTypes[cfg::kBird] = {kindName(cfg::kBird), BuildBird};
 
     MarkFortAndGuardWall(world, run);
 }

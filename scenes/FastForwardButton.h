@@ -3,9 +3,8 @@
 namespace fg {
 class World;
 class GameObject;
-class GameManager;
 
 // The speed button on the heads-up display, in the bottom right corner.
-void BuildFastForwardButton(World& world, GameObject& hud, GameManager& run);
+void BuildFastForwardButton(World& world, GameObject& hud);
 
 }  // namespace fg

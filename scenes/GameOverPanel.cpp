@@ -156,7 +156,6 @@ void BuildGameOverCard(World& world, GameObject& gameOverPanel, GameManager& run
         kit::Card(world, gameOverPanel, "Card", ui::kBottom, {0, cfg::kCardBottom}, cfg::kCardSize);
     GameObject& card = cardPanel.gameObject();
     auto& gameOver = card.AddComponent<GameOverUIManager>();
-    gameOver._GameManager = &run;
     BuildSummary(world, card, ui, gameOver);
 
     // One page under both tabs, darker than the card so the tabs read as its own.

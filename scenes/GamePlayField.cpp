@@ -37,7 +37,7 @@ GameObject& BuildCamera(World& world) {
     return camera;
 }
 
-void BuildSky(World& world, GameObject& camera, GameManager& run) {
+void BuildSky(World& world, GameObject& camera) {
     GameObject& skyObject = world.CreateObject("Sky", &camera);
     skyObject.SetLocalPosition({0, 0, 20});
     std::vector<SpriteRenderer*> skies;
@@ -50,7 +50,6 @@ void BuildSky(World& world, GameObject& camera, GameManager& run) {
     }
     auto& sky = skyObject.AddComponent<Sky>();
     sky.Skies = skies;
-    sky._GameManager = &run;
     sky.SecondsToChange = cfg::kSkySecondsToChange;
     sky.TransitionSeconds = cfg::kSkyTransitionSeconds;
 }
@@ -134,7 +133,7 @@ GameObject& BuildGuardWall(World& world, GameManager& run) {
 GamePlayField BuildGamePlayField(World& world, GameManager& run) {
     GamePlayField field;
     field.camera = &BuildCamera(world);
-    BuildSky(world, *field.camera, run);
+    BuildSky(world, *field.camera);
     BuildClouds(world);
     BuildScenery(world, *field.camera);
     field.fort = &BuildFort(world, run);

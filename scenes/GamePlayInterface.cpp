@@ -39,7 +39,7 @@ GameObject& Overlay(World& world, GameObject& canvas, const std::string& name) {
     return shade.gameObject();
 }
 
-GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {
+GameObject& BuildHud(World& world, GameObject& canvas, GameUIManager& ui) {
     GameObject& hud = ui::Fill(world, canvas, "MainUI");
 
     // Fort health, top left.
@@ -55,10 +55,8 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
     bar.raycastTarget = false;
     Label& amount = kit::Caption(world, hp, "Amount", ui::kTopLeft, {120, 58}, {440, 40}, "", 30);
     auto& health = hp.AddComponent<Health>();
-    health._GameManager = &run;
     health.Amount = &amount;
     auto& healthBar = hp.AddComponent<PlayerHealthBar>();
-    healthBar._GameManager = &run;
     healthBar.Health = &bar;
 
     // Wave and enemies left, top centre.
@@ -73,7 +71,6 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
     Label& left = kit::Caption(world, wp, "EnemiesLeft", ui::kRight, {-28, 0}, {96, 80}, "", 42,
                                TextAlign::Left);
     auto& minions = wp.AddComponent<WaveMinionCount>();
-    minions._GameManager = &run;
     minions.MinionCount = &left;
 
     // Score and rerolls, top right, beside the pause button.
@@ -84,18 +81,16 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
     Label& score =
         kit::Caption(world, sp, "Score", ui::kLeft, {100, 0}, {220, 80}, "0", 42, TextAlign::Left);
     auto& scoreCounter = sp.AddComponent<Score>();
-    scoreCounter._GameManager = &run;
     scoreCounter.ScoreText = &score;
     kit::Picture(world, sp, "Coin", ui::kRight, {-120, 0}, {64, 64}, "art/ui/icon_coin.svg");
     RichLabel& coins = kit::RichCaption(world, sp, "Coins", ui::kRight, {-24, 0}, {90, 80}, "0", 42,
                                         TextAlign::Left);
     auto& coinCounter = sp.AddComponent<Coins>();
-    coinCounter._GameManager = &run;
     coinCounter.CoinsText = &coins;
 
     Button& pause = kit::IconButton(world, hud, "Pause", ui::kTopRight, {-28, 16}, "btn_pause");
     pause.onClick.Subscribe(ui, [&ui] { ui.OpenSettings(); });
-    BuildFastForwardButton(world, hud, run);
+    BuildFastForwardButton(world, hud);
 
     // The wave banner fades out after each announcement.
     Label& banner =
@@ -109,7 +104,7 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameManager& run, GameUIM
 
 // Low on the screen, under the enemies' walking band, and transparent to the pointer so that a
 // throw at the field still lands.
-void BuildFirstRunHint(World& world, GameObject& hud, GameManager& run) {
+void BuildFirstRunHint(World& world, GameObject& hud) {
     Panel& hint = kit::FramedPanel(world, hud, "FirstRunHint", ui::kBottom, {0, -28}, {1100, 132});
     hint.raycastTarget = false;
     GameObject& h = hint.gameObject();
@@ -120,10 +115,10 @@ void BuildFirstRunHint(World& world, GameObject& hud, GameManager& run) {
     text.autoSize = true;
     text.minFontSize = 22;
     text.maxFontSize = 34;
-    h.AddComponent<FirstRunHint>()._GameManager = &run;
+    h.AddComponent<FirstRunHint>();
 }
 
-GameObject& BuildSettings(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui) {
+GameObject& BuildSettings(World& world, GameObject& canvas, GameUIManager& ui) {
     GameObject& settings = Overlay(world, canvas, "SettingsUI");
     Panel& card = kit::Card(world, settings, "Card", ui::kCenter, {0, 0}, {1040, 800});
     GameObject& c = card.gameObject();
@@ -149,14 +144,12 @@ GameObject& BuildSettings(World& world, GameObject& canvas, GameManager& run, Ga
     Label& left = kit::Caption(world, c, "EnemiesLeft", ui::kTopLeft, {700, 420}, {240, 60}, "", 34,
                                TextAlign::Right);
     auto& count = left.gameObject().AddComponent<WaveCount>();
-    count._GameManager = &run;
     count.WaveCountText = &left;
     kit::Caption(world, c, "RerollsCaption", ui::kTopLeft, {90, 480}, {600, 60},
                  txt::kRerollsCaption, 34, TextAlign::Left);
     Label& rerolls = kit::Caption(world, c, "Rerolls", ui::kTopLeft, {700, 480}, {240, 60}, "", 34,
                                   TextAlign::Right);
     auto& legacy = rerolls.gameObject().AddComponent<CoinsLegacy>();
-    legacy._GameManager = &run;
     legacy.CoinsText = &rerolls;
 
     Button& resume = kit::TextButton(world, c, "Resume", ui::kBottom, {-300, -48}, txt::kResume,
@@ -254,10 +247,10 @@ GameUIManager& BuildGamePlayInterface(World& world, GameManager& run) {
     };
     uiObject.AddComponent<PauseKey>()._GameUIManager = &ui;
 
-    ui.MainUI = &BuildHud(world, canvas, run, ui);
-    BuildFirstRunHint(world, *ui.MainUI, run);
-    ui.SettingsUI = &BuildSettings(world, canvas, run, ui);
-    ui.PerksUI = &BuildPerkPanel(world, canvas, run, ui, *ui.SettingsUI);
+    ui.MainUI = &BuildHud(world, canvas, ui);
+    BuildFirstRunHint(world, *ui.MainUI);
+    ui.SettingsUI = &BuildSettings(world, canvas, ui);
+    ui.PerksUI = &BuildPerkPanel(world, canvas, ui, *ui.SettingsUI);
     ui.PerksUI->SetActive(false);
     ui.SettingsUI->SetActive(false);
     ui.GameOverUI = &BuildGameOver(world, canvas, run, ui);

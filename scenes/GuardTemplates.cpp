@@ -158,7 +158,7 @@ void BuildGuardTemplates(World& world, GameManager& run) {
                               cfg::kStomperShotPivot, cfg::kStomperShotRadius, true});
     const Template* lightning = &LightningTemplate(world);
     using D = Types::Defenders;
-    auto& templates = run.defenderTemplates;
+    auto& templates = run.roster.templates;
 
     templates[D::Attacker] = &GuardTemplate<AttackGuard>(world, "Attacker", cfg::kAttackerSkeleton,
                                                          cfg::kMeleeOrder, [](AttackGuard& g) {

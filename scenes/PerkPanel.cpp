@@ -88,7 +88,7 @@ PerkCard& BuildCard(World& world, GameObject& panel, PerksManager& perks, int in
     return card;
 }
 
-Button& BuildRerollButton(World& world, GameObject& panel, GameManager& run, PerksManager& perks) {
+Button& BuildRerollButton(World& world, GameObject& panel, PerksManager& perks) {
     Button& reroll =
         kit::TextButton(world, panel, "Reroll", ui::kBottom, {-cfg::kButtonX, cfg::kButtonBottom},
                         cfg::kReroll, "gold", cfg::kButtonSize);
@@ -101,7 +101,6 @@ Button& BuildRerollButton(World& world, GameObject& panel, GameManager& run, Per
                                         cfg::kRerollCountSize, "0", cfg::kRerollCountFont);
     count.color = kit::kGoldInk;
     Coins& held = r.AddComponent<Coins>();
-    held._GameManager = &run;
     held.CoinsText = &count;
     reroll.onClick.Subscribe(perks, [&perks] { perks.Reroll(); });
     return reroll;
@@ -150,7 +149,7 @@ AcquiredPerksManager& BuildAcquiredPerks(World& world, GameObject& canvas,
 
 }  // namespace
 
-GameObject& BuildPerkPanel(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui,
+GameObject& BuildPerkPanel(World& world, GameObject& canvas, GameUIManager& ui,
                            GameObject& settingsPanel) {
     PerkCatalogue catalogue = BuildPerkCatalogue(world);
     AcquiredPerksManager& acquired =
@@ -162,7 +161,6 @@ GameObject& BuildPerkPanel(World& world, GameObject& canvas, GameManager& run, G
     GameObject& panel = shade.gameObject();
     panel.SetActive(false);
     PerksManager& perks = panel.AddComponent<PerksManager>();
-    perks._GameManager = &run;
     perks._AcquiredPerksManager = &acquired;
     perks.CommonPerks = catalogue.common;
     perks.RarePerks = catalogue.rare;
@@ -175,7 +173,7 @@ GameObject& BuildPerkPanel(World& world, GameObject& canvas, GameManager& run, G
         perks.PerkCards[static_cast<std::size_t>(i)] = &BuildCard(world, panel, perks, i);
     }
     perks.Selector = &BuildSelector(world, panel);
-    perks.RerollButton = &BuildRerollButton(world, panel, run, perks);
+    perks.RerollButton = &BuildRerollButton(world, panel, perks);
     Button& confirm =
         kit::TextButton(world, panel, "Confirm", ui::kBottom, {cfg::kButtonX, cfg::kButtonBottom},
                         cfg::kConfirm, "primary", cfg::kButtonSize);

@@ -20,7 +20,7 @@ class World;
 //   centre card and the clicked perk's description at the right.
 //
 // Returns the panel's root object, which carries the PerksManager.
-GameObject& BuildPerkPanel(World& world, GameObject& canvas, GameManager& run, GameUIManager& ui,
+GameObject& BuildPerkPanel(World& world, GameObject& canvas, GameUIManager& ui,
                            GameObject& settingsPanel);
 
 }  // namespace fg

@@ -235,6 +235,8 @@ int Admin(const fg::server::ServerOptions& options, const fg::server::AdminComma
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Log filters match the prefix the server has always had.
+    fg::log::SetProgramName("floeguard");
     auto line = fg::server::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line)
         return 2;

@@ -73,7 +73,7 @@ void Champion::OnFrame() {
 }
 
 bool Champion::Paused() const {
-    return _GameManager != nullptr && _GameManager->paused;
+    return GameManager::control != nullptr && GameManager::control->paused;
 }
 
 void Champion::InitiateAttack() {
@@ -105,8 +105,9 @@ void Champion::ThrowProjectile(Vec3 target, bool instaKO, bool extraCandy) {
     }
     GameObject& ball = world().Instantiate(*snowball, {});
     int d = damage;
-    if (_GameManager && _GameManager->rageUnlocked) {
-        d += Utils::RoundProduct(1 - _GameManager->RageMultiplier(), static_cast<float>(damage));
+    if (GameManager::control && GameManager::control->rageUnlocked) {
+        d += Utils::RoundProduct(1 - GameManager::control->RageMultiplier(),
+                                 static_cast<float>(damage));
     }
     if (extraCandy) {
         d = Utils::RoundProduct(static_cast<float>(d), ChampionTuningConfig::kSideSnowballShare);
@@ -118,8 +119,8 @@ void Champion::ThrowProjectile(Vec3 target, bool instaKO, bool extraCandy) {
     ball.SendMessage("SetPoison", BleedPerHit());
     ball.SendMessage("SetSlow", SlowAmount());
     ball.SendMessage("LaunchInDirection", target);
-    if (_GameManager) {
-        _GameManager->CountThrow();
+    if (GameManager::control) {
+        GameManager::control->CountThrow();
     }
     Trace(world(), "throw",
           {{"x", target.x}, {"y", target.y}, {"knockout", instaKO}, {"extra", extraCandy}});

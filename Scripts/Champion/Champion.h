@@ -21,7 +21,6 @@ class Champion : public Component {
     // What a knockout snowball carries, more than any enemy's health.
     static constexpr float kKnockoutDamage = 999999;
 
-    GameManager* _GameManager = nullptr;
     float rateOfFire = 1;
     float minRateOfFire = 0.2f;
     float rateOfFireDelta = 0.05f;

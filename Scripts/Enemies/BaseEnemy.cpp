@@ -45,7 +45,7 @@ void BaseEnemy::OnCreated() {
         SetEnabled(false);
         return;
     }
-    maxHealth = maxHealth * run->enemyBaseIncrease;
+    maxHealth = maxHealth * run->waves.enemyBaseIncrease;
     currentHealth = maxHealth;
     fortLocation = run->fortLocation;
     lastBleedTime = Now();
@@ -113,7 +113,7 @@ void BaseEnemy::OnTriggerEnter(Collider& other) {
 }
 
 bool BaseEnemy::stoppedAtGuardWall() const {
-    if (run == nullptr || !run->HasMeleeGuards()) {
+    if (run == nullptr || !run->roster.HasMeleeGuards()) {
         return false;
     }
     Collider* wall = run->guardWall.get();
@@ -218,7 +218,7 @@ void BaseEnemy::InitiateDeath() {
 void BaseEnemy::DropRerollToken() {
     // The divisor is the size of the current wave.
     float chance = EnemyTuningConfig::kTokensPerWave /
-                   static_cast<float>(run->WaveNumber + run->AdditionalEnemiesPerWave) *
+                   static_cast<float>(run->WaveNumber + run->waves.AdditionalEnemiesPerWave) *
                    static_cast<float>(run->RerollDropLevel);
     if (world().random().Value() > chance) {
         return;

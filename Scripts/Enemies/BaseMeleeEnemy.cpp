@@ -31,7 +31,7 @@ void BaseMeleeEnemy::OnFixedStep() {
     // The blow lands as the attack starts.
     if (!stoppedAtGuardWall()) {
         run->TakeDamage(damage);
-    } else if (GameObject* guard = run->GetRandomMeleeGuard()) {
+    } else if (GameObject* guard = run->roster.RandomMeleeGuard()) {
         guard->SendMessage("TakeDamage", damage);
     }
 }

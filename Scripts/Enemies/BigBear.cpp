@@ -21,7 +21,7 @@ void BigBear::SetEnemyProperties() {
 
 void BigBear::OnFirstActive() {
     if (run != nullptr) {
-        armorHealth = armorHealth * run->enemyBaseIncrease;
+        armorHealth = armorHealth * run->waves.enemyBaseIncrease;
     }
     BaseMeleeEnemy::OnFirstActive();
 }

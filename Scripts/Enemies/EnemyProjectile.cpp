@@ -45,8 +45,8 @@ void EnemyProjectile::OnTriggerEnter(Collider& other) {
               {{"rock", gameObject().id()}, {"struck", "fort"}, {"x", at.x}, {"y", at.y}});
         run->TakeDamage(damage);
         ShowCollision();
-    } else if (target.CompareTag("GuardWall") && run->HasMeleeGuards()) {
-        if (GameObject* guard = run->GetRandomMeleeGuard()) {
+    } else if (target.CompareTag("GuardWall") && run->roster.HasMeleeGuards()) {
+        if (GameObject* guard = run->roster.RandomMeleeGuard()) {
             Trace(world(), "rock",
                   {{"rock", gameObject().id()},
                    {"struck", "defender"},

@@ -18,7 +18,7 @@ float To255ths(float channel) {
 }  // namespace
 
 void Sky::OnFrame() {
-    if (Skies.empty() || (_GameManager && _GameManager->paused)) {
+    if (Skies.empty() || (GameManager::control && GameManager::control->paused)) {
         return;
     }
     float dt = world().time().deltaTime;

@@ -14,7 +14,6 @@ class GameManager;
 class Sky : public Component {
   public:
     std::vector<SpriteRenderer*> Skies;
-    GameManager* _GameManager = nullptr;
     float SecondsToChange = 15;
     float TimePassed = 0;
     int PreviousSkyIndex = 0;

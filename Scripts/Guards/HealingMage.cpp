@@ -23,7 +23,8 @@ void HealingMage::OnFixedStep() {
     if (Paused() || Now() - lastBuff < buffInterval) {
         return;
     }
-    GameObject* chosen = GameManager::control ? GameManager::control->GetRandomGuard() : nullptr;
+    GameObject* chosen =
+        GameManager::control ? GameManager::control->roster.RandomGuard() : nullptr;
     auto* guard = chosen ? chosen->GetComponent<BaseGuard>() : nullptr;
     if (guard == nullptr || !guard->Buff(lengthOfBuff, specialUnlocked)) {
         return;

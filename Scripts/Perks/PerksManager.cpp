@@ -39,16 +39,16 @@ void SetInteractable(Button* button, bool interactable) {
 }  // namespace
 
 void PerksManager::OnEnabled() {
-    if (_GameManager == nullptr || _GameManager->WaveNumber == CurrentWave) {
+    if (GameManager::control == nullptr || GameManager::control->WaveNumber == CurrentWave) {
         // Back from the settings panel within the same perk phase: the hand stays.
         return;
     }
-    CurrentWave = _GameManager->WaveNumber;
+    CurrentWave = GameManager::control->WaveNumber;
     Generate();
     ShowSelector(false);
     SetInteractable(ConfirmButton, false);
-    SetInteractable(RerollButton, _GameManager->Rerolls > 0);
-    if (_GameManager->increasedPerkCards) {
+    SetInteractable(RerollButton, GameManager::control->Rerolls > 0);
+    if (GameManager::control->increasedPerkCards) {
         for (std::size_t i = kBaseCards; i < PerkCards.size(); ++i) {
             if (PerkCards[i] != nullptr) {
                 PerkCards[i]->gameObject().SetActive(true);
@@ -61,7 +61,7 @@ void PerksManager::OnEnabled() {
 }
 
 void PerksManager::OnFirstActive() {
-    if (_GameManager == nullptr) {
+    if (GameManager::control == nullptr) {
         log::Warn("the perk panel '{}' has no run controller; it deals no cards",
                   gameObject().name());
         return;
@@ -93,8 +93,9 @@ std::vector<int> PerksManager::CreateListOfIndexes(int count) {
 }
 
 Types::PerkRarity PerksManager::DrawRarity() {
-    float a = static_cast<float>(std::min(_GameManager->RarityBuff + _GameManager->WaveNumber,
-                                          PerkTuningConfig::kMaxRarityLevel));
+    float a = static_cast<float>(
+        std::min(GameManager::control->RarityBuff + GameManager::control->WaveNumber,
+                 PerkTuningConfig::kMaxRarityLevel));
     float x = world().random().Range(0.0f, 100.0f);
     float c1 = 100 - 5 * a;
     float c2 = c1 + 2.5f * a;
@@ -151,7 +152,7 @@ IPerk* PerksManager::SetPerk(PerkCard& perkCard, const std::vector<IPerk*>& sele
 
 void PerksManager::Generate() {
     std::vector<IPerk*> selected;
-    std::size_t cards = _GameManager->increasedPerkCards ? PerkCards.size() : kBaseCards;
+    std::size_t cards = GameManager::control->increasedPerkCards ? PerkCards.size() : kBaseCards;
     for (std::size_t i = 0; i < cards; ++i) {
         if (PerkCards[i] == nullptr) {
             log::Warn("the perk panel has no card {}", i + 1);
@@ -164,7 +165,7 @@ void PerksManager::Generate() {
 
 void PerksManager::TraceHand() {
     std::string cards;
-    std::size_t count = _GameManager->increasedPerkCards ? PerkCards.size() : kBaseCards;
+    std::size_t count = GameManager::control->increasedPerkCards ? PerkCards.size() : kBaseCards;
     for (std::size_t i = 0; i < count; ++i) {
         const IPerk* perk = PerkCards[i] != nullptr ? PerkCards[i]->Perk : nullptr;
         if (!cards.empty()) {
@@ -172,13 +173,14 @@ void PerksManager::TraceHand() {
         }
         cards += perk != nullptr ? perk->Name() + ":" + RarityName(perk->Rarity()) : "none";
     }
-    Trace(world(), "hand", {{"wave", _GameManager->WaveNumber}, {"cards", cards}});
+    Trace(world(), "hand", {{"wave", GameManager::control->WaveNumber}, {"cards", cards}});
 }
 
 void PerksManager::SelectPerk(PerkCard& card) {
     ShowSelector(true);
     SetInteractable(ConfirmButton, true);
-    SetInteractable(RerollButton, _GameManager != nullptr && _GameManager->Rerolls > 0);
+    SetInteractable(RerollButton,
+                    GameManager::control != nullptr && GameManager::control->Rerolls > 0);
     if (Selector != nullptr) {
         // The selector takes over the card's frame, so one highlight fits every card.
         Selector->SetParent(&card.gameObject(), false);
@@ -187,17 +189,18 @@ void PerksManager::SelectPerk(PerkCard& card) {
 }
 
 void PerksManager::Reroll() {
-    if (_GameManager == nullptr || _GameManager->Rerolls == 0) {
+    if (GameManager::control == nullptr || GameManager::control->Rerolls == 0) {
         return;
     }
-    _GameManager->Rerolls -= 1;
-    Trace(world(), "reroll", {{"rerollsLeft", _GameManager->Rerolls}});
+    GameManager::control->Rerolls -= 1;
+    Trace(world(), "reroll", {{"rerollsLeft", GameManager::control->Rerolls}});
     ShowSelector(false);
     Generate();
 }
 
 void PerksManager::ConfirmPerk() {
-    if (_GameManager == nullptr || SelectedPerk == nullptr || SelectedPerk->Perk == nullptr) {
+    if (GameManager::control == nullptr || SelectedPerk == nullptr ||
+        SelectedPerk->Perk == nullptr) {
         log::Warn("no perk was chosen to confirm");
         return;
     }
@@ -209,8 +212,8 @@ void PerksManager::ConfirmPerk() {
     }
     ShowSelector(false);
     PurchasedPerks.push_back(perk.Name());
-    _GameManager->gameObject().SendMessage("ConfirmPerk", perk.Rarity());
-    _GameManager->StartNextWave();
+    GameManager::control->gameObject().SendMessage("ConfirmPerk", perk.Rarity());
+    GameManager::control->StartNextWave();
 }
 
 }  // namespace fg

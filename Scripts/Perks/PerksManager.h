@@ -20,7 +20,6 @@ class PerkCard;
 // spend rerolls to deal again, and confirm, which applies the perk and starts the next wave.
 class PerksManager : public Component {
   public:
-    GameManager* _GameManager = nullptr;
     AcquiredPerksManager* _AcquiredPerksManager = nullptr;
     // Highlight frame placed on the chosen card.
     GameObject* Selector = nullptr;

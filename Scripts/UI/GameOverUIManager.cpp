@@ -38,21 +38,22 @@ std::string Whole(float value) {
 }  // namespace
 
 void GameOverUIManager::OnFirstActive() {
-    if (_GameManager == nullptr) {
+    if (GameManager::control == nullptr) {
         return;
     }
-    const GameManager& run = *_GameManager;
-    SetText(TextStatsTime, Utils::ConvertSecondsToString(run.GameTimeSeconds, false));
+    const GameManager& run = *GameManager::control;
+    SetText(TextStatsTime, Utils::ConvertSecondsToString(run.stats.GameTimeSeconds, false));
     // The wave in which the fort fell was not survived.
     SetText(TextStatsWave, std::to_string(run.WaveNumber - 1));
-    SetText(TextStatsCastleDamage, Whole(run.TotalDamageTaken));
-    SetText(TextStatsAccuracy, Accuracy(run.TotalChampionHits, run.TotalChampionThrows));
-    SetText(TextStatsEnemies, std::to_string(run.TotalKills));
-    SetText(TextStatsDamage, Whole(run.TotalDamageDealt));
-    SetText(TextStatsPerksCommon, std::to_string(run.CommonPerks));
-    SetText(TextStatsPerksRare, std::to_string(run.RarePerks));
-    SetText(TextStatsPerksEpic, std::to_string(run.EpicPerks));
-    SetText(TextStatsPerksLegendary, std::to_string(run.LegendaryPerks));
+    SetText(TextStatsCastleDamage, Whole(run.stats.TotalDamageTaken));
+    SetText(TextStatsAccuracy,
+            Accuracy(run.stats.TotalChampionHits, run.stats.TotalChampionThrows));
+    SetText(TextStatsEnemies, std::to_string(run.stats.TotalKills));
+    SetText(TextStatsDamage, Whole(run.stats.TotalDamageDealt));
+    SetText(TextStatsPerksCommon, std::to_string(run.stats.CommonPerks));
+    SetText(TextStatsPerksRare, std::to_string(run.stats.RarePerks));
+    SetText(TextStatsPerksEpic, std::to_string(run.stats.EpicPerks));
+    SetText(TextStatsPerksLegendary, std::to_string(run.stats.LegendaryPerks));
 }
 
 void GameOverUIManager::OpenScoreboard() {

@@ -11,7 +11,6 @@ class GameManager;
 // written once, when the panel first opens after the run controller's game-over bookkeeping.
 class GameOverUIManager : public Component {
   public:
-    GameManager* _GameManager = nullptr;
     GameObject* Scoreboard = nullptr;
     GameObject* Stats = nullptr;
     // The panel's replay and home buttons; their presses are wired in the scene.

@@ -44,6 +44,14 @@ bool IsWebAddress(std::string_view url) {
     return true;
 }
 
+bool IsServerAddress(std::string_view url) {
+    if (!IsWebAddress(url)) {
+        return false;
+    }
+    const std::string_view server = url.substr(url.find("://") + 3);
+    return server.find_first_of("/?#") == std::string_view::npos;
+}
+
 bool OpenLink(const std::string& url) {
     if (!IsWebAddress(url)) {
         log::Warn("not opening '{}': only http and https links are opened", url);

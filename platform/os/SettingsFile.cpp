@@ -80,7 +80,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, st
 
 }  // namespace
 
-std::filesystem::path SettingsFile::DefaultPath() {
+std::filesystem::path SettingsFile::DefaultPath(std::string_view program) {
     std::filesystem::path base = AbsoluteDirFromEnv("XDG_CONFIG_HOME");
     if (base.empty()) {
         std::filesystem::path home = AbsoluteDirFromEnv("HOME");
@@ -89,7 +89,7 @@ std::filesystem::path SettingsFile::DefaultPath() {
         }
         base = home / ".config";
     }
-    return base / "floeguard" / "settings.json";
+    return base / program / "settings.json";
 }
 
 SettingsFile SettingsFile::Read(const std::filesystem::path& file) {

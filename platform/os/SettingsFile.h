@@ -17,9 +17,9 @@ class SettingsFile {
     // Larger is not a settings file: it is refused rather than read into memory.
     static constexpr std::size_t kMaxBytes = 64 * 1024;
 
-    // $XDG_CONFIG_HOME/floeguard/settings.json, else ~/.config/floeguard/settings.json; empty
+    // $XDG_CONFIG_HOME/PROGRAM/settings.json, else ~/.config/PROGRAM/settings.json; empty
     // when neither variable names an absolute directory.
-    static std::filesystem::path DefaultPath();
+    static std::filesystem::path DefaultPath(std::string_view program);
 
     // No file (or an empty path) gives no settings, quietly. Only a regular file is read: a
     // directory, a FIFO or a device is reported and never opened for reading in a way that could

@@ -54,9 +54,9 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 PreferenceStore::PreferenceStore(const std::filesystem::path& directory)
     : PreferenceStore(OpenProfileDatabase(directory)) {}
 
-PreferenceStore PreferenceStore::OpenDefault() {
+PreferenceStore PreferenceStore::OpenDefault(std::string_view program) {
     std::optional<std::filesystem::path> directory =
-        DefaultProfileDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        DefaultProfileDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), program);
     if (!directory) {
         log::Warn(
             "neither XDG_DATA_HOME nor HOME is set, so there is no place for the profile; settings "

@@ -28,8 +28,8 @@ class PreferenceStore {
     // file is moved aside and a fresh profile started; if nothing can be written to disk the
     // store keeps its values in memory for this session.
     explicit PreferenceStore(const std::filesystem::path& directory);
-    // The per-user profile in $XDG_DATA_HOME/floeguard (or ~/.local/share/floeguard).
-    static PreferenceStore OpenDefault();
+    // The per-user profile in $XDG_DATA_HOME/PROGRAM (or ~/.local/share/PROGRAM).
+    static PreferenceStore OpenDefault(std::string_view program);
     // Values last until the store is destroyed; nothing touches the disk.
     static PreferenceStore OpenInMemory();
 

@@ -112,7 +112,7 @@ bool CheckExisting(sqlite3* db) {
     }
     bool blank = HasNoSchema(db);
     if (!blank && !HasOurSchema(db)) {
-        throw OpenFailure{"it is not a Floeguard profile (unknown schema or version)", true};
+        throw OpenFailure{"it is not a profile of this program (unknown schema or version)", true};
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return blank;
@@ -191,13 +191,14 @@ ProfileDatabase InMemoryBecause(const std::string& why) {
 
 }  // namespace
 
-std::optional<fs::path> DefaultProfileDirectory(const char* xdgDataHome, const char* home) {
+std::optional<fs::path> DefaultProfileDirectory(const char* xdgDataHome, const char* home,
+                                                std::string_view program) {
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
     if (xdgDataHome && xdgDataHome[0] == '/') {
-        return fs::path(xdgDataHome) / "floeguard";
+        return fs::path(xdgDataHome) / program;
     }
     if (home && home[0] != '\0') {
-        return fs::path(home) / ".local" / "share" / "floeguard";
+        return fs::path(home) / ".local" / "share" / program;
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "platform/prefs/Sqlite.h"
 
@@ -15,12 +16,13 @@ struct ProfileDatabase {
     std::optional<std::filesystem::path> movedAside;  // where a damaged profile was put, if any
 };
 
-// $XDG_DATA_HOME/floeguard, else $HOME/.local/share/floeguard; nothing if neither is usable.
+// $XDG_DATA_HOME/PROGRAM, else $HOME/.local/share/PROGRAM; nothing if neither is usable.
 std::optional<std::filesystem::path> DefaultProfileDirectory(const char* xdgDataHome,
-                                                             const char* home);
+                                                             const char* home,
+                                                             std::string_view program);
 
-// Opens <directory>/profile.db, creating both if missing. A file that is not a healthy Floeguard
-// profile is renamed aside and a fresh one started; when nothing can be written the profile
+// Opens <directory>/profile.db, creating both if missing. A file that is not a healthy profile
+// of ours is renamed aside and a fresh one started; when nothing can be written the profile
 // falls back to memory. Every such event is explained on stderr. Never throws.
 ProfileDatabase OpenProfileDatabase(const std::filesystem::path& directory);
 

@@ -146,13 +146,14 @@ fs::path RasterDiskCache::TemporaryPath() {
 }
 
 std::optional<fs::path> RasterDiskCache::DefaultDirectory(const char* xdgCacheHome,
-                                                          const char* home) {
+                                                          const char* home,
+                                                          std::string_view program) {
     // A relative XDG_CACHE_HOME is invalid by the XDG rules and ignored.
     if (xdgCacheHome && xdgCacheHome[0] == '/') {
-        return fs::path(xdgCacheHome) / "floeguard" / kEntriesDirectory;
+        return fs::path(xdgCacheHome) / program / kEntriesDirectory;
     }
     if (home && home[0] != '\0') {
-        return fs::path(home) / ".cache" / "floeguard" / kEntriesDirectory;
+        return fs::path(home) / ".cache" / program / kEntriesDirectory;
     }
     return std::nullopt;
 }

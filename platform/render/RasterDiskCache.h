@@ -40,10 +40,11 @@ class RasterDiskCache {
     // Replaces that list (written whole or not at all).
     void StoreUses(const std::vector<RasterUse>& uses);
 
-    // $XDG_CACHE_HOME/floeguard/textures-N, else ~/.cache/floeguard/textures-N (N counts changes
+    // $XDG_CACHE_HOME/PROGRAM/textures-N, else ~/.cache/PROGRAM/textures-N (N counts changes
     // of the entries' form); nothing when neither is usable.
     static std::optional<std::filesystem::path> DefaultDirectory(const char* xdgCacheHome,
-                                                                 const char* home);
+                                                                 const char* home,
+                                                                 std::string_view program);
 
     // The name an SVG's rasters are kept under: its bytes' SHA-256, in hex.
     static std::string ContentKey(std::string_view svgBytes);

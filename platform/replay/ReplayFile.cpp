@@ -415,7 +415,7 @@ ReplayReadResult DecodeReplay(std::span<const std::uint8_t> bytes, std::string_v
                               std::size_t maxFrames) {
     constexpr std::size_t kPrefix = kMagic.size() + 2;
     if (bytes.size() < kPrefix || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
-        return Refuse(ReplayError::NotAReplay, "this is not a Floeguard replay");
+        return Refuse(ReplayError::NotAReplay, "this is not a replay file");
     }
     unsigned format = bytes[4] | (bytes[5] << 8);
     if (format != kReplayFormatVersion) {
@@ -437,9 +437,10 @@ ReplayReadResult DecodeReplay(std::span<const std::uint8_t> bytes, std::string_v
     result.replay.header.gameVersion = r.Text();
     if (r.ok() && gameVersion != kAnyGameVersion &&
         result.replay.header.gameVersion != gameVersion) {
-        return Refuse(ReplayError::OtherVersion,
-                      fmt::format("the replay was made by Floeguard {}; this is Floeguard {}",
-                                  result.replay.header.gameVersion, gameVersion));
+        return Refuse(
+            ReplayError::OtherVersion,
+            fmt::format("the replay was made by version {} of the game; this is version {}",
+                        result.replay.header.gameVersion, gameVersion));
     }
     if (!ReadHeader(r, result.replay.header)) {
         return Refuse(ReplayError::Damaged, "the replay's header is damaged");

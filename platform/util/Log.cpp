@@ -18,7 +18,17 @@ Sink& CurrentSink() {
     return sink;
 }
 
+std::string& ProgramName() {
+    static std::string name;
+    return name;
+}
+
 }  // namespace
+
+void SetProgramName(std::string name) {
+    std::lock_guard lock(SinkMutex());
+    ProgramName() = std::move(name);
+}
 
 void Write(Level level, std::string_view message) {
     std::lock_guard lock(SinkMutex());
@@ -26,7 +36,13 @@ void Write(Level level, std::string_view message) {
         CurrentSink()(level, message);
         return;
     }
-    std::fprintf(stderr, "floeguard: %.*s\n", static_cast<int>(message.size()), message.data());
+    const std::string& program = ProgramName();
+    if (program.empty()) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+    } else {
+        std::fprintf(stderr, "%s: %.*s\n", program.c_str(), static_cast<int>(message.size()),
+                     message.data());
+    }
 }
 
 ScopedSink::ScopedSink(Sink sink) {

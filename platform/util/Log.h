@@ -10,9 +10,13 @@ namespace fg::log {
 
 enum class Level { Info, Warning, Error };
 
-// Where messages go: stderr as "floeguard: <text>" unless a sink is installed (tests capture
-// messages this way instead of redirecting the process's stderr).
+// Where messages go: stderr as "PROGRAM: <text>" (the bare text while no program name was
+// handed in) unless a sink is installed (tests capture messages this way instead of
+// redirecting the process's stderr).
 using Sink = std::function<void(Level, std::string_view)>;
+
+// The name that stderr's messages begin with, handed in by the program at its start.
+void SetProgramName(std::string name);
 
 void Write(Level level, std::string_view message);
 

@@ -155,37 +155,10 @@ void Window::Handle(const SDL_Event& event, Input& input) {
             closeRequested_ = true;
             break;
         case SDL_WINDOWEVENT:
-            // A browser tab put in the background is hidden, as a minimized window is.
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                event.window.event == SDL_WINDOWEVENT_HIDDEN) {
-                minimized_ = true;
-            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
-                       event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
-                       event.window.event == SDL_WINDOWEVENT_SHOWN) {
-                minimized_ = false;
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input.pointerHeld) {
-                // A button released outside the window would otherwise stay held forever.
-                input.pointerHeld = false;
-                input.pointerReleased = true;
-            }
+            HandleWindowEvent(event.window, input);
             break;
         case SDL_KEYDOWN:
-            if (event.key.repeat) {
-                break;
-            }
-            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
-                input.escapeDown = true;
-            } else if (event.key.keysym.sym == SDLK_F11) {
-                ToggleFullscreen();
-            } else if (event.key.keysym.sym >= SDLK_a && event.key.keysym.sym <= SDLK_z &&
-                       !SDL_IsTextInputActive()) {
-                input.lettersDown |= 1u << (event.key.keysym.sym - SDLK_a);
-            } else if (onTextInput && event.key.keysym.sym == SDLK_BACKSPACE) {
-                onTextInput("\b");
-            } else if (onTextInput && (event.key.keysym.sym == SDLK_RETURN ||
-                                       event.key.keysym.sym == SDLK_KP_ENTER)) {
-                onTextInput("\n");
-            }
+            HandleKeyDown(event.key, input);
             break;
         case SDL_TEXTINPUT:
             if (onTextInput) {
@@ -193,20 +166,8 @@ void Window::Handle(const SDL_Event& event, Input& input) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                SetPointer(input, static_cast<float>(event.button.x),
-                           static_cast<float>(event.button.y));
-                input.pointerHeld = true;
-                input.pointerPressed = true;
-            }
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                SetPointer(input, static_cast<float>(event.button.x),
-                           static_cast<float>(event.button.y));
-                input.pointerHeld = false;
-                input.pointerReleased = true;
-            }
+            HandleMouseButton(event.button, input);
             break;
         case SDL_MOUSEMOTION:
             if (!fingerDown_) {
@@ -216,31 +177,79 @@ void Window::Handle(const SDL_Event& event, Input& input) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // The first finger down is the pointer until it lifts; other fingers are ignored.
-            if (event.type == SDL_FINGERDOWN && !fingerDown_) {
-                fingerDown_ = true;
-                primaryFinger_ = event.tfinger.fingerId;
-                input.pointerHeld = true;
-                input.pointerPressed = true;
-            }
-            if (!fingerDown_ || event.tfinger.fingerId != primaryFinger_) {
-                break;
-            }
-            int w = 0;
-            int h = 0;
-            SDL_GetWindowSize(window_, &w, &h);
-            SetPointer(input, event.tfinger.x * static_cast<float>(w),
-                       event.tfinger.y * static_cast<float>(h));
-            if (event.type == SDL_FINGERUP) {
-                fingerDown_ = false;
-                input.pointerHeld = false;
-                input.pointerReleased = true;
-            }
+        case SDL_FINGERUP:
+            HandleFinger(event.tfinger, input);
             break;
-        }
         default:
             break;
+    }
+}
+
+void Window::HandleWindowEvent(const SDL_WindowEvent& event, Input& input) {
+    // A browser tab put in the background is hidden, as a minimized window is.
+    if (event.event == SDL_WINDOWEVENT_MINIMIZED || event.event == SDL_WINDOWEVENT_HIDDEN) {
+        minimized_ = true;
+    } else if (event.event == SDL_WINDOWEVENT_RESTORED ||
+               event.event == SDL_WINDOWEVENT_MAXIMIZED || event.event == SDL_WINDOWEVENT_SHOWN) {
+        minimized_ = false;
+    } else if (event.event == SDL_WINDOWEVENT_FOCUS_LOST && input.pointerHeld) {
+        // A button released outside the window would otherwise stay held forever.
+        input.pointerHeld = false;
+        input.pointerReleased = true;
+    }
+}
+
+void Window::HandleKeyDown(const SDL_KeyboardEvent& event, Input& input) {
+    if (event.repeat) {
+        return;
+    }
+    const SDL_Keycode key = event.keysym.sym;
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+        input.escapeDown = true;
+    } else if (key == SDLK_F11) {
+        ToggleFullscreen();
+    } else if (key >= SDLK_a && key <= SDLK_z && !SDL_IsTextInputActive()) {
+        input.lettersDown |= 1u << (key - SDLK_a);
+    } else if (onTextInput && key == SDLK_BACKSPACE) {
+        onTextInput("\b");
+    } else if (onTextInput && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+        onTextInput("\n");
+    }
+}
+
+void Window::HandleMouseButton(const SDL_MouseButtonEvent& event, Input& input) {
+    if (event.button != SDL_BUTTON_LEFT) {
+        return;
+    }
+    SetPointer(input, static_cast<float>(event.x), static_cast<float>(event.y));
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        input.pointerHeld = true;
+        input.pointerPressed = true;
+    } else {
+        input.pointerHeld = false;
+        input.pointerReleased = true;
+    }
+}
+
+void Window::HandleFinger(const SDL_TouchFingerEvent& event, Input& input) {
+    // The first finger down is the pointer until it lifts; other fingers are ignored.
+    if (event.type == SDL_FINGERDOWN && !fingerDown_) {
+        fingerDown_ = true;
+        primaryFinger_ = event.fingerId;
+        input.pointerHeld = true;
+        input.pointerPressed = true;
+    }
+    if (!fingerDown_ || event.fingerId != primaryFinger_) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SetPointer(input, event.x * static_cast<float>(w), event.y * static_cast<float>(h));
+    if (event.type == SDL_FINGERUP) {
+        fingerDown_ = false;
+        input.pointerHeld = false;
+        input.pointerReleased = true;
     }
 }
 

@@ -51,7 +51,12 @@ class Window {
 
   private:
     explicit Window(SDL_Window* window) : window_(window) {}
+    // One event into `input`, by its kind.
     void Handle(const SDL_Event& event, Input& input);
+    void HandleWindowEvent(const SDL_WindowEvent& event, Input& input);
+    void HandleKeyDown(const SDL_KeyboardEvent& event, Input& input);
+    void HandleMouseButton(const SDL_MouseButtonEvent& event, Input& input);
+    void HandleFinger(const SDL_TouchFingerEvent& event, Input& input);
     void SetPointer(Input& input, float x, float y);
 
     SDL_Window* window_ = nullptr;

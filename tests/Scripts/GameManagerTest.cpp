@@ -61,7 +61,7 @@ TEST_F(GameManagerTest, CreationTakesTheSceneValuesAndPublishesTheController) {
     auto* second = other.GetComponent<GameManager>();
     EXPECT_EQ(GameManager::control, second);
     EXPECT_EQ(second->FortHealth, 150.0f);
-    EXPECT_EQ(second->enemySpawnDict.size(), 24u);
+    EXPECT_EQ(second->waves.enemySpawnDict.size(), 24u);
 
     world.DestroyImmediate(other);
     EXPECT_EQ(GameManager::control, nullptr);
@@ -94,7 +94,7 @@ TEST_F(GameManagerTest, KillPaysWorthTimesTheMultiplierOfTheCause) {
         }
     }
     // Every kill counts, the enraged ones too.
-    EXPECT_EQ(gm.TotalKills, 18);
+    EXPECT_EQ(gm.stats.TotalKills, 18);
     EXPECT_EQ(gm.EnemiesKilledThisWave, 18);
     EXPECT_TRUE(gm.currentEnemies.empty());
 }
@@ -113,7 +113,7 @@ TEST_F(GameManagerTest, KillAndDepartureLeaveTheFieldAndCountForTheWave) {
     gm.gameObject().SendMessage("RemoveEnemy", &c);
     EXPECT_EQ(gm.currentEnemies.size(), 1u);
     EXPECT_EQ(gm.Score, 10);
-    EXPECT_EQ(gm.TotalKills, 1);
+    EXPECT_EQ(gm.stats.TotalKills, 1);
     EXPECT_EQ(gm.EnemiesKilledThisWave, 2);
 
     // Already credited: still one more gone from the wave.
@@ -129,7 +129,7 @@ TEST_F(GameManagerTest, KillAndDepartureLeaveTheFieldAndCountForTheWave) {
         std::vector<std::string>{"unknown cause of death \"championdamage\" for \"a\"; no score"});
     EXPECT_TRUE(gm.currentEnemies.empty());
     EXPECT_EQ(gm.Score, 10);
-    EXPECT_EQ(gm.TotalKills, 2);
+    EXPECT_EQ(gm.stats.TotalKills, 2);
 }
 
 TEST_F(GameManagerTest, MessagesFeedTheRunStatistics) {
@@ -138,15 +138,15 @@ TEST_F(GameManagerTest, MessagesFeedTheRunStatistics) {
     self.SendMessage("DealDamage", 4);  // whole numbers arrive as float
     self.SendMessage("ChampionHitEnemy");
     self.SendMessage("ChampionHitEnemy");
-    EXPECT_EQ(gm.TotalDamageDealt, 6.5f);
-    EXPECT_EQ(gm.TotalChampionHits, 2);
+    EXPECT_EQ(gm.stats.TotalDamageDealt, 6.5f);
+    EXPECT_EQ(gm.stats.TotalChampionHits, 2);
 }
 
 TEST_F(GameManagerTest, ConfirmPerkRaisesOnlyTheCounterOfItsRarity) {
     GameObject& self = gm.gameObject();
     self.SendMessage("ConfirmPerk", Types::PerkRarity::Legendary);
-    EXPECT_EQ(gm.LegendaryPerks, 1);
-    EXPECT_EQ(gm.CommonPerks + gm.RarePerks + gm.EpicPerks, 0);
+    EXPECT_EQ(gm.stats.LegendaryPerks, 1);
+    EXPECT_EQ(gm.stats.CommonPerks + gm.stats.RarePerks + gm.stats.EpicPerks, 0);
 
     self.SendMessage("ConfirmPerk", 0);
     self.SendMessage("ConfirmPerk", 1);
@@ -154,10 +154,10 @@ TEST_F(GameManagerTest, ConfirmPerkRaisesOnlyTheCounterOfItsRarity) {
     self.SendMessage("ConfirmPerk", 2);
     self.SendMessage("ConfirmPerk", 4);   // outside the four rarities
     self.SendMessage("ConfirmPerk", -1);  // likewise
-    EXPECT_EQ(gm.CommonPerks, 1);
-    EXPECT_EQ(gm.RarePerks, 1);
-    EXPECT_EQ(gm.EpicPerks, 2);
-    EXPECT_EQ(gm.LegendaryPerks, 1);
+    EXPECT_EQ(gm.stats.CommonPerks, 1);
+    EXPECT_EQ(gm.stats.RarePerks, 1);
+    EXPECT_EQ(gm.stats.EpicPerks, 2);
+    EXPECT_EQ(gm.stats.LegendaryPerks, 1);
 }
 
 struct FortHitCase {
@@ -187,13 +187,13 @@ TEST_F(GameManagerTest, FortHitsCostAtLeastOneHalvedOnMetalAndSetTheSkin) {
     for (const auto& c : cases) {
         gm.FortMaterial = c.material;
         gm.FortHealth = c.health;
-        gm.TotalDamageTaken = 0;
+        gm.stats.TotalDamageTaken = 0;
         skins.clear();
         log.clear();
         gm.TakeDamage(c.hit);
         SCOPED_TRACE(std::string(c.material) + " hit " + std::to_string(c.hit));
         EXPECT_EQ(gm.FortHealth, c.healthAfter);
-        EXPECT_EQ(gm.TotalDamageTaken, c.damageTaken);
+        EXPECT_EQ(gm.stats.TotalDamageTaken, c.damageTaken);
         EXPECT_EQ(skins, std::vector<std::string>{c.skin});
         EXPECT_EQ(log, (std::vector<std::string>{"animation attacked once", "fortHitSound"}));
         EXPECT_FALSE(gm.paused);
@@ -208,7 +208,7 @@ TEST_F(GameManagerTest, FatalHitsEndTheRunOnceInOrder) {
     gm.TakeDamage(8);
 
     EXPECT_EQ(gm.FortHealth, 0.0f);
-    EXPECT_EQ(gm.TotalDamageTaken, 8.0f);
+    EXPECT_EQ(gm.stats.TotalDamageTaken, 8.0f);
     EXPECT_TRUE(gm.paused);
     EXPECT_EQ(world.time().timeScale, 0.0f);
     EXPECT_EQ(log, (std::vector<std::string>{
@@ -231,13 +231,13 @@ TEST_F(GameManagerTest, NothingCountsOnceTheFortHasFallen) {
     ASSERT_TRUE(gm.isGameOver());
     auto numbers = [&] {
         return std::vector<float>{static_cast<float>(gm.Score),
-                                  static_cast<float>(gm.TotalKills),
+                                  static_cast<float>(gm.stats.TotalKills),
                                   static_cast<float>(gm.Rerolls),
-                                  gm.TotalDamageDealt,
-                                  static_cast<float>(gm.TotalChampionHits),
-                                  static_cast<float>(gm.TotalChampionThrows),
-                                  gm.TotalDamageTaken,
-                                  gm.TotalDamageRepaired,
+                                  gm.stats.TotalDamageDealt,
+                                  static_cast<float>(gm.stats.TotalChampionHits),
+                                  static_cast<float>(gm.stats.TotalChampionThrows),
+                                  gm.stats.TotalDamageTaken,
+                                  gm.stats.TotalDamageRepaired,
                                   gm.FortHealth,
                                   gm.MaxFortHealth};
     };
@@ -288,17 +288,17 @@ TEST_F(GameManagerTest, GameOverReportsTheRunOpensThePanelThenHandsTheBoardScore
         sent = parameters;
     });
     GameObject& guard = world.CreateObject("Guard");
-    gm.MeleeGuards = {ObjectRef(guard), ObjectRef(guard)};
-    gm.RangedGuards = {ObjectRef(guard)};
-    gm.Miners = {ObjectRef(guard)};
-    gm.Carpenters = {ObjectRef(guard)};
+    gm.roster.group(DefenderGroup::Melee) = {ObjectRef(guard), ObjectRef(guard)};
+    gm.roster.group(DefenderGroup::Ranged) = {ObjectRef(guard)};
+    gm.roster.group(DefenderGroup::Miners) = {ObjectRef(guard)};
+    gm.roster.group(DefenderGroup::Carpenters) = {ObjectRef(guard)};
     gm.Score = 800;
     gm.WaveNumber = 3;
-    gm.GameTimeSeconds = 95.7f;
-    gm.CommonPerks = 5;
-    gm.RarePerks = 3;
-    gm.EpicPerks = 2;
-    gm.LegendaryPerks = 1;
+    gm.stats.GameTimeSeconds = 95.7f;
+    gm.stats.CommonPerks = 5;
+    gm.stats.RarePerks = 3;
+    gm.stats.EpicPerks = 2;
+    gm.stats.LegendaryPerks = 1;
     gm.FortHealth = 1;
     gm.TakeDamage(5);
 
@@ -369,12 +369,12 @@ TEST_F(GameManagerTest, RepairFillsUpAndWithTheUltimateRaisesTheMaximum) {
     for (const auto& c : cases) {
         gm.FortHealth = c.health;
         gm.MaxFortHealth = c.maxHealth;
-        gm.TotalDamageRepaired = 0;
+        gm.stats.TotalDamageRepaired = 0;
         SCOPED_TRACE(std::to_string(c.health) + (c.ultimate ? " with ultimate" : ""));
         EXPECT_EQ(gm.RepairFort(c.repair, c.ultimate), c.repaired);
         EXPECT_EQ(gm.FortHealth, c.healthAfter);
         EXPECT_EQ(gm.MaxFortHealth, c.maxAfter);
-        EXPECT_EQ(gm.TotalDamageRepaired, c.counted);
+        EXPECT_EQ(gm.stats.TotalDamageRepaired, c.counted);
     }
     // The skin catches up only at the next hit, level-up or material change.
     EXPECT_TRUE(skins.empty());
@@ -438,7 +438,7 @@ TEST_F(GameManagerTest, PauseAndUnpauseSetFlagAndTimeScale) {
 }
 
 TEST_F(GameManagerTest, StartingWithFewerEnemyKindsThanTheSpawnTableNamesIsReported) {
-    gm.enemyTypes = {{"Only", [](GameObject&) {}}};
+    gm.waves.enemyTypes = {{"Only", [](GameObject&) {}}};
     test::LogCapture messages;
     world.RunFrames(1);
     EXPECT_EQ(messages.Messages(),
@@ -448,20 +448,20 @@ TEST_F(GameManagerTest, StartingWithFewerEnemyKindsThanTheSpawnTableNamesIsRepor
 }
 
 TEST_F(GameManagerTest, RunClockAdvancesOnlyWhilePlayingAtFullSpeed) {
-    gm.enemyTypes = test::PlaceholderEnemyKinds();
+    gm.waves.enemyTypes = test::PlaceholderEnemyKinds();
     world.RunFrames(30);
-    const float afterPlay = gm.GameTimeSeconds;
+    const float afterPlay = gm.stats.GameTimeSeconds;
     EXPECT_NEAR(afterPlay, 0.5f, 1e-4f);
 
     gm.paused = true;  // perk panel open: time scale 1
     world.RunFrames(30);
-    EXPECT_EQ(gm.GameTimeSeconds, afterPlay);
+    EXPECT_EQ(gm.stats.GameTimeSeconds, afterPlay);
 
     gm.paused = false;
     for (float scale : {0.0f, 0.5f}) {  // settings panel; any slowed time
         world.time().timeScale = scale;
         world.RunFrames(30);
-        EXPECT_EQ(gm.GameTimeSeconds, afterPlay) << "time scale " << scale;
+        EXPECT_EQ(gm.stats.GameTimeSeconds, afterPlay) << "time scale " << scale;
     }
 }
 

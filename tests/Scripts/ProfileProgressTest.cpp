@@ -102,25 +102,25 @@ class ProfileAtGameOver : public ProfileTest {
 
 TEST_F(ProfileAtGameOver, StatisticsAccumulateOverRunsAndCountEachRunOnce) {
     auto first = [](GameManager& r) {
-        r.GameTimeSeconds = 59.9f;
-        r.TotalDamageDealt = 1234.9f;
-        r.TotalKills = 40;
+        r.stats.GameTimeSeconds = 59.9f;
+        r.stats.TotalDamageDealt = 1234.9f;
+        r.stats.TotalKills = 40;
         r.WaveNumber = 7;
-        r.TotalDamageTaken = 100.7f;
-        r.TotalDamageRepaired = 30.2f;
-        r.CommonPerks = 4;
-        r.RarePerks = 1;
-        r.EpicPerks = 1;
+        r.stats.TotalDamageTaken = 100.7f;
+        r.stats.TotalDamageRepaired = 30.2f;
+        r.stats.CommonPerks = 4;
+        r.stats.RarePerks = 1;
+        r.stats.EpicPerks = 1;
     };
     auto second = [](GameManager& r) {
-        r.GameTimeSeconds = 120.5f;
-        r.TotalDamageDealt = 800;
-        r.TotalKills = 25;
+        r.stats.GameTimeSeconds = 120.5f;
+        r.stats.TotalDamageDealt = 800;
+        r.stats.TotalKills = 25;
         r.WaveNumber = 5;
-        r.TotalDamageTaken = 99.9f;
-        r.TotalDamageRepaired = 0;
-        r.CommonPerks = 3;
-        r.LegendaryPerks = 1;
+        r.stats.TotalDamageTaken = 99.9f;
+        r.stats.TotalDamageRepaired = 0;
+        r.stats.CommonPerks = 3;
+        r.stats.LegendaryPerks = 1;
     };
     EXPECT_EQ(FinishRun(first), "ib_cat");
     EXPECT_EQ(Get(prefs, StatsTotalGames), 1);
@@ -148,8 +148,8 @@ TEST_F(ProfileAtGameOver, TotalsWrapAtThirtyTwoBits) {
     Set(prefs, StatsTotalKills, INT_MAX);
     Set(prefs, StatsTotalDamageDealt, "2147483647");
     FinishRun([](GameManager& r) {
-        r.TotalKills = 1;
-        r.TotalDamageDealt = 2;
+        r.stats.TotalKills = 1;
+        r.stats.TotalDamageDealt = 2;
     });
     EXPECT_EQ(Get(prefs, StatsTotalKills), INT_MIN);
     EXPECT_EQ(Get(prefs, StatsTotalDamageDealt), "-2147483647");
@@ -159,8 +159,8 @@ TEST_F(ProfileAtGameOver, UnreadableDamageTotalIsKeptAndTheRestStillCounts) {
     Set(prefs, StatsTotalDamageDealt, "12x");
     test::LogCapture messages;
     FinishRun([](GameManager& r) {
-        r.TotalDamageDealt = 50;
-        r.TotalKills = 3;
+        r.stats.TotalDamageDealt = 50;
+        r.stats.TotalKills = 3;
     });
     EXPECT_TRUE(messages.Contains("the stored damage total '12x' under FG_StatsTotalDamageDealt"))
         << messages.Text();
@@ -206,17 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   PlainRun, 1},
         QuestCase{"ib_frog", 2, NoProfile, [](GameManager& r) { r.WaveNumber = 20; }, 2},
-        QuestCase{"ib_ninja", 3, NoProfile, [](GameManager& r) { r.EpicPerks = 100; }, 1},
+        QuestCase{"ib_ninja", 3, NoProfile, [](GameManager& r) { r.stats.EpicPerks = 100; }, 1},
         QuestCase{"ib_trop", 4, [](PreferenceStore& p) { Set(p, StatsTotalLegendaryPerks, 99); },
-                  [](GameManager& r) { r.LegendaryPerks = 1; }, 1},
+                  [](GameManager& r) { r.stats.LegendaryPerks = 1; }, 1},
         QuestCase{"ib_spider", 5, NoProfile, PlainRun, 25},
         QuestCase{"ib_cyclops", 6, [](PreferenceStore& p) { Set(p, StatsTotalKills, 9990); },
-                  [](GameManager& r) { r.TotalKills = 10; }, 1},
+                  [](GameManager& r) { r.stats.TotalKills = 10; }, 1},
         QuestCase{"ib_mecha", 7, NoProfile,
                   [](GameManager& r) {
                       r.WaveNumber = 15;
-                      r.TotalChampionThrows = 10;
-                      r.TotalChampionHits = 9;
+                      r.stats.TotalChampionThrows = 10;
+                      r.stats.TotalChampionHits = 9;
                   },
                   2},
         QuestCase{"ib_ghost", 8, NoProfile, [](GameManager& r) { r.WaveNumber = 20; }, 1}),
@@ -254,28 +254,28 @@ INSTANTIATE_TEST_SUITE_P(
         NearMissCase{"EightOfTenHits", NoProfile,
                      [](GameManager& r) {
                          r.WaveNumber = 15;
-                         r.TotalChampionThrows = 10;
-                         r.TotalChampionHits = 8;
+                         r.stats.TotalChampionThrows = 10;
+                         r.stats.TotalChampionHits = 8;
                      },
                      2},
         NearMissCase{"NoThrows", NoProfile, [](GameManager& r) { r.WaveNumber = 15; }, 2},
         NearMissCase{"AccurateButWave14", NoProfile,
                      [](GameManager& r) {
                          r.WaveNumber = 14;
-                         r.TotalChampionThrows = 10;
-                         r.TotalChampionHits = 10;
+                         r.stats.TotalChampionThrows = 10;
+                         r.stats.TotalChampionHits = 10;
                      },
                      2},
         NearMissCase{"Kills9999", [](PreferenceStore& p) { Set(p, StatsTotalKills, 9990); },
-                     [](GameManager& r) { r.TotalKills = 9; }, 2}),
+                     [](GameManager& r) { r.stats.TotalKills = 9; }, 2}),
     [](const testing::TestParamInfo<NearMissCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileAtGameOver, FallingInWave20AtLevel1UnlocksTheFrogBeforeTheGhost) {
     UnlockFirst(2);
     auto wave20 = [](GameManager& r) {
         r.WaveNumber = 20;
-        r.TotalChampionThrows = 10;
-        r.TotalChampionHits = 5;
+        r.stats.TotalChampionThrows = 10;
+        r.stats.TotalChampionHits = 5;
     };
     EXPECT_EQ(FinishRun(wave20), "ib_frog");
     EXPECT_EQ(Get(prefs, Unlock, "ib_ghost"), 0);
@@ -323,7 +323,7 @@ TEST_F(ProfileAtGameOver, CrashInsideTheGameOverLeavesTheSavedProfileAsItWas) {
         childWorld.services().prefs = &store;
         GameManager& run = childWorld.CreateObject("GameManager").AddComponent<GameManager>();
         run.WaveNumber = 9;
-        run.TotalDamageDealt = 70;
+        run.stats.TotalDamageDealt = 70;
         run.TakeDamage(100000);
         _exit(1);
     }

@@ -5,7 +5,7 @@
 
 #include "Scripts/ServicesBootstrap.h"
 #include "platform/core/World.h"
-#include "tests/platform/online/FakeAnalyticsService.h"
+#include "tests/backend/FakeAnalyticsService.h"
 
 namespace fg {
 namespace {

@@ -56,11 +56,11 @@ class WaveSequenceTest : public ::testing::Test {
         Template run{"GameManager", [this](GameObject& o) {
                          gm = &o.AddComponent<GameManager>();
                          for (int kind = 0; kind < 6; ++kind) {
-                             gm->enemyTypes.push_back(EnemyKind(kind));
+                             gm->waves.enemyTypes.push_back(EnemyKind(kind));
                          }
                          gm->hooks.newWave = [this](int wave) {
                              announcements.push_back(
-                                 {wave, world.time().time, gm->AdditionalEnemiesPerWave});
+                                 {wave, world.time().time, gm->waves.AdditionalEnemiesPerWave});
                          };
                          // The perk panel brings the time scale back to 1.
                          gm->hooks.openPerks = [this] {
@@ -75,7 +75,7 @@ class WaveSequenceTest : public ::testing::Test {
         return {"Kind" + std::to_string(kind), [this, kind](GameObject& o) {
                     o.AddComponent<FieldEnemy>(kind);
                     spawns.push_back({kind, gm->WaveNumber, world.time().time, o.position(),
-                                      o.name(), gm->enemyBaseIncrease});
+                                      o.name(), gm->waves.enemyBaseIncrease});
                 }};
     }
 
@@ -228,7 +228,7 @@ TEST_F(WaveSequenceTest, MeleeGuardsStandAgainOnlyAfterThePerkIsConfirmed) {
     for (const char* name : {"Tank", "Attacker"}) {
         GameObject& o = world.CreateObject(name);
         guards.push_back(&o.AddComponent<MeleeGuard>());
-        gm->MeleeGuards.emplace_back(o);
+        gm->roster.group(DefenderGroup::Melee).emplace_back(o);
     }
     guards[0]->TakeDamage(500);
     guards[1]->TakeDamage(30);
@@ -264,12 +264,12 @@ TEST_F(WaveSequenceTest, MinersPayTheirLevelsAtEachClear) {
 
     const MinerCase cases[] = {{0, 5, 0}, {2, 3, 6}, {1, 2, 2}};
     for (const auto& c : cases) {
-        gm->Miners.clear();
+        gm->roster.group(DefenderGroup::Miners).clear();
         for (int i = 0; i < c.miners; ++i) {
             GameObject& o = world.CreateObject("Miner");
             // Later miners' own levels are not read: the first one speaks for all.
             o.AddComponent<Miner>().Level = i == 0 ? c.level : 1;
-            gm->Miners.emplace_back(o);
+            gm->roster.group(DefenderGroup::Miners).emplace_back(o);
         }
         gm->Rerolls = 0;
         const std::size_t phases = perkPhases.size();

@@ -48,6 +48,7 @@ TEST(CommandLine, RejectsBadFlagsAndValues) {
         {"--backend"},
         {"--backend", "127.0.0.1:7700"},
         {"--backend=ftp://127.0.0.1"},
+        {"--backend=http://127.0.0.1:7700/"},
         {"--record"},
         {"--replay="},
     };

@@ -12,7 +12,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/util/Log.h"
 #include "scenes/OnlineServicesObject.h"
-#include "tests/platform/online/OnlineTestSupport.h"
+#include "tests/backend/OnlineTestSupport.h"
 #include "tests/platform/prefs/ProfileTest.h"
 #include "tests/support/LogCapture.h"
 
@@ -42,6 +42,12 @@ TEST_F(OnlineSetupTest, TheSettingsFileNamesTheServerAndCanTurnAnalyticsOff) {
          "https://scores.example.org", false, false},
         {R"({"backendUrl": "scores.example.org"})", "http://127.0.0.1:7700", true, true},
         {R"({"backendUrl": 7700})", "http://127.0.0.1:7700", true, true},
+        // The API's paths go after the address: one with a path of its own would reach none.
+        {R"({"backendUrl": "https://scores.example.org/"})", "http://127.0.0.1:7700", true, true},
+        {R"({"backendUrl": "https://scores.example.org/api"})", "http://127.0.0.1:7700", true,
+         true},
+        {R"({"backendUrl": "http://scores.example.org:8080"})", "http://scores.example.org:8080",
+         true, false},
         {R"({"analytics": "no"})", "http://127.0.0.1:7700", true, true},
         {"not json", "http://127.0.0.1:7700", true, true},
     };

@@ -21,13 +21,13 @@ std::vector<int> PlayPhases(PerkPick pick, std::uint64_t botSeed, int phases) {
         scene.run.WaveNumber = wave;
         scene.OpenPerks();
         scene.Frames(PerkBot::kFramesBeforeChoice);
-        int confirmedBefore = scene.run.CommonPerks + scene.run.RarePerks + scene.run.EpicPerks +
-                              scene.run.LegendaryPerks;
+        int confirmedBefore = scene.run.stats.CommonPerks + scene.run.stats.RarePerks +
+                              scene.run.stats.EpicPerks + scene.run.stats.LegendaryPerks;
         scene.Frames(kPhaseFrames - PerkBot::kFramesBeforeChoice);
         EXPECT_FALSE(scene.panel->activeSelf()) << "wave " << wave;
         EXPECT_FALSE(scene.run.paused);
-        EXPECT_EQ(scene.run.CommonPerks + scene.run.RarePerks + scene.run.EpicPerks +
-                      scene.run.LegendaryPerks,
+        EXPECT_EQ(scene.run.stats.CommonPerks + scene.run.stats.RarePerks +
+                      scene.run.stats.EpicPerks + scene.run.stats.LegendaryPerks,
                   confirmedBefore + 1);
         // Which card was taken: the one the chosen card's selector sits on.
         for (std::size_t i = 0; i < scene.perks->PerkCards.size(); ++i) {
@@ -55,7 +55,7 @@ TEST(PerkBot, LeavesAHiddenPanelAlone) {
     scene.world.CreateObject("PerkBot").AddComponent<PerkBot>(PerkPick::First, 1);
     scene.Frames(kPhaseFrames);
     EXPECT_EQ(scene.perks->Selector->parent(), scene.panel);
-    EXPECT_EQ(scene.run.CommonPerks, 0);
+    EXPECT_EQ(scene.run.stats.CommonPerks, 0);
 }
 
 }  // namespace

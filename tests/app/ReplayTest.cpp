@@ -57,7 +57,9 @@ TEST(Replay, TapsOnThePauseButtonAndThePerkCardsReplayToTheSameTrace) {
     run.Tap(*perks->ConfirmButton);
     run.Frames(240);
     const GameManager& live = *GameManager::control;
-    ASSERT_EQ(live.CommonPerks + live.RarePerks + live.EpicPerks + live.LegendaryPerks, 1);
+    ASSERT_EQ(live.stats.CommonPerks + live.stats.RarePerks + live.stats.EpicPerks +
+                  live.stats.LegendaryPerks,
+              1);
     int score = live.Score;
     long frames = run.world->time().frameCount;
     std::string trace = run.Trace();
@@ -210,7 +212,7 @@ TEST(Replay, TheGameRefusesADamagedReplayOrOneOfAnotherVersionWithStatusTwo) {
     const Case cases[] = {
         {"half", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, "damaged"},
         {"noise", {0x46, 0x47, 0x52, 0x50, 0x01, 0x00, 0xde, 0xad, 0xbe, 0xef, 0x17}, "damaged"},
-        {"other-version", EncodeReplay(otherVersion), "Floeguard 0.0.9"},
+        {"other-version", EncodeReplay(otherVersion), "made by version 0.0.9"},
     };
     for (const Case& c : cases) {
         std::filesystem::path file = dir / c.name;

@@ -39,8 +39,14 @@ platform/core/World.cpp            | platform/audio/AudioDevice.h  | fails
 platform/core/World.cpp            | wire/LeaderboardRecords.h     | fails
 platform/render/Renderer.cpp       | platform/core/World.h         | ok
 platform/render/Renderer.cpp       | Scripts/GameManager.h         | fails
-platform/online/HttpWorker.cpp     | wire/Base64.h                 | ok
+platform/online/HttpWorker.cpp     | platform/core/World.h         | ok
+platform/online/HttpWorker.cpp     | wire/Base64.h                 | fails
+platform/online/HttpWorker.cpp     | backend/HttpBackendClient.h   | fails
 platform/online/HttpWorker.cpp     | Scripts/GameManager.h         | fails
+backend/HttpBackendClient.cpp      | platform/online/HttpWorker.h  | ok
+backend/HttpBackendClient.cpp      | wire/LeaderboardRecords.h     | ok
+backend/HttpBackendClient.cpp      | Scripts/GameManager.h         | fails
+backend/HttpBackendClient.cpp      | app/OnlineSetup.h             | fails
 Scripts/GameManager.cpp            | platform/core/World.h         | ok
 Scripts/GameManager.cpp            | wire/LeaderboardRecords.h     | ok
 Scripts/GameManager.cpp            | scenes/GamePlayScene.h        | fails
@@ -53,6 +59,8 @@ app/HeadlessRun.cpp                | scenes/GamePlayScene.h        | ok
 app/HeadlessRun.cpp                | app/OnlineSetup.h             | fails
 app/HeadlessRun.cpp                | platform/render/Renderer.h    | fails
 app/HeadlessRun.cpp                | platform/online/HttpWorker.h  | fails
+app/HeadlessRun.cpp                | backend/HttpBackendClient.h   | fails
+app/OnlineSetup.cpp                | backend/HttpBackendClient.h   | ok
 app/Application.cpp                | platform/render/Renderer.h    | ok
 app/Application.cpp                | server/Api.h                  | fails
 server/Api.cpp                     | wire/Base64.h                 | ok

@@ -41,7 +41,6 @@ TEST(ChampionTemplates, TheHeroOnTheTowerHitsWhatThePlayerHoldsOn) {
     world.LoadScene("GamePlayScene");
     GameManager& run = *GameManager::control;
     Champion& hero = *run._Champion;
-    EXPECT_EQ(hero._GameManager, &run);
     EXPECT_EQ(hero.gameObject().position(), (Vec3{9.6f, 7.2f, 0}));
     Vec3 hand = hero.snowballSpawner->position();
     EXPECT_NEAR(hand.x, 9.28f, 1e-5f);
@@ -62,8 +61,8 @@ TEST(ChampionTemplates, TheHeroOnTheTowerHitsWhatThePlayerHoldsOn) {
     }
     world.input().pointerHeld = false;
     EXPECT_EQ(target.blows, 1);
-    EXPECT_EQ(run.TotalChampionThrows, 1);
-    EXPECT_EQ(run.TotalChampionHits, 1);
+    EXPECT_EQ(run.stats.TotalChampionThrows, 1);
+    EXPECT_EQ(run.stats.TotalChampionHits, 1);
     ASSERT_TRUE(impact);
     world.RunFrames(20);
     EXPECT_FALSE(impact);  // the puff is gone after its one pass

@@ -41,7 +41,7 @@ class EnemyTemplatesTest : public ::testing::Test {
     }
 
     GameObject& Spawn(int kind, Vec2 at) {
-        GameObject& enemy = world.Instantiate(run->enemyTypes.at(kind), {at.x, at.y, 0});
+        GameObject& enemy = world.Instantiate(run->waves.enemyTypes.at(kind), {at.x, at.y, 0});
         run->currentEnemies.emplace_back(enemy);
         return enemy;
     }
@@ -59,12 +59,12 @@ bool Is(GameObject& o) {
 }
 
 TEST_F(EnemyTemplatesTest, SixKindsFromTheCommonestToTheRarest) {
-    ASSERT_EQ(run->enemyTypes.size(), 6u);
+    ASSERT_EQ(run->waves.enemyTypes.size(), 6u);
     const char* names[] = {"Boar", "Wolf", "Imposter", "BigBear", "FrogBomber", "Bird"};
     bool (*kinds[])(GameObject&) = {Is<Boar>,    Is<Wolf>,       Is<Imposter>,
                                     Is<BigBear>, Is<FrogBomber>, Is<Bird>};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(run->enemyTypes[i].name, names[i]);
+        EXPECT_EQ(run->waves.enemyTypes[i].name, names[i]);
         GameObject& enemy = Spawn(i, {-11.5f, 4});
         EXPECT_TRUE(kinds[i](enemy)) << names[i];
         EXPECT_EQ(enemy.tag(), "enemy");
@@ -136,12 +136,12 @@ TEST_F(EnemyTemplatesTest, TheImpostersRockReachesTheFortAndLowThrowsStrikeADefe
         SCOPED_TRACE(testing::Message()
                      << "range " << c.range << " at y " << c.y << " defender " << c.defender);
         run->FortHealth = 100;
-        run->MeleeGuards.clear();
+        run->roster.group(DefenderGroup::Melee).clear();
         if (c.defender) {
-            run->MeleeGuards.emplace_back(defender);
+            run->roster.group(DefenderGroup::Melee).emplace_back(defender);
         }
         target.blows = 0;
-        Template kind = run->enemyTypes[2];
+        Template kind = run->waves.enemyTypes[2];
         Template fixed{kind.name, [&c, kind](GameObject& o) {
                            kind.build(o);
                            auto* imposter = o.GetComponent<Imposter>();

@@ -102,9 +102,9 @@ TEST_F(GamePlayScene, APressOnTheInterfaceThrowsAndThePauseButtonPausesAsWell) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget);
         Seconds(1.5f);  // past the rate of fire
-        const int before = GameManager::control->TotalChampionThrows;
+        const int before = GameManager::control->stats.TotalChampionThrows;
         Tap(c.widget);
-        EXPECT_EQ(GameManager::control->TotalChampionThrows, before + 1);
+        EXPECT_EQ(GameManager::control->stats.TotalChampionThrows, before + 1);
         EXPECT_EQ(Find("SettingsUI").activeSelf(), c.pauses);
     }
 }

@@ -35,12 +35,12 @@ class GuardTemplatesTest : public ::testing::Test {
     GuardTemplatesTest() {
         world.services().skeletons = &skeletons;
         run = &world.CreateObject("GameManager").AddComponent<GameManager>();
-        run->enemyTypes = test::PlaceholderEnemyKinds();
+        run->waves.enemyTypes = test::PlaceholderEnemyKinds();
         BuildGuardTemplates(world, *run);
     }
 
     GameObject& Summon(D kind) {
-        run->SummonMinion(kind, *run->defenderTemplates.at(kind));
+        run->roster.Summon(kind, *run->roster.templates.at(kind));
         return *world.roots().back();
     }
 
@@ -52,7 +52,7 @@ class GuardTemplatesTest : public ::testing::Test {
 TEST_F(GuardTemplatesTest, EverySummonableKindHasATemplateWithItsComponent) {
     for (D kind : {D::Gunner, D::Stomper, D::Attacker, D::Tank, D::Cleric, D::Mage, D::Miner,
                    D::Carpenter}) {
-        ASSERT_TRUE(run->defenderTemplates.contains(kind)) << DefenderName(kind);
+        ASSERT_TRUE(run->roster.templates.contains(kind)) << DefenderName(kind);
         GameObject& o = Summon(kind);
         const std::string what(DefenderName(kind));
         EXPECT_NE(o.GetComponent<SkeletonAnimation>(), nullptr) << what;

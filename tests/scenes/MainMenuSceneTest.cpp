@@ -201,7 +201,7 @@ TEST_F(MainMenuScene, ANewcomersFirstWaveShowsTheThrowingHintUntilTheFirstKill) 
         ASSERT_TRUE(world.LoadScene("GamePlayScene"));
         world.RunFrames(60);
         EXPECT_EQ(Find("MainUI/FirstRunHint").activeSelf(), c.shown) << c.finishedGames;
-        GameManager::control->TotalKills = 1;
+        GameManager::control->stats.TotalKills = 1;
         world.RunFrames(1);
         EXPECT_FALSE(Find("MainUI/FirstRunHint").activeSelf()) << c.finishedGames;
     }

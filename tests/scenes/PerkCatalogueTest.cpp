@@ -50,7 +50,7 @@ class PerkCatalogueTest : public testing::Test {
         run._Champion = &hero;
         // Registered after the catalogue, as a scene may do.
         for (int kind = 1; kind <= 8; ++kind) {
-            run.defenderTemplates[static_cast<D>(kind)] = &templates[kind - 1];
+            run.roster.templates[static_cast<D>(kind)] = &templates[kind - 1];
         }
     }
 
@@ -136,8 +136,8 @@ TEST_F(PerkCatalogueTest, EveryListKeepsAnOfferablePerkThroughARun) {
             }
         }
     }
-    EXPECT_EQ(run.MeleeGuards.size(), 6u);
-    EXPECT_EQ(run.MagicGuards.size(), 6u);
+    EXPECT_EQ(run.roster.group(DefenderGroup::Melee).size(), 6u);
+    EXPECT_EQ(run.roster.group(DefenderGroup::Magic).size(), 6u);
     EXPECT_TRUE(run.increasedPerkCards);
     expectEveryListOffers("with everything taken");
 }

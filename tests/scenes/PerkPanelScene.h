@@ -35,7 +35,7 @@ struct PerkPanelScene {
         ui.MainUI = &main;
         ui.SettingsUI = &settings;
         settings.SetActive(false);
-        panel = &BuildPerkPanel(world, canvas, run, ui, settings);
+        panel = &BuildPerkPanel(world, canvas, ui, settings);
         ui.PerksUI = panel;
         perks = panel->GetComponent<PerksManager>();
         run.WaveNumber = 1;

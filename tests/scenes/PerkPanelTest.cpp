@@ -81,8 +81,8 @@ TEST_F(PerkPanelTest, PressingACardThenConfirmTakesItAndStartsTheNextWave) {
     EXPECT_FALSE(scene.panel->activeSelf());
     EXPECT_TRUE(scene.main.activeSelf());
     EXPECT_FALSE(scene.run.paused);
-    EXPECT_EQ(scene.run.CommonPerks + scene.run.RarePerks + scene.run.EpicPerks +
-                  scene.run.LegendaryPerks,
+    EXPECT_EQ(scene.run.stats.CommonPerks + scene.run.stats.RarePerks + scene.run.stats.EpicPerks +
+                  scene.run.stats.LegendaryPerks,
               1);
     GameObject* entry = acquired.PerkObjects[static_cast<std::size_t>(shown->DisplayId() - 1)];
     EXPECT_TRUE(entry->activeSelf());

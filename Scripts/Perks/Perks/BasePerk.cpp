@@ -13,28 +13,7 @@ Champion* BasePerk::Hero() {
 }
 
 const std::vector<ObjectRef>* BasePerk::KindList(const GameManager& run, Types::Defenders kind) {
-    switch (kind) {
-        case Types::Defenders::Attacker:
-            return &run.AttackerGuards;
-        case Types::Defenders::Tank:
-            return &run.TankGuards;
-        case Types::Defenders::Gunner:
-            return &run.GunnerGuards;
-        case Types::Defenders::Stomper:
-            return &run.StomperGuards;
-        case Types::Defenders::Cleric:
-            return &run.ClericGuards;
-        case Types::Defenders::Mage:
-            return &run.MageGuards;
-        case Types::Defenders::Carpenter:
-            return &run.Carpenters;
-        case Types::Defenders::Miner:
-            return &run.Miners;
-        case Types::Defenders::Champion:
-        case Types::Defenders::Castle:
-            break;
-    }
-    return nullptr;
+    return run.roster.kind(kind);
 }
 
 }  // namespace fg

@@ -4,20 +4,12 @@
 
 namespace fg {
 
-namespace {
-
-bool Fewer(const std::vector<ObjectRef>& group, int slots) {
-    return static_cast<int>(group.size()) < slots;
-}
-
-}  // namespace
-
 const Template* SummonMinion::Minion(const GameManager& run) const {
     if (MinionObject != nullptr) {
         return MinionObject;
     }
-    auto it = run.defenderTemplates.find(MinionType);
-    return it != run.defenderTemplates.end() ? it->second : nullptr;
+    auto it = run.roster.templates.find(MinionType);
+    return it != run.roster.templates.end() ? it->second : nullptr;
 }
 
 bool SummonMinion::RequirementsMet() const {
@@ -25,35 +17,18 @@ bool SummonMinion::RequirementsMet() const {
     if (run == nullptr || Minion(*run) == nullptr) {
         return false;
     }
-    // Downed melee defenders keep their slots, so they count here.
-    switch (MinionType) {
-        case Types::Defenders::Attacker:
-        case Types::Defenders::Tank:
-            return Fewer(run->MeleeGuards, run->GetMaxMeleeGuards());
-        case Types::Defenders::Gunner:
-        case Types::Defenders::Stomper:
-            return Fewer(run->RangedGuards, run->GetMaxRangedGuards());
-        case Types::Defenders::Mage:
-            return Fewer(run->MagicGuards, run->GetMaxMagicGuards());
-        case Types::Defenders::Cleric:
-            // A cleric only buffs others, so it needs someone to buff.
-            return Fewer(run->MagicGuards, run->GetMaxMagicGuards()) && run->HasNonClericGuard();
-        case Types::Defenders::Carpenter:
-            return Fewer(run->Carpenters, run->GetMaxCarpenters());
-        case Types::Defenders::Miner:
-            return Fewer(run->Miners, run->GetMaxMiners());
-        case Types::Defenders::Champion:
-        case Types::Defenders::Castle:
-            break;
+    // A cleric only buffs others, so it needs someone to buff.
+    if (MinionType == Types::Defenders::Cleric && !run->roster.HasNonClericGuard()) {
+        return false;
     }
-    return false;
+    return run->roster.HasFreeSlot(MinionType);
 }
 
 void SummonMinion::SelectPerk() {
     GameManager* run = Run();
     const Template* minion = run != nullptr ? Minion(*run) : nullptr;
     if (minion != nullptr) {
-        run->SummonMinion(MinionType, *minion);
+        run->roster.Summon(MinionType, *minion);
     }
 }
 

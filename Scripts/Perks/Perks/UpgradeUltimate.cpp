@@ -59,7 +59,7 @@ bool UpgradeUltimate::RequirementsMet() const {
 void UpgradeUltimate::SelectPerk() {
     PerkPurchased = true;
     if (GameManager* run = Run()) {
-        run->UpgradeUltimate(MinionType);
+        run->roster.UpgradeUltimate(MinionType);
     }
 }
 

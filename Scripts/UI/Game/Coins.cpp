@@ -7,8 +7,8 @@
 namespace fg {
 
 void Coins::OnFrame() {
-    if (_GameManager != nullptr && CoinsText != nullptr) {
-        CoinsText->text = std::to_string(_GameManager->Rerolls);
+    if (GameManager::control != nullptr && CoinsText != nullptr) {
+        CoinsText->text = std::to_string(GameManager::control->Rerolls);
     }
 }
 

@@ -10,7 +10,6 @@ class GameManager;
 // The run's rerolls on the heads-up display.
 class Coins : public Component {
   public:
-    GameManager* _GameManager = nullptr;
     RichLabel* CoinsText = nullptr;
 
   protected:

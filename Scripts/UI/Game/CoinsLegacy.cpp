@@ -8,8 +8,8 @@
 namespace fg {
 
 void CoinsLegacy::OnFrame() {
-    if (_GameManager != nullptr && CoinsText != nullptr) {
-        CoinsText->text = FormatD(_GameManager->Rerolls, 2);
+    if (GameManager::control != nullptr && CoinsText != nullptr) {
+        CoinsText->text = FormatD(GameManager::control->Rerolls, 2);
     }
 }
 

@@ -10,7 +10,6 @@ class GameManager;
 // The run's rerolls in the older two-digit counter: 7 reads 07.
 class CoinsLegacy : public Component {
   public:
-    GameManager* _GameManager = nullptr;
     Label* CoinsText = nullptr;
 
   protected:

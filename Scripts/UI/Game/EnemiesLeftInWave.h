@@ -6,7 +6,7 @@ namespace fg {
 
 // A wave spawns WaveNumber + AdditionalEnemiesPerWave enemies and counts every one removed.
 inline int EnemiesLeftInWave(const GameManager& run) {
-    return run.WaveNumber + run.AdditionalEnemiesPerWave - run.EnemiesKilledThisWave;
+    return run.WaveNumber + run.waves.AdditionalEnemiesPerWave - run.EnemiesKilledThisWave;
 }
 
 }  // namespace fg

@@ -38,7 +38,7 @@ void FastForward::Show() {
 }
 
 bool FastForward::WavePlays() const {
-    const GameManager* run = _GameManager;
+    const GameManager* run = GameManager::control;
     return run != nullptr && !run->paused && !run->isGameOver() && world().time().timeScale > 0 &&
            gameObject().activeInHierarchy();
 }

@@ -16,7 +16,6 @@ class FastForward : public Component {
   public:
     static constexpr int kFastest = 3;
 
-    GameManager* _GameManager = nullptr;
     Button* SpeedButton = nullptr;
 
     int speed() const { return speed_; }

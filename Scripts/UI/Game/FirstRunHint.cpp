@@ -14,8 +14,8 @@ void FirstRunHint::OnFirstActive() {
 }
 
 void FirstRunHint::OnFrame() {
-    const GameManager* run = _GameManager;
-    if (run == nullptr || run->TotalKills > 0 || run->WaveNumber > 1 || run->isGameOver()) {
+    const GameManager* run = GameManager::control;
+    if (run == nullptr || run->stats.TotalKills > 0 || run->WaveNumber > 1 || run->isGameOver()) {
         gameObject().SetActive(false);
     }
 }

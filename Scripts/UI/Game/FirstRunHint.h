@@ -10,8 +10,6 @@ class GameManager;
 // shows through the first wave and goes with the first kill. It never takes the pointer.
 class FirstRunHint : public Component {
   public:
-    GameManager* _GameManager = nullptr;
-
   protected:
     void OnFirstActive() override;
     void OnFrame() override;

@@ -8,9 +8,9 @@
 namespace fg {
 
 void Health::OnFrame() {
-    if (_GameManager != nullptr && Amount != nullptr) {
-        Amount->text = std::to_string(Truncate(_GameManager->FortHealth)) + "/" +
-                       std::to_string(Truncate(_GameManager->MaxFortHealth));
+    if (GameManager::control != nullptr && Amount != nullptr) {
+        Amount->text = std::to_string(Truncate(GameManager::control->FortHealth)) + "/" +
+                       std::to_string(Truncate(GameManager::control->MaxFortHealth));
     }
 }
 

@@ -10,7 +10,6 @@ class GameManager;
 // The fort's health as whole numbers, "180/250".
 class Health : public Component {
   public:
-    GameManager* _GameManager = nullptr;
     Label* Amount = nullptr;
 
   protected:

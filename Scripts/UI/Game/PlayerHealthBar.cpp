@@ -7,8 +7,8 @@
 namespace fg {
 
 void PlayerHealthBar::OnFrame() {
-    if (_GameManager != nullptr && Health != nullptr) {
-        Health->SetValue(_GameManager->FortHealth / _GameManager->MaxFortHealth);
+    if (GameManager::control != nullptr && Health != nullptr) {
+        Health->SetValue(GameManager::control->FortHealth / GameManager::control->MaxFortHealth);
     }
 }
 

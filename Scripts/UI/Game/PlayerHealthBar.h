@@ -10,7 +10,6 @@ class GameManager;
 // The fort's health as the share of its maximum on a bar; the slider clamps it to its range.
 class PlayerHealthBar : public Component {
   public:
-    GameManager* _GameManager = nullptr;
     Slider* Health = nullptr;
 
   protected:

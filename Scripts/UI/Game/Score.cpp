@@ -7,8 +7,8 @@
 namespace fg {
 
 void Score::OnFrame() {
-    if (_GameManager != nullptr && ScoreText != nullptr) {
-        ScoreText->text = std::to_string(_GameManager->Score);
+    if (GameManager::control != nullptr && ScoreText != nullptr) {
+        ScoreText->text = std::to_string(GameManager::control->Score);
     }
 }
 

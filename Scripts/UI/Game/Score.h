@@ -10,7 +10,6 @@ class GameManager;
 // The run's score on the heads-up display.
 class Score : public Component {
   public:
-    GameManager* _GameManager = nullptr;
     Label* ScoreText = nullptr;
 
   protected:

@@ -8,8 +8,8 @@
 namespace fg {
 
 void WaveCount::OnFrame() {
-    if (_GameManager != nullptr && WaveCountText != nullptr) {
-        WaveCountText->text = std::to_string(EnemiesLeftInWave(*_GameManager));
+    if (GameManager::control != nullptr && WaveCountText != nullptr) {
+        WaveCountText->text = std::to_string(EnemiesLeftInWave(*GameManager::control));
     }
 }
 

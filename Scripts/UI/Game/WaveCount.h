@@ -11,7 +11,6 @@ class GameManager;
 class WaveCount : public Component {
   public:
     Label* WaveCountText = nullptr;
-    GameManager* _GameManager = nullptr;
 
   protected:
     void OnFrame() override;

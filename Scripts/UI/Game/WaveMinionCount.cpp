@@ -8,12 +8,12 @@
 namespace fg {
 
 void WaveMinionCount::OnFrame() {
-    if (_GameManager == nullptr || MinionCount == nullptr) {
+    if (GameManager::control == nullptr || MinionCount == nullptr) {
         return;
     }
-    MinionCount->text = _GameManager->WaveNumber <= 0
+    MinionCount->text = GameManager::control->WaveNumber <= 0
                             ? std::string()
-                            : std::to_string(EnemiesLeftInWave(*_GameManager));
+                            : std::to_string(EnemiesLeftInWave(*GameManager::control));
 }
 
 }  // namespace fg

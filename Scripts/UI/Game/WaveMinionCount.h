@@ -11,7 +11,6 @@ class GameManager;
 class WaveMinionCount : public Component {
   public:
     Label* MinionCount = nullptr;
-    GameManager* _GameManager = nullptr;
 
   protected:
     void OnFrame() override;

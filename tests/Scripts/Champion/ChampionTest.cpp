@@ -58,7 +58,6 @@ class HeroScene {
         GameObject& spawner = world.CreateObject("SnowballSpawner", &o);
         spawner.SetLocalPosition(kHand);
         hero = &o.AddComponent<Champion>();
-        hero->_GameManager = &run;
         hero->snowball = &snowballTemplate;
         hero->snowballSpawner = &spawner;
     }
@@ -74,12 +73,12 @@ class HeroScene {
     // Steps frames until the game clock reaches `clock`; returns the clock of every volley.
     std::vector<float> RunUntil(float clock) {
         std::vector<float> volleys;
-        int before = run.TotalChampionThrows;
+        int before = run.stats.TotalChampionThrows;
         while (world.time().Now() + kFrame / 2 < clock) {
             world.Step(kFrame);
-            if (run.TotalChampionThrows != before) {
+            if (run.stats.TotalChampionThrows != before) {
                 volleys.push_back(world.time().Now());
-                before = run.TotalChampionThrows;
+                before = run.stats.TotalChampionThrows;
             }
         }
         return volleys;
@@ -201,7 +200,7 @@ TEST(Champion, ScattershotLandsTwoHundredPixelsEitherSide) {
             EXPECT_NEAR(volley[i]->endingPoint.x, expected[i].x, 1e-4f) << i;
             EXPECT_NEAR(volley[i]->endingPoint.y, expected[i].y, 1e-4f) << i;
         }
-        EXPECT_EQ(scene.run.TotalChampionThrows, 3);
+        EXPECT_EQ(scene.run.stats.TotalChampionThrows, 3);
     }
 }
 

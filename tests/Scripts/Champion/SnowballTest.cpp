@@ -232,7 +232,7 @@ TEST(Snowball, StrikesOnlyTheFirstOfTwoEnemiesItEntersAtOnce) {
         std::vector<std::string> both = first.log;
         both.insert(both.end(), second.log.begin(), second.log.end());
         EXPECT_EQ(both, c.log);
-        EXPECT_EQ(scene.run.TotalChampionHits, 1);
+        EXPECT_EQ(scene.run.stats.TotalChampionHits, 1);
         EXPECT_EQ(scene.hitSounds, 1);
         ASSERT_EQ(scene.impacts.size(), 1u);
         EXPECT_EQ(scene.impacts[0], first.snowballAtContact);

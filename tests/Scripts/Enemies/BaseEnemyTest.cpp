@@ -9,7 +9,7 @@ namespace {
 using BaseEnemyTest = testing::EnemyFixture;
 
 TEST_F(BaseEnemyTest, CreationScalesHealthAndDrawsLowerEnemiesInFront) {
-    run->enemyBaseIncrease = 1.5f;
+    run->waves.enemyBaseIncrease = 1.5f;
     run->fortLocation = 6;
     // 3.125 x 100 is exactly 312.5, which goes to the even 312.
     BaseEnemy& front = Spawn<BaseEnemy>({-5, 3.125f});
@@ -64,7 +64,7 @@ TEST_F(BaseEnemyTest, KillIsCreditedByTheHitAndTheEnemysState) {
             << c.hit << " " << c.enraged << c.slowed << c.bleeding;
     }
     // An enraged kill pays nothing but still counts.
-    EXPECT_EQ(run->TotalKills, 11);
+    EXPECT_EQ(run->stats.TotalKills, 11);
     EXPECT_TRUE(run->currentEnemies.empty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(BaseEnemyTest, SurvivedHitShowsTheBarAndFlinchesThenTheEnemyWalksOn) {
     GameObject& bar = *enemy.healthBar;
 
     Hit(enemy, 4);
-    EXPECT_EQ(run->TotalDamageDealt, 4);
+    EXPECT_EQ(run->stats.TotalDamageDealt, 4);
     EXPECT_TRUE(bar.activeSelf());
     EXPECT_FLOAT_EQ(enemy.healthForeground->gameObject().localScale().x, 0.6f);
     EXPECT_TRUE(enemy.isStunned);
@@ -95,30 +95,30 @@ TEST_F(BaseEnemyTest, SurvivedHitShowsTheBarAndFlinchesThenTheEnemyWalksOn) {
 
     // Exactly the remaining health kills; an overkill reports only what was left.
     Hit(enemy, 50);
-    EXPECT_EQ(run->TotalDamageDealt, 10);
+    EXPECT_EQ(run->stats.TotalDamageDealt, 10);
     EXPECT_TRUE(enemy.alreadyKilled);
     EXPECT_FALSE(bar.activeSelf());
     EXPECT_EQ(Animation(enemy), "down");
     ObjectRef gone(&enemy.gameObject());
     ASSERT_TRUE(RunUntil([&] { return !gone; }, 2));
-    EXPECT_EQ(run->TotalKills, 1);
+    EXPECT_EQ(run->stats.TotalKills, 1);
 }
 
 TEST_F(BaseEnemyTest, BlowsOnAnEnemyAlreadyDownAddNoDamageDealt) {
     BaseEnemy& enemy = Spawn<BaseEnemy>({-5, 4});
     Hit(enemy, 999999);  // a knockout
-    EXPECT_EQ(run->TotalDamageDealt, 10);
+    EXPECT_EQ(run->stats.TotalDamageDealt, 10);
     Hit(enemy, 999999);
     Hit(enemy, 3);
-    EXPECT_EQ(run->TotalDamageDealt, 10);
-    EXPECT_EQ(run->TotalKills, 1);
+    EXPECT_EQ(run->stats.TotalDamageDealt, 10);
+    EXPECT_EQ(run->stats.TotalKills, 1);
 }
 
 TEST_F(BaseEnemyTest, HealthOfExactlyZeroIsDead) {
     BaseEnemy& enemy = Spawn<BaseEnemy>({-5, 4});
     Hit(enemy, 10);
     EXPECT_FALSE(enemy.IsAlive());
-    EXPECT_EQ(run->TotalKills, 1);
+    EXPECT_EQ(run->stats.TotalKills, 1);
 }
 
 TEST_F(BaseEnemyTest, TwoKillingBlowsInOneStepCountOnce) {
@@ -127,7 +127,7 @@ TEST_F(BaseEnemyTest, TwoKillingBlowsInOneStepCountOnce) {
     Hit(enemy, 10);
     Hit(enemy, 10, "GuardDamage");
     EXPECT_EQ(enemy.currentHealth, -10);  // the late blow still lands
-    EXPECT_EQ(run->TotalKills, 1);
+    EXPECT_EQ(run->stats.TotalKills, 1);
     EXPECT_EQ(run->Score, 10);
     EXPECT_EQ(run->EnemiesKilledThisWave, 1);
     EXPECT_EQ(Events("kill").size(), 1u);

@@ -85,7 +85,7 @@ class EnemyFixture : public ::testing::Test {
 
     GuardProbe& AddGuard() {
         GameObject& guard = world.CreateObject("Guard");
-        run->MeleeGuards.emplace_back(guard);
+        run->roster.group(DefenderGroup::Melee).emplace_back(guard);
         return guard.AddComponent<GuardProbe>();
     }
 

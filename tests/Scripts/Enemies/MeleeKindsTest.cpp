@@ -99,7 +99,7 @@ class BigBearTest : public testing::EnemyFixture {
 };
 
 TEST_F(BigBearTest, ArmourTurnsShotsAwayUntilItBreaksThenTheBearTakesThem) {
-    run->enemyBaseIncrease = 2;  // armour 30, health 20
+    run->waves.enemyBaseIncrease = 2;  // armour 30, health 20
     BigBear& bear = Bear();
     EXPECT_EQ(bear.armorHealth, 30);
 
@@ -191,7 +191,7 @@ TEST_F(FrogBomberTest, StrikesThenBlastsAndLeavesWithoutReward) {
 
     ASSERT_TRUE(RunUntil([&] { return !frogObject; }, 1));
     EXPECT_NEAR(world.time().Now() - struck, 2.0f, 0.05f);
-    EXPECT_EQ(run->TotalKills, 0);
+    EXPECT_EQ(run->stats.TotalKills, 0);
     EXPECT_EQ(run->Score, 0);
     EXPECT_EQ(run->EnemiesKilledThisWave, 1);
     EXPECT_EQ(run->currentEnemies.size(), 1u);
@@ -211,7 +211,7 @@ TEST_F(FrogBomberTest, KilledBomberBlastsAmongItsNeighboursAndClearsItsTints) {
     Seconds(0.2f);
     EXPECT_EQ(neighbour.currentHealth, 8);
     EXPECT_EQ(run->FortHealth, 100);  // out of the fort's reach
-    EXPECT_EQ(run->TotalKills, 1);
+    EXPECT_EQ(run->stats.TotalKills, 1);
 }
 
 class BirdTest : public testing::EnemyFixture {
@@ -246,7 +246,7 @@ TEST_F(BirdTest, FliesHighPecksTheFortOnceAndIsRemovedOffScreen) {
     ASSERT_TRUE(RunUntil([&] { return !birdObject; }, 5));
     EXPECT_EQ(run->FortHealth, 96);
     EXPECT_EQ(run->EnemiesKilledThisWave, 1);
-    EXPECT_EQ(run->TotalKills, 0);
+    EXPECT_EQ(run->stats.TotalKills, 0);
     EXPECT_TRUE(run->currentEnemies.empty());
     EXPECT_EQ(Events("remove").size(), 1u);
 }

@@ -145,7 +145,7 @@ TEST_F(RangedEnemyTest, RockStrikesTheGuardWallOnlyWhileGuardsStandAndStillFlies
     rockDirection = {1, 0};
     for (const StrikeCase& c : cases) {
         run->FortHealth = 100;
-        run->MeleeGuards.clear();
+        run->roster.group(DefenderGroup::Melee).clear();
         std::vector<testing::GuardProbe*> guards;
         for (int i = 0; i < c.guards; ++i) {
             guards.push_back(&AddGuard());

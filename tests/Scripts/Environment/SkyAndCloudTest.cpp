@@ -6,6 +6,7 @@
 #include "Scripts/Environment/Sky.h"
 #include "Scripts/GameManager.h"
 #include "platform/core/World.h"
+#include "tests/support/RunControllerScope.h"
 
 namespace fg {
 namespace {
@@ -54,7 +55,7 @@ TEST(Sky, CyclesInOrderFadingTheNextInOverThePrevious) {
 TEST(Sky, FadeEndsOpaqueAndHidesThePreviousSkyAndStandsStillWhilePaused) {
     SkyScene scene;
     GameManager manager;  // only its paused flag is read
-    scene.sky->_GameManager = &manager;
+    test::RunControllerScope controlled{manager};
     while (!scene.sky->IsTransitioning) {
         scene.world.Step(kFrame);
     }

@@ -96,7 +96,7 @@ class GuardWorld : public ::testing::Test {
 
     void SetUp() override {
         gm = &world.CreateObject("GameManager").AddComponent<GameManager>();
-        gm->enemyTypes = test::PlaceholderEnemyKinds();
+        gm->waves.enemyTypes = test::PlaceholderEnemyKinds();
         world.Step(kStep);
         gm->StopAllCoroutines();
     }

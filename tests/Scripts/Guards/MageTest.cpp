@@ -25,15 +25,15 @@ class ClericTest : public GuardWorld {
     }
     BaseRangedGuard& Candidate() {
         auto& g = Make<BaseRangedGuard>();
-        gm->RangedGuards.emplace_back(g.gameObject());
+        gm->roster.group(DefenderGroup::Ranged).emplace_back(g.gameObject());
         return g;
     }
 };
 
 TEST_F(ClericTest, AloneItNeverBuffsNorAnimatesAndItIsNeverBuffedItself) {
     HealingMage& cleric = Cleric(0.5f);
-    gm->ClericGuards.emplace_back(cleric.gameObject());
-    gm->MagicGuards.emplace_back(cleric.gameObject());
+    gm->roster.kind(Types::Defenders::Cleric)->emplace_back(cleric.gameObject());
+    gm->roster.group(DefenderGroup::Magic).emplace_back(cleric.gameObject());
     RunFor(5);
     EXPECT_EQ(Playing(cleric), "idle");
     EXPECT_TRUE(Traced("buff").empty());

@@ -78,20 +78,21 @@ TEST_F(MeleeGuardTest, HitsLoseDefenceRoundHalfToEvenAndShieldSoaksThem) {
 TEST_F(MeleeGuardTest, DownedAtZeroAndStandingAgainWithFullHealthAfterTheWave) {
     auto& tank = Melee<TankGuard>([](TankGuard& g) { g.shield = 10; });
     auto& attacker = Melee<AttackGuard>();
-    gm->MeleeGuards = {ObjectRef(tank.gameObject()), ObjectRef(attacker.gameObject())};
+    gm->roster.group(DefenderGroup::Melee) = {ObjectRef(tank.gameObject()),
+                                              ObjectRef(attacker.gameObject())};
     Steps(1);
     // An enemy sends its whole-number damage.
     attacker.gameObject().SendMessage("TakeDamage", 60);
     attacker.gameObject().SendMessage("TakeDamage", 40);
     EXPECT_EQ(attacker.currentHealth, 0);
     EXPECT_FALSE(attacker.gameObject().activeSelf());
-    EXPECT_EQ(gm->GetActiveGuards(), (std::vector<ObjectRef>{tank.gameObject()}));
+    EXPECT_EQ(gm->roster.ActiveMelee(), (std::vector<ObjectRef>{tank.gameObject()}));
     tank.gameObject().SendMessage("TakeDamage", 20);
     tank.gameObject().SendMessage("TakeDamage", 200);
-    EXPECT_FALSE(gm->HasMeleeGuards());
-    EXPECT_EQ(gm->GetRandomMeleeGuard(), nullptr);
-    EXPECT_TRUE(gm->HasNonClericGuard());
-    EXPECT_EQ(gm->MeleeGuards.size(), 2u);
+    EXPECT_FALSE(gm->roster.HasMeleeGuards());
+    EXPECT_EQ(gm->roster.RandomMeleeGuard(), nullptr);
+    EXPECT_TRUE(gm->roster.HasNonClericGuard());
+    EXPECT_EQ(gm->roster.group(DefenderGroup::Melee).size(), 2u);
     EXPECT_EQ(Traced("down").size(), 2u);
 
     for (MeleeGuard* g : {static_cast<MeleeGuard*>(&tank), static_cast<MeleeGuard*>(&attacker)}) {
@@ -103,7 +104,7 @@ TEST_F(MeleeGuardTest, DownedAtZeroAndStandingAgainWithFullHealthAfterTheWave) {
         EXPECT_EQ(Playing(*g), "spawn");
     }
     EXPECT_EQ(tank.shield, 0) << "the shield is not restored";
-    EXPECT_TRUE(gm->HasMeleeGuards());
+    EXPECT_TRUE(gm->roster.HasMeleeGuards());
     EXPECT_EQ(Traced("reset").size(), 2u);
 }
 

@@ -43,16 +43,10 @@ class RosterTest : public GuardWorld {
     };
 
     // Empties the roster, as at the start of a new run.
-    void ClearRoster() {
-        for (auto* list : {&gm->RangedGuards, &gm->GunnerGuards, &gm->StomperGuards,
-                           &gm->MeleeGuards, &gm->AttackerGuards, &gm->TankGuards, &gm->MagicGuards,
-                           &gm->ClericGuards, &gm->MageGuards, &gm->Miners, &gm->Carpenters}) {
-            list->clear();
-        }
-    }
+    void ClearRoster() { gm->roster.Clear(); }
 
     GameObject& Summon(D kind) {
-        gm->SummonMinion(kind, templates.at(kind));
+        gm->roster.Summon(kind, templates.at(kind));
         return *world.roots().back();
     }
     static int Order(const GameObject& o) {
@@ -68,8 +62,8 @@ TEST_F(RosterTest, SecondGunnerJoinsLevelWithTheFirstWithoutAnimating) {
     GameObject& first = Summon(D::Gunner);
     Steps(1);
     gm->LevelUpDefender(D::Gunner, 3);
-    gm->UpgradeUltimate(D::Gunner);
-    gm->UpgradeUltimate(D::Gunner);
+    gm->roster.UpgradeUltimate(D::Gunner);
+    gm->roster.UpgradeUltimate(D::Gunner);
     ASSERT_EQ(As<SnowballThrower>(first).Level, 4);
 
     GameObject& second = Summon(D::Gunner);
@@ -78,17 +72,17 @@ TEST_F(RosterTest, SecondGunnerJoinsLevelWithTheFirstWithoutAnimating) {
     EXPECT_EQ(newcomer.ultimateLevel, 2);
     EXPECT_EQ(newcomer.damage, As<SnowballThrower>(first).damage);
     EXPECT_FLOAT_EQ(newcomer.attackSpeed, As<SnowballThrower>(first).attackSpeed);
-    EXPECT_EQ(second.position(), GameManager::RangedGuardPositions[1]);
+    EXPECT_EQ(second.position(), DefenderRoster::RangedGuardPositions[1]);
     Steps(1);
     EXPECT_EQ(Playing(newcomer), "spawn") << "no upgrade animation for the catch-up";
-    EXPECT_EQ(gm->GunnerGuards.size(), 2u);
+    EXPECT_EQ(gm->roster.kind(Types::Defenders::Gunner)->size(), 2u);
 }
 
 TEST_F(RosterTest, EveryKindCatchesUpWithTheFirstOfItsKind) {
     for (D kind : {D::Attacker, D::Tank, D::Stomper, D::Cleric, D::Mage, D::Carpenter, D::Miner}) {
         GameObject& first = Summon(kind);
         gm->LevelUpDefender(kind, 2);
-        gm->UpgradeUltimate(kind);
+        gm->roster.UpgradeUltimate(kind);
         GameObject& second = Summon(kind);
         std::string what(DefenderName(kind));
         switch (kind) {
@@ -148,9 +142,9 @@ struct SlotCase {
 };
 
 TEST_F(RosterTest, GroupsFillTheirSlotsInOrderWithTheirDrawOrders) {
-    const auto& ranged = GameManager::RangedGuardPositions;
-    const auto& melee = GameManager::MeleeGuardPositions;
-    const auto& magic = GameManager::MagicGuardPositions;
+    const auto& ranged = DefenderRoster::RangedGuardPositions;
+    const auto& melee = DefenderRoster::MeleeGuardPositions;
+    const auto& magic = DefenderRoster::MagicGuardPositions;
     const SlotCase cases[] = {
         {{D::Gunner}, 0, ranged[0], kTemplateOrder},
         {{D::Gunner, D::Stomper}, 1, ranged[1], kTemplateOrder},
@@ -159,8 +153,8 @@ TEST_F(RosterTest, GroupsFillTheirSlotsInOrderWithTheirDrawOrders) {
         {{D::Attacker, D::Tank, D::Attacker}, 2, melee[2], kTemplateOrder + 3},
         {{D::Cleric, D::Mage, D::Cleric, D::Mage, D::Cleric}, 4, magic[4], kTemplateOrder},
         {{D::Cleric, D::Mage, D::Cleric, D::Mage, D::Cleric, D::Mage}, 5, magic[5], 10000},
-        {{D::Miner, D::Miner}, 1, GameManager::MinerPositions[1], kTemplateOrder},
-        {{D::Carpenter, D::Carpenter}, 1, GameManager::CarpenterPositions[1], kTemplateOrder},
+        {{D::Miner, D::Miner}, 1, DefenderRoster::MinerPositions[1], kTemplateOrder},
+        {{D::Carpenter, D::Carpenter}, 1, DefenderRoster::CarpenterPositions[1], kTemplateOrder},
         {{D::Castle}, 0, {0, 0, 0}, 0},
     };
     for (const auto& c : cases) {
@@ -190,20 +184,20 @@ TEST_F(RosterTest, GroupListsInterleaveKindsAndCapsAreTheSlotCounts) {
     GameObject& g1 = Summon(D::Gunner);
     GameObject& s1 = Summon(D::Stomper);
     GameObject& g2 = Summon(D::Gunner);
-    EXPECT_EQ(gm->RangedGuards, (std::vector<ObjectRef>{g1, s1, g2}));
-    EXPECT_EQ(gm->GunnerGuards, (std::vector<ObjectRef>{g1, g2}));
-    EXPECT_EQ(gm->StomperGuards, (std::vector<ObjectRef>{s1}));
-    EXPECT_EQ(gm->GetMaxRangedGuards(), 6);
-    EXPECT_EQ(gm->GetMaxMeleeGuards(), 6);
-    EXPECT_EQ(gm->GetMaxMagicGuards(), 6);
-    EXPECT_EQ(gm->GetMaxMiners(), 2);
-    EXPECT_EQ(gm->GetMaxCarpenters(), 2);
+    EXPECT_EQ(gm->roster.group(DefenderGroup::Ranged), (std::vector<ObjectRef>{g1, s1, g2}));
+    EXPECT_EQ(*gm->roster.kind(Types::Defenders::Gunner), (std::vector<ObjectRef>{g1, g2}));
+    EXPECT_EQ(*gm->roster.kind(Types::Defenders::Stomper), (std::vector<ObjectRef>{s1}));
+    EXPECT_EQ(DefenderRoster::Slots(DefenderGroup::Ranged).size(), 6u);
+    EXPECT_EQ(DefenderRoster::Slots(DefenderGroup::Melee).size(), 6u);
+    EXPECT_EQ(DefenderRoster::Slots(DefenderGroup::Magic).size(), 6u);
+    EXPECT_EQ(DefenderRoster::Slots(DefenderGroup::Miners).size(), 2u);
+    EXPECT_EQ(DefenderRoster::Slots(DefenderGroup::Carpenters).size(), 2u);
 
     // Beyond the cap (the perks prevent it) a defender joins without a slot.
     Summon(D::Carpenter);
     Summon(D::Carpenter);
     GameObject& third = Summon(D::Carpenter);
-    EXPECT_EQ(gm->Carpenters.size(), 3u);
+    EXPECT_EQ(gm->roster.group(DefenderGroup::Carpenters).size(), 3u);
     EXPECT_EQ(third.position(), (Vec3{0, 0, 0}));
     EXPECT_EQ(messages.Messages(),
               std::vector<std::string>{"\"Carpenter\" has no free slot and stays at the origin"});
@@ -273,7 +267,7 @@ TEST_F(RosterTest, UltimatePerksApplyToEveryDefenderOfTheKind) {
         GameObject& a = Summon(kind);
         GameObject& b = Summon(kind);
         RunFor(0.6f);
-        gm->UpgradeUltimate(kind);
+        gm->roster.UpgradeUltimate(kind);
         for (GameObject* o : {&a, &b}) {
             auto* melee = o->GetComponent<MeleeGuard>();
             int ultimate = melee ? melee->ultimateLevel : As<BaseRangedGuard>(*o).ultimateLevel;
@@ -287,7 +281,7 @@ TEST_F(RosterTest, UltimatePerksApplyToEveryDefenderOfTheKind) {
     GameObject& miner = Summon(D::Miner);
     RunFor(0.6f);
     for (D kind : {D::Cleric, D::Mage, D::Carpenter, D::Miner}) {
-        gm->UpgradeUltimate(kind);
+        gm->roster.UpgradeUltimate(kind);
     }
     EXPECT_TRUE(As<HealingMage>(cleric).specialUnlocked);
     EXPECT_EQ(Playing(As<HealingMage>(cleric)), "idle");
@@ -300,13 +294,13 @@ TEST_F(RosterTest, UltimatePerksApplyToEveryDefenderOfTheKind) {
 }
 
 TEST_F(RosterTest, ClericsPickStandingMeleeRangedAndMagesButNeverClericsOrWorkers) {
-    EXPECT_EQ(gm->GetRandomGuard(), nullptr);
-    EXPECT_EQ(gm->GetRandomMeleeGuard(), nullptr);
+    EXPECT_EQ(gm->roster.RandomGuard(), nullptr);
+    EXPECT_EQ(gm->roster.RandomMeleeGuard(), nullptr);
     Summon(D::Cleric);
     Summon(D::Miner);
     Summon(D::Carpenter);
-    EXPECT_EQ(gm->GetRandomGuard(), nullptr);
-    EXPECT_FALSE(gm->HasNonClericGuard());
+    EXPECT_EQ(gm->roster.RandomGuard(), nullptr);
+    EXPECT_FALSE(gm->roster.HasNonClericGuard());
 
     GameObject& downed = Summon(D::Attacker);
     GameObject& standing = Summon(D::Tank);
@@ -315,25 +309,25 @@ TEST_F(RosterTest, ClericsPickStandingMeleeRangedAndMagesButNeverClericsOrWorker
     As<AttackGuard>(downed).TakeDamage(1000);
     std::set<GameObject*> picked;
     for (int i = 0; i < 200; ++i) {
-        picked.insert(gm->GetRandomGuard());
+        picked.insert(gm->roster.RandomGuard());
     }
     EXPECT_EQ(picked, (std::set<GameObject*>{&standing, &gunner, &mage}));
 
     std::set<GameObject*> melee;
     for (int i = 0; i < 50; ++i) {
-        melee.insert(gm->GetRandomMeleeGuard());
+        melee.insert(gm->roster.RandomMeleeGuard());
     }
     EXPECT_EQ(melee, std::set<GameObject*>{&standing});
 
     As<TankGuard>(standing).TakeDamage(1000);
-    EXPECT_EQ(gm->GetRandomMeleeGuard(), nullptr);
-    EXPECT_FALSE(gm->HasMeleeGuards());
-    EXPECT_TRUE(gm->HasNonClericGuard());
+    EXPECT_EQ(gm->roster.RandomMeleeGuard(), nullptr);
+    EXPECT_FALSE(gm->roster.HasMeleeGuards());
+    EXPECT_TRUE(gm->roster.HasNonClericGuard());
 
-    gm->KillGuard(standing);
-    EXPECT_EQ(gm->MeleeGuards, std::vector<ObjectRef>{downed});
-    EXPECT_TRUE(gm->TankGuards.empty());
-    EXPECT_EQ(gm->AttackerGuards, std::vector<ObjectRef>{downed});
+    gm->roster.KillGuard(standing);
+    EXPECT_EQ(gm->roster.group(DefenderGroup::Melee), std::vector<ObjectRef>{downed});
+    EXPECT_TRUE(gm->roster.kind(Types::Defenders::Tank)->empty());
+    EXPECT_EQ(*gm->roster.kind(Types::Defenders::Attacker), std::vector<ObjectRef>{downed});
 }
 
 TEST_F(RosterTest, MinerUltimateSlowsEachCurrentEnemyOnce) {

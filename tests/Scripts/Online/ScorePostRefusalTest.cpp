@@ -2,7 +2,7 @@
 
 #include "Scripts/Online/OnlineLeaderboardController.h"
 #include "Scripts/UI/Leaderboard.h"
-#include "tests/platform/online/OnlineTestSupport.h"
+#include "tests/backend/OnlineTestSupport.h"
 #include "wire/LeaderboardRecords.h"
 
 namespace fg::online {

@@ -61,7 +61,7 @@ struct PerkRun {
 
     void Summon(D kind, int count = 1) {
         for (int i = 0; i < count; ++i) {
-            run.SummonMinion(kind, templates.at(kind));
+            run.roster.Summon(kind, templates.at(kind));
         }
     }
 
@@ -181,7 +181,7 @@ TEST_P(SpreadSources, NeedTheHeroOrTheFirstDefenderOfTheKindToCarryIt) {
     D kind = c.freeze ? D::Stomper : D::Gunner;
     Summon(kind, c.defenders);
     for (int i = 0; i < c.ultimateLevel; ++i) {
-        run.UpgradeUltimate(kind);
+        run.roster.UpgradeUltimate(kind);
     }
     (c.freeze ? hero.slowLevel : hero.poisonLevel) = c.heroLevelOfSource;
     BasePerk& perk = c.freeze ? static_cast<BasePerk&>(Make<FreezeSpread>())
@@ -220,10 +220,12 @@ TEST_F(PerkKinds, LevelUpCountsByRarityAndLevelsTheWholeKind) {
     gunners.SetRarity(Types::PerkRarity::Epic);
     gunners.SelectPerk();
     EXPECT_EQ(gunners.Levels(), 3);
-    for (const ObjectRef& gunner : run.GunnerGuards) {
+    for (const ObjectRef& gunner : *run.roster.kind(Types::Defenders::Gunner)) {
         EXPECT_EQ(gunner->GetComponent<BaseRangedGuard>()->Level, 4);
     }
-    EXPECT_EQ(run.StomperGuards[0]->GetComponent<BaseRangedGuard>()->Level, 1);
+    EXPECT_EQ(
+        (*run.roster.kind(Types::Defenders::Stomper))[0]->GetComponent<BaseRangedGuard>()->Level,
+        1);
 
     auto& heroLevels = Make<LevelUp>();
     heroLevels.DefenderType = D::Champion;
@@ -289,7 +291,7 @@ TEST_F(PerkKinds, DownedMeleeDefendersKeepTheirSlots) {
         Summon(kind);
     }
     for (int i = 0; i < 3; ++i) {
-        run.MeleeGuards[static_cast<std::size_t>(i)]->SetActive(false);
+        run.roster.group(DefenderGroup::Melee)[static_cast<std::size_t>(i)]->SetActive(false);
     }
     EXPECT_FALSE(MakeSummon(D::Attacker).RequirementsMet());
     EXPECT_TRUE(MakeSummon(D::Cleric).RequirementsMet());
@@ -300,17 +302,18 @@ TEST_F(PerkKinds, SummonPlacesTheDefenderFromItsOwnOrTheRunsTemplate) {
     auto& perk = MakeSummon(D::Gunner);
     ASSERT_TRUE(perk.RequirementsMet());
     perk.SelectPerk();
-    ASSERT_EQ(run.GunnerGuards.size(), 2u);
-    EXPECT_EQ(run.GunnerGuards[1]->position(), GameManager::RangedGuardPositions[1]);
+    ASSERT_EQ(run.roster.kind(Types::Defenders::Gunner)->size(), 2u);
+    EXPECT_EQ((*run.roster.kind(Types::Defenders::Gunner))[1]->position(),
+              DefenderRoster::RangedGuardPositions[1]);
     EXPECT_FALSE(perk.Purchased());
 
     // Without a template of its own it takes the run's, and without either it is never offered.
     perk.MinionObject = nullptr;
     EXPECT_FALSE(perk.RequirementsMet());
-    run.defenderTemplates[D::Gunner] = &templates.at(D::Gunner);
+    run.roster.templates[D::Gunner] = &templates.at(D::Gunner);
     ASSERT_TRUE(perk.RequirementsMet());
     perk.SelectPerk();
-    EXPECT_EQ(run.GunnerGuards.size(), 3u);
+    EXPECT_EQ(run.roster.kind(Types::Defenders::Gunner)->size(), 3u);
 }
 
 struct UltimateCase {
@@ -344,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Perks, UltimateLimits,
 TEST_F(PerkKinds, UltimateReachesEveryDefenderOfTheKind) {
     Summon(D::Cleric, 2);
     MakeUltimate(D::Cleric).SelectPerk();
-    for (const ObjectRef& cleric : run.ClericGuards) {
+    for (const ObjectRef& cleric : *run.roster.kind(Types::Defenders::Cleric)) {
         EXPECT_TRUE(cleric->GetComponent<HealingMage>()->specialUnlocked);
     }
 }

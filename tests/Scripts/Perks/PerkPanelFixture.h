@@ -55,10 +55,9 @@ class PerkPanelFixture : public testing::Test {
     std::vector<std::string> log;
 
     void SetUp() override {
-        run.enemyTypes = test::PlaceholderEnemyKinds();
+        run.waves.enemyTypes = test::PlaceholderEnemyKinds();
         panel.SetActive(false);
         perks = &panel.AddComponent<PerksManager>();
-        perks->_GameManager = &run;
         perks->_AcquiredPerksManager = &acquired;
         selector = &world.CreateObject("Selector", &panel);
         selector->SetLocalScale({2, 2, 2});

@@ -111,7 +111,7 @@ TEST_F(PerksManagerTest, CardThatNeverHeldAPerkHasNothingToConfirm) {
     perks->ConfirmPerk();
     EXPECT_EQ(messages.Messages(), std::vector<std::string>{"no perk was chosen to confirm"});
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(run.CommonPerks, 0);
+    EXPECT_EQ(run.stats.CommonPerks, 0);
 }
 
 TEST_F(PerksManagerTest, OpeningDealsOncePerWaveAndSetsTheButtons) {
@@ -261,8 +261,8 @@ TEST_F(PerksManagerTest, ConfirmAppliesRecordsCountsAndStartsTheNextWave) {
     perks->ConfirmPerk();
 
     EXPECT_EQ(log, (std::vector<std::string>{"select with 0"}));
-    EXPECT_EQ(run.LegendaryPerks, 1);
-    EXPECT_EQ(run.CommonPerks + run.RarePerks + run.EpicPerks, 0);
+    EXPECT_EQ(run.stats.LegendaryPerks, 1);
+    EXPECT_EQ(run.stats.CommonPerks + run.stats.RarePerks + run.stats.EpicPerks, 0);
     EXPECT_FALSE(run.paused);
     EXPECT_FALSE(selector->activeSelf());
     GameObject* entry = acquired.PerkObjects[2];

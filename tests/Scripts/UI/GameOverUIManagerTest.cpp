@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "Scripts/GameManager.h"
 #include "Scripts/UI/GameOverUIManager.h"
 #include "platform/core/World.h"
+#include "tests/support/RunControllerScope.h"
 
 namespace fg {
 namespace {
@@ -20,15 +22,16 @@ class GameOverUIManagerTest : public ::testing::Test {
     GameObject& scoreboard = world.CreateObject("Scoreboard", &panel);
     GameObject& stats = world.CreateObject("Stats", &panel);
     GameManager* run = nullptr;
+    std::optional<test::RunControllerScope> controlled;
     GameOverUIManager* card = nullptr;
     std::array<RichLabel*, 10> labels{};
 
     void SetUp() override {
         runObject.SetActive(false);
         run = &runObject.AddComponent<GameManager>();
+        controlled.emplace(*run);
         panel.SetActive(false);
         card = &panel.AddComponent<GameOverUIManager>();
-        card->_GameManager = run;
         card->Scoreboard = &scoreboard;
         card->Stats = &stats;
         for (RichLabel*& label : labels) {
@@ -91,16 +94,16 @@ class GameOverCard : public GameOverUIManagerTest, public testing::WithParamInte
 
 TEST_P(GameOverCard, ShowsTheRunAsItEndedOnceThePanelOpens) {
     const CardCase& c = GetParam();
-    run->GameTimeSeconds = c.seconds;
+    run->stats.GameTimeSeconds = c.seconds;
     run->WaveNumber = c.wave;
-    run->TotalDamageTaken = c.damageTaken;
-    run->TotalChampionHits = c.hits;
-    run->TotalChampionThrows = c.throws;
-    run->TotalDamageDealt = c.damageDealt;
-    run->TotalKills = 130;
-    run->CommonPerks = 7;
-    run->RarePerks = 2;
-    run->EpicPerks = 1;
+    run->stats.TotalDamageTaken = c.damageTaken;
+    run->stats.TotalChampionHits = c.hits;
+    run->stats.TotalChampionThrows = c.throws;
+    run->stats.TotalDamageDealt = c.damageDealt;
+    run->stats.TotalKills = 130;
+    run->stats.CommonPerks = 7;
+    run->stats.RarePerks = 2;
+    run->stats.EpicPerks = 1;
     world.Step(1.0f / 60);
     EXPECT_EQ(labels[0]->text, "");  // nothing before the panel opens
     OpenPanel();

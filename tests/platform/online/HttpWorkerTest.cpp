@@ -5,7 +5,7 @@
 
 #include "platform/core/MainThreadQueue.h"
 #include "platform/online/HttpWorker.h"
-#include "tests/platform/online/OnlineTestSupport.h"
+#include "tests/backend/OnlineTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace fg::online {

@@ -20,21 +20,27 @@ TEST(LinkOpener, OnlyWebAddressesPass) {
     struct Case {
         const char* url;
         bool web;
+        bool server;  // names a server alone
     };
     const Case cases[] = {
-        {"https://discord.gg/floeguard", true},
-        {"HTTP://example.org/a?b=c&d=e", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"https://", false},
-        {"https:///path", false},
-        {"https://example.org/ --help", false},
-        {"https://example.org/\n", false},
-        {"-https://example.org", false},
-        {"", false},
+        {"https://discord.gg/floeguard", true, false},
+        {"HTTP://example.org/a?b=c&d=e", true, false},
+        {"http://127.0.0.1:7700", true, true},
+        {"https://scores.example.org/", true, false},
+        {"https://scores.example.org?x", true, false},
+        {"https://scores.example.org#top", true, false},
+        {"file:///etc/passwd", false, false},
+        {"javascript:alert(1)", false, false},
+        {"https://", false, false},
+        {"https:///path", false, false},
+        {"https://example.org/ --help", false, false},
+        {"https://example.org/\n", false, false},
+        {"-https://example.org", false, false},
+        {"", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsWebAddress(c.url), c.web) << c.url;
+        EXPECT_EQ(IsServerAddress(c.url), c.server) << c.url;
     }
 }
 

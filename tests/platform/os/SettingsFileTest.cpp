@@ -36,17 +36,18 @@ TEST_F(SettingsFileTest, ThePathFollowsTheConfigDirectory) {
         const char* expected;
     };
     const Case cases[] = {
-        {"/cfg", "/home/p", "/cfg/floeguard/settings.json"},
-        {nullptr, "/home/p", "/home/p/.config/floeguard/settings.json"},
-        {"", "/home/p", "/home/p/.config/floeguard/settings.json"},
-        {"relative/cfg", "/home/p", "/home/p/.config/floeguard/settings.json"},
+        {"/cfg", "/home/p", "/cfg/game/settings.json"},
+        {nullptr, "/home/p", "/home/p/.config/game/settings.json"},
+        {"", "/home/p", "/home/p/.config/game/settings.json"},
+        {"relative/cfg", "/home/p", "/home/p/.config/game/settings.json"},
         {nullptr, "", ""},
     };
     for (const Case& c : cases) {
         ScopedEnv home("HOME", c.home);
         ScopedEnv xdg("XDG_CONFIG_HOME",
                       c.xdg != nullptr ? std::optional<std::string>(c.xdg) : std::nullopt);
-        EXPECT_EQ(SettingsFile::DefaultPath(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(SettingsFile::DefaultPath("game"), fs::path(c.expected))
+            << (c.xdg ? c.xdg : "(unset)");
     }
 }
 

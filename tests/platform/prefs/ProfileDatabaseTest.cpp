@@ -171,17 +171,17 @@ struct DirectoryCase {
 
 TEST(DefaultProfileDirectory, FollowsTheXdgRules) {
     const DirectoryCase cases[] = {
-        {"/data", "/home/p", "/data/floeguard"},
-        {nullptr, "/home/p", "/home/p/.local/share/floeguard"},
-        {"", "/home/p", "/home/p/.local/share/floeguard"},
-        {"relative/data", "/home/p", "/home/p/.local/share/floeguard"},
+        {"/data", "/home/p", "/data/game"},
+        {nullptr, "/home/p", "/home/p/.local/share/game"},
+        {"", "/home/p", "/home/p/.local/share/game"},
+        {"relative/data", "/home/p", "/home/p/.local/share/game"},
         {nullptr, "", std::nullopt},
         {nullptr, nullptr, std::nullopt},
     };
     for (const DirectoryCase& c : cases) {
         SCOPED_TRACE(std::string(c.xdgDataHome ? c.xdgDataHome : "(unset)") + ", " +
                      (c.home ? c.home : "(unset)"));
-        EXPECT_EQ(DefaultProfileDirectory(c.xdgDataHome, c.home), c.expected);
+        EXPECT_EQ(DefaultProfileDirectory(c.xdgDataHome, c.home, "game"), c.expected);
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(ProfileTest, TheDefaultProfileIsCreatedUnderXdgDataHome) {
     const fs::path data = dir_ / "nested" / "data";
     {
         ScopedEnv xdg("XDG_DATA_HOME", data.string());
-        PreferenceStore store = PreferenceStore::OpenDefault();
+        PreferenceStore store = PreferenceStore::OpenDefault("floeguard");
         store.SetInt("FG_OpenedDiscord", 1);
         EXPECT_EQ(store.File(), data / "floeguard" / "profile.db");
     }

@@ -81,7 +81,7 @@ class RasterDiskCacheTest : public testing::Test {
 
     fs::path CacheDir() const {
         return *RasterDiskCache::DefaultDirectory(std::getenv("XDG_CACHE_HOME"),
-                                                  std::getenv("HOME"));
+                                                  std::getenv("HOME"), "floeguard");
     }
     fs::path EntryFor(const std::string& svg) const {
         return CacheDir() /
@@ -151,15 +151,15 @@ TEST(RasterDiskCacheDirectory, FollowsTheXdgRules) {
         std::optional<fs::path> directory;
     };
     const std::vector<Case> cases{
-        {"/var/cache/p", "/home/p", fs::path("/var/cache/p/floeguard/textures-1")},
-        {"relative/cache", "/home/p", fs::path("/home/p/.cache/floeguard/textures-1")},
-        {"", "/home/p", fs::path("/home/p/.cache/floeguard/textures-1")},
-        {nullptr, "/home/p", fs::path("/home/p/.cache/floeguard/textures-1")},
+        {"/var/cache/p", "/home/p", fs::path("/var/cache/p/game/textures-1")},
+        {"relative/cache", "/home/p", fs::path("/home/p/.cache/game/textures-1")},
+        {"", "/home/p", fs::path("/home/p/.cache/game/textures-1")},
+        {nullptr, "/home/p", fs::path("/home/p/.cache/game/textures-1")},
         {nullptr, "", std::nullopt},
         {nullptr, nullptr, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RasterDiskCache::DefaultDirectory(c.xdgCacheHome, c.home), c.directory)
+        EXPECT_EQ(RasterDiskCache::DefaultDirectory(c.xdgCacheHome, c.home, "game"), c.directory)
             << (c.xdgCacheHome ? c.xdgCacheHome : "(unset)") << " "
             << (c.home ? c.home : "(unset)");
     }

@@ -14,7 +14,7 @@
 #include "platform/os/SettingsFile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiImage.h"
-#include "tests/platform/online/FakeAnalyticsService.h"
+#include "tests/backend/FakeAnalyticsService.h"
 #include "tests/support/LogCapture.h"
 
 namespace fg {

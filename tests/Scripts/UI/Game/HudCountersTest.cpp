@@ -9,6 +9,7 @@
 #include "Scripts/UI/Game/WaveCount.h"
 #include "Scripts/UI/Game/WaveMinionCount.h"
 #include "platform/core/World.h"
+#include "tests/support/RunControllerScope.h"
 
 namespace fg {
 namespace {
@@ -20,6 +21,7 @@ class HudCountersTest : public ::testing::Test {
     World world;
     GameObject& runObject = MakeInactive(world.CreateObject("GameManager"));
     GameManager& run = runObject.AddComponent<GameManager>();
+    test::RunControllerScope controlled{run};
     GameObject& hud = world.CreateObject("MainUI");
 
     Label& scoreText = Add<Label>("Score");
@@ -32,25 +34,18 @@ class HudCountersTest : public ::testing::Test {
 
     void SetUp() override {
         auto& score = hud.AddComponent<Score>();
-        score._GameManager = &run;
         score.ScoreText = &scoreText;
         auto& coins = hud.AddComponent<Coins>();
-        coins._GameManager = &run;
         coins.CoinsText = &coinsText;
         auto& legacy = hud.AddComponent<CoinsLegacy>();
-        legacy._GameManager = &run;
         legacy.CoinsText = &legacyCoinsText;
         auto& health = hud.AddComponent<Health>();
-        health._GameManager = &run;
         health.Amount = &healthText;
         auto& bar = hud.AddComponent<PlayerHealthBar>();
-        bar._GameManager = &run;
         bar.Health = &healthBar;
         auto& waveCount = hud.AddComponent<WaveCount>();
-        waveCount._GameManager = &run;
         waveCount.WaveCountText = &waveCountText;
         auto& minions = hud.AddComponent<WaveMinionCount>();
-        minions._GameManager = &run;
         minions.MinionCount = &minionCountText;
     }
 

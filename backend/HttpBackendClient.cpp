@@ -1,4 +1,4 @@
-#include "platform/online/HttpBackendClient.h"
+#include "backend/HttpBackendClient.h"
 
 #include <fmt/format.h>
 

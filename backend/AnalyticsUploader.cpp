@@ -1,4 +1,4 @@
-#include "platform/online/AnalyticsUploader.h"
+#include "backend/AnalyticsUploader.h"
 
 #include <algorithm>
 #include <chrono>

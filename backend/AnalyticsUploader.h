@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/HttpBackendClient.h"
 #include "platform/online/Analytics.h"
-#include "platform/online/HttpBackendClient.h"
 #include "wire/LeaderboardRecords.h"
 
 namespace fg::analytics {

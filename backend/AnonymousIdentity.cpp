@@ -1,4 +1,4 @@
-#include "platform/online/AnonymousIdentity.h"
+#include "backend/AnonymousIdentity.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/online/AnalyticsUploader.h"
-#include "tests/platform/online/OnlineTestSupport.h"
+#include "backend/AnalyticsUploader.h"
+#include "tests/backend/OnlineTestSupport.h"
 
 namespace fg::analytics {
 namespace {

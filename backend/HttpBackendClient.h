@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/online/AnonymousIdentity.h"
+#include "backend/AnonymousIdentity.h"
 #include "platform/online/BackendClient.h"
 #include "platform/online/HttpWorker.h"
 

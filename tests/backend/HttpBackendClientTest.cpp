@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/util/Log.h"
-#include "tests/platform/online/OnlineTestSupport.h"
+#include "tests/backend/OnlineTestSupport.h"
 #include "tests/support/RunUntil.h"
 #include "wire/Base64.h"
 #include "wire/DailyRun.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "backend/HttpBackendClient.h"
 #include "platform/core/World.h"
-#include "platform/online/HttpBackendClient.h"
 #include "tests/platform/prefs/ProfileTest.h"
 #include "tests/support/LoopbackHttpServer.h"
 
