@@ -97,9 +97,9 @@ Types::PerkRarity PerksManager::DrawRarity() {
         std::min(GameManager::control->RarityBuff + GameManager::control->WaveNumber,
                  PerkTuningConfig::kMaxRarityLevel));
     float x = world().random().Range(0.0f, 100.0f);
-    float c1 = 100 - 5 * a;
-    float c2 = c1 + 2.5f * a;
-    float c3 = c2 + 1.5f * a;
+    float c1 = 100 - PerkTuningConfig::kRarerPercentPerLevel * a;
+    float c2 = c1 + PerkTuningConfig::kRarePercentPerLevel * a;
+    float c3 = c2 + PerkTuningConfig::kEpicPercentPerLevel * a;
     if (x >= c3) {
         return Types::PerkRarity::Legendary;
     }
