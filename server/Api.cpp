@@ -9,6 +9,7 @@
 
 #include <mutex>
 #include <utility>
+#include <variant>
 
 #include <algorithm>
 #include <cctype>
@@ -160,6 +161,45 @@ std::optional<std::int32_t> QueryNumber(std::string_view query, std::string_view
     return value;
 }
 
+// What a read of entries asks for: the page from `first`, or the rows around the caller.
+struct EntriesQuery {
+    bool around = false;
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+};
+
+// The query of a read of entries, or the answer to a malformed one.
+std::variant<EntriesQuery, ApiResponse> ParseEntriesQuery(std::string_view query) {
+    if (auto around = QueryText(query, "around")) {
+        if (*around != "me")
+            return Error(400, "around must be me");
+        auto count = QueryNumber(query, "count").value_or(kDefaultAroundRows);
+        if (count < 1 || count > kMaxPageRows)
+            return Error(400, "count must be a whole number from 1 to 100");
+        return EntriesQuery{true, 0, count};
+    }
+    // In 64 bits, so that no index near the 32-bit limit wraps; the last row's rank must fit too.
+    std::int64_t first = QueryNumber(query, "first").value_or(0);
+    auto lastIndex = QueryNumber(query, "last");
+    std::int64_t last = lastIndex ? *lastIndex : first + 4;
+    if (first < 0 || last < first || last - first >= kMaxPageRows || last >= kMaxPageIndex)
+        return Error(400,
+                     "first and last must be indexes from 0 to 2147483646, first <= last, at most "
+                     "100 rows");
+    return EntriesQuery{false, static_cast<std::int32_t>(first),
+                        static_cast<std::int32_t>(last - first + 1)};
+}
+
+// The board a read of entries names; nothing for any other path.
+std::optional<std::string_view> EntriesBoard(std::string_view path) {
+    if (!path.starts_with(wire::kLeaderboardsPrefix) || !path.ends_with(wire::kEntriesSuffix) ||
+        path.size() < wire::kLeaderboardsPrefix.size() + wire::kEntriesSuffix.size())
+        return std::nullopt;
+    return path.substr(
+        wire::kLeaderboardsPrefix.size(),
+        path.size() - wire::kLeaderboardsPrefix.size() - wire::kEntriesSuffix.size());
+}
+
 // A signed read's answer: the rows and the caller's own entry, ranked together.
 std::string SignedPage(const PageWithEntry& page) {
     wire::LeaderboardResponsesDTO response;
@@ -238,6 +278,10 @@ ApiResponse Api::Health() {
 
 void Api::Handle(const ApiRequest& request, Reply reply) {
     if (auto page = CachedPage(request, false)) {
+        reply(std::move(*page));
+        return;
+    }
+    if (auto page = KnownSignedRead(request)) {
         reply(std::move(*page));
         return;
     }
@@ -375,12 +419,7 @@ std::optional<ApiResponse> Api::Authenticate(const ApiRequest& request, Caller& 
         credentials->secret.size() > kMaxCredentialBytes) {
         return refuse();
     }
-    std::optional<std::string> hash;
-    {
-        std::lock_guard lock(hashesMutex_);
-        if (auto it = knownHashes_.find(credentials->playerId); it != knownHashes_.end())
-            hash = it->second;
-    }
+    std::optional<std::string> hash = KnownHash(credentials->playerId);
     if (!hash) {
         hash = store_.FindSecretHash(credentials->playerId);
         if (!hash)
@@ -393,6 +432,13 @@ std::optional<ApiResponse> Api::Authenticate(const ApiRequest& request, Caller& 
     if (!SecretMatches(credentials->secret, *hash))
         return refuse();
     caller.playerId = std::move(credentials->playerId);
+    return std::nullopt;
+}
+
+std::optional<std::string> Api::KnownHash(const std::string& playerId) {
+    std::lock_guard lock(hashesMutex_);
+    if (auto it = knownHashes_.find(playerId); it != knownHashes_.end())
+        return it->second;
     return std::nullopt;
 }
 
@@ -522,39 +568,48 @@ ApiResponse Api::ReadSubmission(const ApiRequest& request, std::string_view digi
 
 ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board,
                              std::string_view query) {
-    if (auto around = QueryText(query, "around"))
-        return ReadAroundCaller(request, board, *around, query);
-    // In 64 bits, so that no index near the 32-bit limit wraps; the last row's rank must fit too.
-    std::int64_t first = QueryNumber(query, "first").value_or(0);
-    auto lastIndex = QueryNumber(query, "last");
-    std::int64_t last = lastIndex ? *lastIndex : first + 4;
-    if (first < 0 || last < first || last - first >= kMaxPageRows || last >= kMaxPageIndex)
-        return Error(400,
-                     "first and last must be indexes from 0 to 2147483646, first <= last, at most "
-                     "100 rows");
+    auto parsed = ParseEntriesQuery(query);
+    if (auto* malformed = std::get_if<ApiResponse>(&parsed))
+        return std::move(*malformed);
+    const EntriesQuery& wanted = std::get<EntriesQuery>(parsed);
     Caller caller;
-    if (!request.authorization.empty()) {
+    if (wanted.around || !request.authorization.empty()) {
         if (auto refused = Authenticate(request, caller))
             return *refused;
     }
-    const auto from = static_cast<std::int32_t>(first);
-    const auto count = static_cast<std::int32_t>(last - first + 1);
+    if (wanted.around)
+        return {200, SignedPage(store_.ReadAround(board, caller.playerId, wanted.count))};
     if (caller.playerId.empty())
-        return {200, cache_.AnonymousPage(board, from, count, NowMilliseconds())};
-    return {200, SignedPage(store_.ReadPageFor(board, from, count, caller.playerId))};
+        return {200, cache_.AnonymousPage(board, wanted.first, wanted.count, NowMilliseconds())};
+    return {200,
+            SignedPage(store_.ReadPageFor(board, wanted.first, wanted.count, caller.playerId))};
 }
 
-ApiResponse Api::ReadAroundCaller(const ApiRequest& request, const std::string& board,
-                                  std::string_view around, std::string_view query) {
-    if (around != "me")
-        return Error(400, "around must be me");
-    auto count = QueryNumber(query, "count").value_or(kDefaultAroundRows);
-    if (count < 1 || count > kMaxPageRows)
-        return Error(400, "count must be a whole number from 1 to 100");
-    Caller caller;
-    if (auto refused = Authenticate(request, caller))
-        return *refused;
-    return {200, SignedPage(store_.ReadAround(board, caller.playerId, count))};
+std::optional<ApiResponse> Api::KnownSignedRead(const ApiRequest& request) {
+    if (request.method != "GET" || request.authorization.empty())
+        return std::nullopt;
+    std::string_view path = request.target.substr(0, request.target.find('?'));
+    std::optional<std::string_view> board = EntriesBoard(path);
+    if (!board || !leaderboards_.contains(*board))
+        return std::nullopt;
+    std::string_view query = request.target.substr(path.size());
+    auto parsed = ParseEntriesQuery(query.empty() ? query : query.substr(1));
+    const auto* wanted = std::get_if<EntriesQuery>(&parsed);
+    auto credentials = wire::ParseAuthorizationValue(request.authorization);
+    if (!wanted || !credentials || credentials->playerId.size() > kMaxCredentialBytes ||
+        credentials->secret.size() > kMaxCredentialBytes)
+        return std::nullopt;
+    std::optional<std::string> hash = KnownHash(credentials->playerId);
+    if (!hash || !SecretMatches(credentials->secret, *hash))
+        return std::nullopt;
+    const std::string name(*board);
+    std::optional<PageWithEntry> page =
+        wanted->around
+            ? store_.KnownAround(name, credentials->playerId, wanted->count)
+            : store_.KnownPageFor(name, wanted->first, wanted->count, credentials->playerId);
+    if (!page)
+        return std::nullopt;
+    return ApiResponse{200, SignedPage(*page)};
 }
 
 ApiResponse Api::PostEvents(const ApiRequest& request) {

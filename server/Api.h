@@ -95,6 +95,10 @@ class Api {
     ApiResponse LateAnswer(const ApiRequest& request);
     // An anonymous read of a top page the cache holds, answered without the store.
     std::optional<ApiResponse> CachedPage(const ApiRequest& request, bool evenIfStale);
+    // A signed read by a caller whose secret's hash is known, of rows the store holds in
+    // memory: answered at once, without a store thread. Nothing for anything else, bad requests
+    // and wrong secrets included: those take the usual way and get its answers.
+    std::optional<ApiResponse> KnownSignedRead(const ApiRequest& request);
     // The answer, or nothing when `reply` will be called later.
     std::optional<ApiResponse> Route(const ApiRequest& request, Reply& reply);
     ApiResponse SignUp(const ApiRequest& request);
@@ -102,9 +106,6 @@ class Api {
                                          Reply& reply);
     ApiResponse ReadEntries(const ApiRequest& request, const std::string& board,
                             std::string_view query);
-    // entries?around=me&count=N, signed.
-    ApiResponse ReadAroundCaller(const ApiRequest& request, const std::string& board,
-                                 std::string_view around, std::string_view query);
     ApiResponse PostEvents(const ApiRequest& request);
     ApiResponse SubmitForVerification(const Caller& caller, const ApiRequest& request,
                                       const std::string& board, const wire::ScorePostDTO& post);
@@ -112,6 +113,8 @@ class Api {
     ApiResponse Health();
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
+    // The secret's hash as kept from an earlier request; nothing when it must be read.
+    std::optional<std::string> KnownHash(const std::string& playerId);
     // Every signed write: the address's rate limit, the signature, then the player's limit.
     std::optional<ApiResponse> AdmitWrite(const ApiRequest& request, Caller& caller);
 
