@@ -190,14 +190,13 @@ std::variant<EntriesQuery, ApiResponse> ParseEntriesQuery(std::string_view query
                         static_cast<std::int32_t>(last - first + 1)};
 }
 
-// The board a read of entries names; nothing for any other path.
-std::optional<std::string_view> EntriesBoard(std::string_view path) {
-    if (!path.starts_with(wire::kLeaderboardsPrefix) || !path.ends_with(wire::kEntriesSuffix) ||
-        path.size() < wire::kLeaderboardsPrefix.size() + wire::kEntriesSuffix.size())
+// The board a board's path names, the path ending in `suffix`; nothing for any other path.
+std::optional<std::string_view> BoardIn(std::string_view path, std::string_view suffix) {
+    if (!path.starts_with(wire::kLeaderboardsPrefix) || !path.ends_with(suffix) ||
+        path.size() < wire::kLeaderboardsPrefix.size() + suffix.size())
         return std::nullopt;
-    return path.substr(
-        wire::kLeaderboardsPrefix.size(),
-        path.size() - wire::kLeaderboardsPrefix.size() - wire::kEntriesSuffix.size());
+    return path.substr(wire::kLeaderboardsPrefix.size(),
+                       path.size() - wire::kLeaderboardsPrefix.size() - suffix.size());
 }
 
 // A signed read's answer: the rows and the caller's own entry, ranked together.
@@ -285,6 +284,8 @@ void Api::Handle(const ApiRequest& request, Reply reply) {
         reply(std::move(*page));
         return;
     }
+    if (KnownPost(request, reply))
+        return;
     // Whichever comes first, the store's answer or the deadline's, is the one sent. The reply
     // goes with it: it holds the connection, which must not wait for the deadline to close.
     auto pending = std::make_shared<OnceReply>(std::move(reply));
@@ -465,6 +466,40 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
     Caller caller;
     if (auto refused = AdmitWrite(request, caller))
         return *refused;
+    return PostAdmitted(request, board, caller, reply);
+}
+
+bool Api::KnownPost(const ApiRequest& request, Reply& reply) {
+    // With verification a post may read and write submissions: always on a store thread.
+    if (request.method != "POST" || request.authorization.empty() || verification_)
+        return false;
+    std::optional<std::string_view> name =
+        BoardIn(request.target.substr(0, request.target.find('?')), wire::kScoresSuffix);
+    auto board = name ? leaderboards_.find(*name) : leaderboards_.end();
+    auto credentials = wire::ParseAuthorizationValue(request.authorization);
+    if (board == leaderboards_.end() || !credentials ||
+        credentials->playerId.size() > kMaxCredentialBytes ||
+        credentials->secret.size() > kMaxCredentialBytes)
+        return false;
+    std::optional<std::string> hash = KnownHash(credentials->playerId);
+    if (!hash || !SecretMatches(credentials->secret, *hash))
+        return false;
+    // As AdmitWrite, in its order, the signature already known to be good.
+    Caller caller{std::move(credentials->playerId)};
+    std::optional<ApiResponse> answer;
+    if (auto wait = postsPerAddress_.Take(request.clientAddress))
+        answer = TooMany(*wait);
+    else if (auto late = postsPerPlayer_.Take(caller.playerId))
+        answer = TooMany(*late);
+    else
+        answer = PostAdmitted(request, *board, caller, reply);
+    if (answer)
+        reply(std::move(*answer));
+    return true;
+}
+
+std::optional<ApiResponse> Api::PostAdmitted(const ApiRequest& request, const std::string& board,
+                                             Caller& caller, Reply& reply) {
     auto post = wire::ParseScorePost(request.body);
     if (!post)
         return Error(400, "the body must be {\"score\": integer, \"extraData\": text}");
@@ -589,7 +624,7 @@ std::optional<ApiResponse> Api::KnownSignedRead(const ApiRequest& request) {
     if (request.method != "GET" || request.authorization.empty())
         return std::nullopt;
     std::string_view path = request.target.substr(0, request.target.find('?'));
-    std::optional<std::string_view> board = EntriesBoard(path);
+    std::optional<std::string_view> board = BoardIn(path, wire::kEntriesSuffix);
     if (!board || !leaderboards_.contains(*board))
         return std::nullopt;
     std::string_view query = request.target.substr(path.size());

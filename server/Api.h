@@ -104,6 +104,13 @@ class Api {
     ApiResponse SignUp(const ApiRequest& request);
     std::optional<ApiResponse> PostScore(const ApiRequest& request, const std::string& board,
                                          Reply& reply);
+    // A score post by a caller whose secret's hash is known, on a server that verifies no
+    // runs: admitted and handed to the committer at once, without a store thread, since
+    // nothing before the commit reads the database. False, `reply` untouched, for any other.
+    bool KnownPost(const ApiRequest& request, Reply& reply);
+    // After AdmitWrite: the post's checks, then its commit.
+    std::optional<ApiResponse> PostAdmitted(const ApiRequest& request, const std::string& board,
+                                            Caller& caller, Reply& reply);
     ApiResponse ReadEntries(const ApiRequest& request, const std::string& board,
                             std::string_view query);
     ApiResponse PostEvents(const ApiRequest& request);

@@ -106,20 +106,23 @@ make_schema() { "$SERVER" stats --database "$1" >/dev/null; }
 fill_sqlite() { # PATH SIZE
   make_schema "sqlite:$1"
   # Indexes are built once after the rows rather than row by row, as the server made them.
-  local indexes ids=0
+  local indexes drops ids=0 changes=0
   indexes=$(sqlite3 "$1" "SELECT sql || ';' FROM sqlite_master WHERE tbl_name = 'scores'
                           AND type = 'index' AND sql IS NOT NULL AND name <> 'scores_by_entry'")
+  drops=$(sqlite3 "$1" "SELECT 'DROP INDEX ' || name || ';' FROM sqlite_master
+                        WHERE tbl_name = 'scores' AND type = 'index' AND sql IS NOT NULL
+                        AND name <> 'scores_by_entry'")
   ids=$(sqlite3 "$1" "SELECT COUNT(*) FROM pragma_table_info('scores') WHERE name = 'entry_id'")
+  changes=$(sqlite3 "$1" "SELECT COUNT(*) FROM pragma_table_info('scores') WHERE name = 'changed_order'")
   sqlite3 "$1" <<SQL
 PRAGMA synchronous = OFF;
-DROP INDEX IF EXISTS scores_by_rank;
-DROP INDEX IF EXISTS scores_by_order;
+$drops
 BEGIN;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $2)
 INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at, verified
-                    $([ "$ids" = 1 ] && echo ", entry_id"))
+                    $([ "$ids" = 1 ] && echo ", entry_id") $([ "$changes" = 1 ] && echo ", changed_order"))
 SELECT '$BOARD', printf('fill%010d', i), $FILL_FLOOR + abs(random()) % ($2 / 10 + 1), '$EXTRA',
-       i, 0, 1 $([ "$ids" = 1 ] && echo ", i") FROM n;
+       i, 0, 1 $([ "$ids" = 1 ] && echo ", i") $([ "$changes" = 1 ] && echo ", i") FROM n;
 COMMIT;
 $indexes
 ANALYZE;
