@@ -34,6 +34,9 @@ constexpr std::size_t kMaxEventsPerBatch = 100;
 constexpr std::size_t kMaxEventParameters = 16;
 constexpr std::size_t kMaxEventTextBytes = 128;
 constexpr std::size_t kMaxKnownHashes = 100000;
+// Entry texts kept for signed reads, per generation: the top of each board and the entries of
+// tens of thousands of active players.
+constexpr std::size_t kKeptEntryTexts = 65536;
 constexpr std::size_t kMaxCredentialBytes = 128;
 constexpr std::size_t kMaxEnvironmentBytes = 32;
 // Requests waiting for a store thread; past this many they are answered 503 at once.
@@ -199,18 +202,6 @@ std::optional<std::string_view> BoardIn(std::string_view path, std::string_view 
                        path.size() - wire::kLeaderboardsPrefix.size() - suffix.size());
 }
 
-// A signed read's answer: the rows and the caller's own entry, ranked together.
-std::string SignedPage(const PageWithEntry& page) {
-    wire::LeaderboardResponsesDTO response;
-    response.data.entryType = "player";
-    for (const StoredEntry& row : page.rows)
-        response.data.leaderboard.push_back(EntryRecord(row));
-    if (page.own)
-        response.data.playerEntry = EntryRecord(*page.own);
-    response.data.serverTime = NowMilliseconds();
-    return wire::ToJson(response);
-}
-
 }  // namespace
 
 Api::Api(Store& store, const ServerOptions& options)
@@ -223,6 +214,7 @@ Api::Api(Store& store, const ServerOptions& options)
       signUpsPerAddress_(options.signUpsPerAddress),
       postsPerPlayer_(options.postsPerPlayer),
       postsPerAddress_(options.postsPerAddress),
+      pages_(kKeptEntryTexts),
       committer_(store),
       calls_(static_cast<std::size_t>(options.storeThreads), options.storeDeadline,
              kMaxWaitingStoreCalls) {}
@@ -284,19 +276,21 @@ void Api::Handle(const ApiRequest& request, Reply reply) {
         reply(std::move(*page));
         return;
     }
-    if (KnownPost(request, reply))
-        return;
     // Whichever comes first, the store's answer or the deadline's, is the one sent. The reply
     // goes with it: it holds the connection, which must not wait for the deadline to close.
     auto pending = std::make_shared<OnceReply>(std::move(reply));
     Reply once = [pending](ApiResponse response) { pending->Send(std::move(response)); };
     auto owned = std::make_shared<const OwnedRequest>(request);
+    auto late = [this, owned, pending] {
+        if (pending->Waiting())
+            pending->Send(LateAnswer(owned->View()));
+    };
+    if (KnownPost(owned->View(), once)) {
+        calls_.AwaitElsewhere(std::move(late));
+        return;
+    }
     bool health = request.target.substr(0, request.target.find('?')) == wire::kHealthPath;
-    calls_.Run([this, owned, once]() mutable { HandleNow(owned->View(), once); },
-               [this, owned, pending] {
-                   if (pending->Waiting())
-                       pending->Send(LateAnswer(owned->View()));
-               },
+    calls_.Run([this, owned, once]() mutable { HandleNow(owned->View(), once); }, std::move(late),
                health);
 }
 
@@ -613,11 +607,13 @@ ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board
             return *refused;
     }
     if (wanted.around)
-        return {200, SignedPage(store_.ReadAround(board, caller.playerId, wanted.count))};
+        return {200, pages_.Write(store_.ReadAround(board, caller.playerId, wanted.count),
+                                  NowMilliseconds())};
     if (caller.playerId.empty())
         return {200, cache_.AnonymousPage(board, wanted.first, wanted.count, NowMilliseconds())};
     return {200,
-            SignedPage(store_.ReadPageFor(board, wanted.first, wanted.count, caller.playerId))};
+            pages_.Write(store_.ReadPageFor(board, wanted.first, wanted.count, caller.playerId),
+                         NowMilliseconds())};
 }
 
 std::optional<ApiResponse> Api::KnownSignedRead(const ApiRequest& request) {
@@ -644,7 +640,7 @@ std::optional<ApiResponse> Api::KnownSignedRead(const ApiRequest& request) {
             : store_.KnownPageFor(name, wanted->first, wanted->count, credentials->playerId);
     if (!page)
         return std::nullopt;
-    return ApiResponse{200, SignedPage(*page)};
+    return ApiResponse{200, pages_.Write(*page, NowMilliseconds())};
 }
 
 ApiResponse Api::PostEvents(const ApiRequest& request) {

@@ -3,6 +3,7 @@
 #include "server/RateLimiter.h"
 #include "server/ScoreCommitter.h"
 #include "server/ServerOptions.h"
+#include "server/SignedPageWriter.h"
 #include "server/Store.h"
 #include "server/StoreCalls.h"
 #include "server/TopPageCache.h"
@@ -141,6 +142,7 @@ class Api {
     // Secret hashes never change, so a hash once read is kept (up to a bound) to spare the store.
     std::mutex hashesMutex_;
     std::unordered_map<std::string, std::string> knownHashes_;
+    SignedPageWriter pages_;
     // Its thread answers through the members above, so it stops before they go.
     ScoreCommitter committer_;
     // Last: its calls use every member above.

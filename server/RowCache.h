@@ -1,16 +1,15 @@
 #pragma once
 
 #include "server/RankTree.h"
+#include "server/RecentMap.h"
 #include "server/Store.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace fg::server {
 
@@ -18,8 +17,7 @@ namespace fg::server {
 // here costs no database read. An entry's state is named by its key: the order is new with
 // every better score, so a row found by the key the rank index holds is that entry's state in
 // the index, never an older one. Which entry a player has is kept too, and, for a short while,
-// that a player has none. Bounded: two generations, the older dropped when the newer fills, so
-// the rows read often stay.
+// that a player has none. Bounded, keeping the rows read often.
 class RowCache {
   public:
     using Clock = std::chrono::steady_clock;
@@ -47,17 +45,11 @@ class RowCache {
         std::optional<std::int64_t> entryId;
         Clock::time_point absentSince;  // without an entry
     };
-    template <typename Map>
-    struct Generations {
-        Map recent, older;
-    };
     static std::string PlayerKey(std::string_view board, std::string_view playerId);
 
-    const std::size_t capacity_;
     const std::chrono::milliseconds absentFor_;
-    std::shared_mutex mutex_;
-    Generations<std::unordered_map<std::int64_t, StoredEntry>> rows_;  // by order
-    Generations<std::unordered_map<std::string, Player>> players_;     // by board and player
+    RecentMap<std::int64_t, StoredEntry> rows_;  // by order
+    RecentMap<std::string, Player> players_;     // by board and player
 };
 
 }  // namespace fg::server
