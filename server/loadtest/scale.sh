@@ -5,7 +5,8 @@
 # a Redis sorted set of the same size as the yardstick. Prints a table of figures.
 #   server/loadtest/scale.sh [SIZES (default "100000 1000000 10000000")] [SECONDS (default 5)]
 # Every post is a bottom-ranked improvement (the costliest kind); every read is signed, so each
-# answer carries the caller's own rank. FG_SERVER=path/to/floeguard-server measures another
+# answer carries the caller's own rank. A row of SQLite on tmpfs shows a post without the disk's
+# flush, as a yardstick only. FG_SERVER=path/to/floeguard-server measures another
 # build (a before/after comparison run back to back).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -33,7 +34,7 @@ cleanup() {
     "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$WORK/pg/data" -m fast -w stop >/dev/null 2>&1 || true
   fi
   [ -n "${REDIS_PID:-}" ] && kill -KILL "$REDIS_PID" 2>/dev/null
-  rm -rf "$WORK"
+  rm -rf "$WORK" ${SHM:+"$SHM"}
 }
 trap cleanup EXIT
 
@@ -268,8 +269,15 @@ for size in $SIZES; do
   started=$(now)
   fill_sqlite "$WORK/board.db" "$size"
   fill=$(since "$started")
+  # The yardstick of a faster flush: the same file on tmpfs, where a commit's flush costs
+  # nothing. Not durable, so never a setting to run; it shows what the disk adds to a post.
+  SHM=$(mktemp -d /dev/shm/floeguard-scale.XXXXXX)
+  cp "$WORK/board.db" "$SHM/board.db"
   measure "SQLite, 1 process" "sqlite:$WORK/board.db" 1 "$size" "$fill"
   rm -f "$WORK"/board.db*
+  measure "SQLite on tmpfs, 1 process (yardstick: no disk flush)" "sqlite:$SHM/board.db" 1 "$size" "$fill"
+  rm -rf "$SHM"
+  SHM=
   started=$(now)
   fill_postgresql "board$size" "$size"
   fill=$(since "$started")
