@@ -2,6 +2,9 @@
 
 #include "platform/prefs/Sqlite.h"
 #include "server/RecordStore.h"
+#include "server/SqliteCheckpointer.h"
+
+#include <memory>
 
 #include <mutex>
 #include <type_traits>
@@ -77,6 +80,8 @@ class SqliteStore final : public RecordStore, public SubmissionStore {
     [[noreturn]] void Fail(std::string_view what);
 
     std::mutex mutex_;
+    // Before the connection it watches, so that it goes after it.
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;
     SqliteConnection db_;
     SqliteStatement insertPlayer_, findSecret_, upsertScore_, pageTies_, pageBelow_, findEntry_,
         insertEvent_, readEvents_, insertSubmission_, findSubmission_, pendingSubmissions_,
