@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto events = ParseAnalyticsBatch(text))
         RoundTrips(ParseAnalyticsBatch, *events);
     ParseExtraData(text);
+    ParseErrorText(text);
     if (auto credentials = ParseAuthorizationValue(text)) {
         auto again = ParseAuthorizationValue(AuthorizationValue(*credentials));
         if (!again || again->playerId != credentials->playerId ||

@@ -27,17 +27,19 @@ inline constexpr Vec2 kCardSize{360, 520};
 inline constexpr std::array<float, 5> kCardX{-384, 0, 384, -768, 768};
 inline constexpr float kCardY = 0;
 // Where the frame pictures put their icon window, name ribbon and text box (card units). The
-// texts keep clear of the borders they are drawn in: the name of the ribbon's (y 312..360, its
-// notched ends at x 30 and 330), the description of the text box's (x 44..316, y 372..484, a
-// 3-unit border) by 6 units beside and 3 above and below.
-inline constexpr float kIconTop = 40;
-inline constexpr float kIconSize = 256;
-inline constexpr float kNameTop = 316;
+// texts keep clear of the borders they are drawn in: the name of the ribbon's (y 288..336, its
+// notched ends at x 30 and 330), the description of the text box's (x 44..316, y 348..484, a
+// 3-unit border) by 6 units beside and 3 above and below. The box is tall enough for four lines
+// at the largest font, so the longest description ("Hero Training" and its rarer levels) is not
+// squeezed into small print; the icon window gave up 24 units for it.
+inline constexpr float kIconTop = 44;
+inline constexpr float kIconSize = 232;
+inline constexpr float kNameTop = 292;
 inline constexpr Vec2 kNameSize{264, 40};
 inline constexpr float kNameMinFont = 22;
 inline constexpr float kNameMaxFont = 36;
-inline constexpr float kDescriptionTop = 378;
-inline constexpr Vec2 kDescriptionSize{260, 102};
+inline constexpr float kDescriptionTop = 354;
+inline constexpr Vec2 kDescriptionSize{260, 126};
 inline constexpr float kDescriptionMinFont = 14;
 inline constexpr float kDescriptionMaxFont = 24;
 // The rarity's name sits just above its card.

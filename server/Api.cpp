@@ -2,6 +2,7 @@
 
 #include "platform/util/Log.h"
 #include "server/Credentials.h"
+#include "server/PlayerAdmin.h"
 #include "wire/Base64.h"
 
 #include <fmt/format.h>
@@ -432,6 +433,11 @@ std::optional<ApiResponse> Api::Authenticate(const ApiRequest& request, Caller& 
 
 std::optional<std::string> Api::KnownHash(const std::string& playerId) {
     std::lock_guard lock(hashesMutex_);
+    // An erased player's secret must stop working here too.
+    if (std::int64_t roster = store_.RosterVersion(); roster != hashesRoster_) {
+        knownHashes_.clear();
+        hashesRoster_ = roster;
+    }
     if (auto it = knownHashes_.find(playerId); it != knownHashes_.end())
         return it->second;
     return std::nullopt;
@@ -452,6 +458,8 @@ std::optional<ApiResponse> Api::AdmitWrite(const ApiRequest& request, Caller& ca
         return refused;
     if (auto wait = postsPerPlayer_.Take(caller.playerId))
         return TooMany(*wait);
+    if (store_.IsBanned(caller.playerId))
+        return Error(403, kBannedReason);
     return std::nullopt;
 }
 
@@ -485,6 +493,8 @@ bool Api::KnownPost(const ApiRequest& request, Reply& reply) {
         answer = TooMany(*wait);
     else if (auto late = postsPerPlayer_.Take(caller.playerId))
         answer = TooMany(*late);
+    else if (store_.IsBanned(caller.playerId))
+        answer = Error(403, kBannedReason);
     else
         answer = PostAdmitted(request, *board, caller, reply);
     if (answer)
@@ -507,9 +517,9 @@ std::optional<ApiResponse> Api::PostAdmitted(const ApiRequest& request, const st
         if (post->rules != 0 && !rulesVersions_.empty() &&
             std::find(rulesVersions_.begin(), rulesVersions_.end(), post->rules) ==
                 rulesVersions_.end()) {
-            return ApiResponse{422, json{{"error", "update the game to rank online"},
-                                         {"rulesVersions", rulesVersions_}}
-                                        .dump()};
+            return ApiResponse{
+                422, json{{"error", wire::kUpdateToRankOnline}, {"rulesVersions", rulesVersions_}}
+                         .dump()};
         }
         if (!post->replay.empty())
             return SubmitForVerification(caller, request, board, *post);

@@ -123,7 +123,8 @@ class Api {
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
     // The secret's hash as kept from an earlier request; nothing when it must be read.
     std::optional<std::string> KnownHash(const std::string& playerId);
-    // Every signed write: the address's rate limit, the signature, then the player's limit.
+    // Every signed write: the address's rate limit, the signature, the player's limit, then
+    // whether they are banned.
     std::optional<ApiResponse> AdmitWrite(const ApiRequest& request, Caller& caller);
 
     Store& store_;
@@ -143,6 +144,7 @@ class Api {
     std::mutex hashesMutex_;
     std::unordered_map<std::string, std::string> knownHashes_;
     SignedPageWriter pages_;
+    std::int64_t hashesRoster_ = 0;  // the store's roster version when they were read
     // Its thread answers through the members above, so it stops before they go.
     ScoreCommitter committer_;
     // Last: its calls use every member above.

@@ -43,7 +43,20 @@ constexpr std::array kMigrations = {
     "ALTER TABLE submissions ADD COLUMN reason TEXT NOT NULL DEFAULT '';"
     // A verified run ranks among equal scores by when it was posted, not when it was verified.
     "ALTER TABLE submissions ADD COLUMN posted_order BIGINT NOT NULL DEFAULT 0;",
+    // Operators ban and erase players and expire old events; the roster version tells serving
+    // processes that entries went or came back.
+    "CREATE TABLE bans (player_id TEXT PRIMARY KEY, banned_at BIGINT NOT NULL);"
+    "CREATE TABLE roster_version (version BIGINT NOT NULL);"
+    "INSERT INTO roster_version (version) VALUES (0);"
+    "CREATE INDEX scores_by_player ON scores (player_id);"
+    "CREATE INDEX submissions_by_player ON submissions (player_id);"
+    "CREATE INDEX events_by_player ON events (player_id);"
+    "CREATE INDEX events_by_age ON events (received_at);",
 };
+
+// A banned player's entries stay in the table but no read shows them.
+#define FG_VISIBLE_ENTRY \
+    " AND NOT EXISTS (SELECT 1 FROM bans WHERE bans.player_id = scores.player_id)"
 constexpr long kMigrationLock = 7700;
 
 constexpr const char* kUpsertScoreSql =
@@ -59,21 +72,26 @@ constexpr const char* kUpsertScoreSql =
 constexpr const char* kFindEntrySql =
     "SELECT score, extra_data, verified, entry_id, achieved_order FROM scores"
     " WHERE board = {board} AND player_id = {player}";
+constexpr const char* kFindVisibleEntrySql =
+    "SELECT score, extra_data, verified, entry_id, achieved_order FROM scores"
+    " WHERE board = {board} AND player_id = {player}" FG_VISIBLE_ENTRY;
 // Two seeks on the rank index, the rest of the key's score and then the lower scores; the
 // second runs only when the first gave too few rows. One condition with OR would scan a tie.
 constexpr const char* kPageFromLiteralSql =
     "(SELECT player_id, score, extra_data, verified, entry_id, achieved_order FROM scores"
-    "  WHERE board = {board} AND score = {score} AND achieved_order >= {order}"
+    "  WHERE board = {board} AND score = {score} AND achieved_order >= {order}" FG_VISIBLE_ENTRY
     "  ORDER BY achieved_order LIMIT {count})"
     " UNION ALL"
     " (SELECT player_id, score, extra_data, verified, entry_id, achieved_order FROM scores"
-    "  WHERE board = {board} AND score < {score} ORDER BY score DESC, achieved_order"
+    "  WHERE board = {board} AND score < {score}" FG_VISIBLE_ENTRY
+    "  ORDER BY score DESC, achieved_order"
     "  LIMIT {count})"
     " LIMIT {count}";
 // The oldest transaction still running: every one before it has ended, so whatever they wrote
 // is in this snapshot, and the next read need only look at changes from it on.
 constexpr const char* kHorizonSql = "SELECT pg_snapshot_xmin(pg_current_snapshot())::text::bigint";
-constexpr const char* kRankColumnsSql = "SELECT board, entry_id, score, achieved_order FROM scores";
+constexpr const char* kRankColumnsSql =
+    "SELECT board, entry_id, score, achieved_order FROM scores WHERE TRUE" FG_VISIBLE_ENTRY;
 constexpr int kRanksPerFetch = 50000;
 constexpr int kEventsPerRead = 10000;
 // Every wait on the database is bounded, so that one that stalls fails calls instead of holding
@@ -111,8 +129,8 @@ void PrepareStatements(pqxx::connection& connection) {
         "read_page_from",
         fmt::format(kPageFromLiteralSql, fmt::arg("board", "$1"), fmt::arg("score", "$2"),
                     fmt::arg("order", "$3"), fmt::arg("count", "$4")));
-    connection.prepare("rank_changes", fmt::format("{} WHERE changed_in >= $1", kRankColumnsSql));
-    connection.prepare("find_entry", fmt::format(kFindEntrySql, fmt::arg("board", "$1"),
+    connection.prepare("rank_changes", fmt::format("{} AND changed_in >= $1", kRankColumnsSql));
+    connection.prepare("find_entry", fmt::format(kFindVisibleEntrySql, fmt::arg("board", "$1"),
                                                  fmt::arg("player", "$2")));
     connection.prepare("add_submission",
                        "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
@@ -304,6 +322,7 @@ std::vector<SubmitResult> PostgresStore::SubmitScores(const std::vector<ScorePos
                     fmt::arg("order", orders[static_cast<pqxx::result::size_type>(i)][0].c_str()),
                     fmt::arg("at", post.postedAt), fmt::arg("verified", "FALSE")));
             }
+            // Banned or not: a post that raced the ban is stored, and hidden like the rest.
             for (std::size_t i = 0; i < posts.size(); ++i) {
                 finds[i] = pipeline.insert(
                     fmt::format(kFindEntrySql, fmt::arg("board", work.quote(posts[i].board)),
@@ -346,8 +365,9 @@ PageWithEntry PostgresStore::ReadPageAndEntry(const std::string& board, std::opt
         PageWithEntry page;
         // Both statements go out at once: a signed read waits for one round trip.
         pqxx::pipeline pipeline(work);
-        auto own = pipeline.insert(fmt::format(kFindEntrySql, fmt::arg("board", work.quote(board)),
-                                               fmt::arg("player", work.quote(playerId))));
+        auto own =
+            pipeline.insert(fmt::format(kFindVisibleEntrySql, fmt::arg("board", work.quote(board)),
+                                        fmt::arg("player", work.quote(playerId))));
         auto rows = pipeline.insert(
             fmt::format(kPageFromLiteralSql, fmt::arg("board", work.quote(board)),
                         fmt::arg("score", start.score),
@@ -535,6 +555,162 @@ SubmissionCounts PostgresStore::CountSubmissions() {
         pqxx::row row = work.exec_prepared1("count_submissions");
         return SubmissionCounts{row[0].as<std::int64_t>(), row[1].as<std::int64_t>(),
                                 row[2].as<std::int64_t>(), row[3].as<std::int64_t>()};
+    });
+}
+
+std::int64_t PostgresStore::RosterVersion() {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        return work.exec1("SELECT COALESCE(MAX(version), 0) FROM roster_version")[0]
+            .as<std::int64_t>();
+    });
+}
+
+std::vector<std::string> PostgresStore::BannedPlayers() {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        std::vector<std::string> banned;
+        for (const pqxx::row& row : work.exec("SELECT player_id FROM bans"))
+            banned.push_back(row[0].as<std::string>());
+        return banned;
+    });
+}
+
+namespace {
+
+std::int64_t Changed(pqxx::transaction_base& work, const char* sql, const std::string& playerId) {
+    return static_cast<std::int64_t>(work.exec_params(sql, playerId).affected_rows());
+}
+
+std::int64_t Count(pqxx::transaction_base& work, const char* sql, const std::string& playerId) {
+    return work.exec_params1(sql, playerId)[0].as<std::int64_t>();
+}
+
+constexpr const char* kBumpRosterVersionSql = "UPDATE roster_version SET version = version + 1";
+
+// Locks the player's row against another operator's command on them; false without one.
+bool LockPlayer(pqxx::transaction_base& work, const std::string& playerId) {
+    return !work.exec_params("SELECT 1 FROM players WHERE id = $1 FOR UPDATE", playerId).empty();
+}
+
+}  // namespace
+
+std::vector<TableRows> PostgresStore::ErasePlayer(const std::string& playerId) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::work work(connection);
+        LockPlayer(work, playerId);
+        // Submissions first: a verdict being written holds its submission's lock, so its
+        // entry is committed, and seen by the deletes below, before these rows can go.
+        std::vector<TableRows> erased = {
+            {"submissions",
+             Changed(work, "DELETE FROM submissions WHERE player_id = $1", playerId)},
+            {"scores", Changed(work, "DELETE FROM scores WHERE player_id = $1", playerId)},
+            {"events", Changed(work, "DELETE FROM events WHERE player_id = $1", playerId)},
+            {"bans", Changed(work, "DELETE FROM bans WHERE player_id = $1", playerId)},
+            {"players", Changed(work, "DELETE FROM players WHERE id = $1", playerId)},
+        };
+        work.exec(kBumpRosterVersionSql);
+        work.commit();
+        return erased;
+    });
+}
+
+BanOutcome PostgresStore::Ban(const std::string& playerId, std::int64_t now) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::work work(connection);
+        BanOutcome outcome;
+        outcome.known = LockPlayer(work, playerId);
+        if (!outcome.known)
+            return outcome;
+        outcome.changed = work.exec_params(
+                                  "INSERT INTO bans (player_id, banned_at) VALUES ($1, $2)"
+                                  " ON CONFLICT (player_id) DO NOTHING",
+                                  playerId, now)
+                              .affected_rows() > 0;
+        if (!outcome.changed)
+            return outcome;
+        outcome.pendingRejected = static_cast<std::int64_t>(
+            work.exec_params("UPDATE submissions SET state = $2, decided_at = $3, reason = $4"
+                             " WHERE player_id = $1 AND state = 0",
+                             playerId, static_cast<int>(Submission::State::Rejected), now,
+                             std::string(kBannedReason))
+                .affected_rows());
+        outcome.entriesHidden =
+            Count(work, "SELECT COUNT(*) FROM scores WHERE player_id = $1", playerId);
+        work.exec(kBumpRosterVersionSql);
+        work.commit();
+        return outcome;
+    });
+}
+
+BanOutcome PostgresStore::Unban(const std::string& playerId) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::work work(connection);
+        BanOutcome outcome;
+        outcome.known = LockPlayer(work, playerId);
+        outcome.changed = Changed(work, "DELETE FROM bans WHERE player_id = $1", playerId) > 0;
+        if (!outcome.changed)
+            return outcome;
+        outcome.entriesHidden =
+            Count(work, "SELECT COUNT(*) FROM scores WHERE player_id = $1", playerId);
+        work.exec(kBumpRosterVersionSql);
+        work.commit();
+        return outcome;
+    });
+}
+
+std::optional<PlayerReport> PostgresStore::DescribePlayer(const std::string& playerId) {
+    return Lease(*this).Run([&](pqxx::connection& connection) -> std::optional<PlayerReport> {
+        SnapshotRead work(connection);
+        pqxx::result player = work.exec_params(
+            "SELECT created_at, (SELECT banned_at FROM bans WHERE player_id = $1)"
+            " FROM players WHERE id = $1",
+            playerId);
+        if (player.empty())
+            return std::nullopt;
+        PlayerReport report;
+        report.createdAt = player[0][0].as<std::int64_t>();
+        if (!player[0][1].is_null())
+            report.bannedAt = player[0][1].as<std::int64_t>();
+        for (const pqxx::row& row :
+             work.exec_params("SELECT board, score, verified, achieved_at, extra_data FROM scores"
+                              " WHERE player_id = $1 ORDER BY board",
+                              playerId)) {
+            report.entries.push_back({row[0].as<std::string>(), row[1].as<std::int32_t>(),
+                                      row[2].as<bool>(), row[3].as<std::int64_t>(),
+                                      row[4].as<std::string>()});
+        }
+        for (const pqxx::row& row : work.exec_params(
+                 "SELECT id, board, score, wave, hero, state, posted_at, decided_at,"
+                 " COALESCE(LENGTH(replay), 0), reason FROM submissions WHERE player_id = $1"
+                 " ORDER BY id",
+                 playerId)) {
+            PlayerReport::Run& run = report.runs.emplace_back();
+            run.id = row[0].as<std::int64_t>();
+            run.board = row[1].as<std::string>();
+            run.score = row[2].as<std::int32_t>();
+            run.wave = row[3].as<std::int32_t>();
+            run.hero = row[4].as<std::string>();
+            run.state = row[5].as<int>();
+            run.postedAt = row[6].as<std::int64_t>();
+            if (!row[7].is_null())
+                run.decidedAt = row[7].as<std::int64_t>();
+            run.replayBytes = row[8].as<std::int64_t>();
+            run.reason = row[9].as<std::string>();
+        }
+        report.events = Count(work, "SELECT COUNT(*) FROM events WHERE player_id = $1", playerId);
+        work.commit();
+        return report;
+    });
+}
+
+std::int64_t PostgresStore::ExpireEvents(std::int64_t before) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::work work(connection);
+        auto expired = static_cast<std::int64_t>(
+            work.exec_params("DELETE FROM events WHERE received_at < $1", before).affected_rows());
+        work.commit();
+        return expired;
     });
 }
 

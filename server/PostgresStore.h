@@ -12,7 +12,7 @@ namespace fg::server {
 
 // A small pool of connections, one per server thread, each with the statements prepared. Any
 // number of server processes may share the database.
-class PostgresStore final : public RecordStore, public SubmissionStore {
+class PostgresStore final : public RecordStore, public SubmissionStore, public PlayerAdmin {
   public:
     PostgresStore(const std::string& url, std::size_t connections);
     ~PostgresStore() override;
@@ -40,6 +40,15 @@ class PostgresStore final : public RecordStore, public SubmissionStore {
     SubmissionStore* submissions() override { return this; }
     std::int64_t LoadRanks(const RowVisit& visit) override;
     std::int64_t RankChangesSince(std::int64_t horizon, const RowVisit& visit) override;
+    std::int64_t RosterVersion() override;
+    std::vector<std::string> BannedPlayers() override;
+    PlayerAdmin& admin() override { return *this; }
+
+    std::vector<TableRows> ErasePlayer(const std::string& playerId) override;
+    BanOutcome Ban(const std::string& playerId, std::int64_t now) override;
+    BanOutcome Unban(const std::string& playerId) override;
+    std::optional<PlayerReport> DescribePlayer(const std::string& playerId) override;
+    std::int64_t ExpireEvents(std::int64_t before) override;
 
     std::int64_t AddSubmission(const Submission& submission) override;
     std::optional<Submission> FindSubmission(std::int64_t id) override;

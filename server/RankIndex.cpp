@@ -53,6 +53,7 @@ std::size_t RankIndex::Board::HeldBytes() const {
 }
 
 void RankIndex::Load(Boards boards) {
+    ++generation_;
     std::vector<std::string> names;
     {
         std::shared_lock lock(boardsMutex_);

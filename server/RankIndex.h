@@ -2,6 +2,7 @@
 
 #include "server/RankTree.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,8 +49,13 @@ class RankIndex {
     };
 
     using Boards = std::map<std::string, Board, std::less<>>;
-    // Replaces every board with the sealed ones given; boards not given are emptied.
+    // Replaces every board with the sealed ones given; boards not given are emptied. Moves the
+    // generation first: a row read before the load may be of an entry the load left out (a
+    // banned player's), so whoever read it before must not apply it after.
     void Load(Boards boards);
+    // Read it before reading rows from the database; apply them only while it is unchanged
+    // (inside Write, whose lock a load takes board by board).
+    std::uint64_t generation() const { return generation_.load(); }
 
     // Runs `visit` with the board read-only, then exclusively; boards appear on first use.
     template <typename Visit>
@@ -75,6 +81,7 @@ class RankIndex {
     };
     Slot& SlotFor(std::string_view board);
 
+    std::atomic<std::uint64_t> generation_ = 0;
     std::shared_mutex boardsMutex_;
     std::map<std::string, std::unique_ptr<Slot>, std::less<>> boards_;
 };

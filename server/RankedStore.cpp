@@ -25,10 +25,21 @@ RankedStore::RankedStore(std::unique_ptr<RecordStore> records, std::chrono::mill
     : records_(std::move(records)),
       staleness_(std::max(staleness, std::chrono::milliseconds(1))),
       rows_(kCachedRows, staleness_) {
+    rosterVersion_ = records_->RosterVersion();
+    horizon_ = LoadRoster();
+    follower_ = std::thread([this] { Follow(); });
+}
+
+std::int64_t RankedStore::LoadRoster() {
+    std::vector<std::string> banned = records_->BannedPlayers();
+    {
+        std::unique_lock lock(bannedMutex_);
+        banned_ = {banned.begin(), banned.end()};
+    }
     auto started = std::chrono::steady_clock::now();
     RankIndex::Boards boards;
     std::int64_t entries = 0;
-    horizon_ = records_->LoadRanks([&](std::string_view board, const RankedRow& row) {
+    std::int64_t horizon = records_->LoadRanks([&](std::string_view board, const RankedRow& row) {
         auto it = boards.find(board);
         if (it == boards.end())
             it = boards.try_emplace(std::string(board)).first;
@@ -39,9 +50,14 @@ RankedStore::RankedStore(std::unique_ptr<RecordStore> records, std::chrono::mill
         board.Seal();
     index_.Load(std::move(boards));
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    log::Info("ranks: {} entries loaded in {:.2f} s, {} MB in memory", entries, took.count(),
-              index_.HeldBytes() >> 20);
-    follower_ = std::thread([this] { Follow(); });
+    log::Info("ranks: {} entries loaded in {:.2f} s, {} MB in memory; {} players banned", entries,
+              took.count(), index_.HeldBytes() >> 20, banned.size());
+    return horizon;
+}
+
+bool RankedStore::IsBanned(const std::string& playerId) {
+    std::shared_lock lock(bannedMutex_);
+    return banned_.contains(playerId);
 }
 
 RankedStore::~RankedStore() {
@@ -59,10 +75,17 @@ void RankedStore::Follow() {
     while (!stopWake_.wait_for(lock, staleness_, [&] { return stopping_; })) {
         lock.unlock();
         try {
-            horizon_ = records_->RankChangesSince(
-                horizon_, [&](std::string_view board, const RankedRow& row) {
-                    index_.Write(board, [&](RankIndex::Board& ranks) { ranks.Apply(row); });
-                });
+            std::int64_t version = records_->RosterVersion();
+            if (version != rosterVersion_.load()) {
+                log::Info("ranks: players were banned, unbanned or erased; loading again");
+                horizon_ = LoadRoster();
+                rosterVersion_ = version;
+            } else {
+                horizon_ = records_->RankChangesSince(
+                    horizon_, [&](std::string_view board, const RankedRow& row) {
+                        index_.Write(board, [&](RankIndex::Board& ranks) { ranks.Apply(row); });
+                    });
+            }
             if (failing)
                 log::Info("ranks: following the database again");
             failing = false;
@@ -76,11 +99,17 @@ void RankedStore::Follow() {
 }
 
 std::vector<SubmitResult> RankedStore::SubmitScores(const std::vector<ScorePost>& posts) {
+    std::uint64_t generation = index_.generation();
     std::vector<SubmitResult> results = records_->SubmitScores(posts);
     // All of the group first, so that each answer ranks as the whole group left the board.
+    // A post that raced its player's ban is stored but hidden: it stays out of the index.
     for (std::size_t i = 0; i < results.size(); ++i) {
-        index_.Write(posts[i].board,
-                     [&](RankIndex::Board& ranks) { ranks.Apply(RowOf(results[i].entry)); });
+        if (IsBanned(posts[i].playerId))
+            continue;
+        index_.Write(posts[i].board, [&](RankIndex::Board& ranks) {
+            if (index_.generation() == generation)
+                ranks.Apply(RowOf(results[i].entry));
+        });
     }
     for (std::size_t i = 0; i < results.size(); ++i) {
         StoredEntry& entry = results[i].entry;
@@ -93,17 +122,22 @@ std::vector<SubmitResult> RankedStore::SubmitScores(const std::vector<ScorePost>
 }
 
 void RankedStore::Rank(const std::string& board, std::vector<StoredEntry>& rows,
-                       std::optional<StoredEntry>* own) {
+                       std::optional<StoredEntry>* own, std::uint64_t generation) {
     index_.Write(board, [&](RankIndex::Board& ranks) {
-        for (const StoredEntry& row : rows)
-            ranks.Apply(RowOf(row));
+        // Rows read before the index was loaded again may be of entries it left out.
+        const bool current = index_.generation() == generation;
+        if (current) {
+            for (const StoredEntry& row : rows)
+                ranks.Apply(RowOf(row));
+        }
         std::erase_if(rows, [&](const StoredEntry& row) {
             return ranks.KeyOf(row.entryId) != std::optional(KeyOf(row));
         });
         for (StoredEntry& row : rows)
             row.rank = static_cast<std::int32_t>(ranks.Rank(KeyOf(row)));
         if (own && *own) {
-            ranks.Apply(RowOf(**own));
+            if (current)
+                ranks.Apply(RowOf(**own));
             (*own)->rank = static_cast<std::int32_t>(ranks.Rank(KeyOf(**own)));
         }
     });
@@ -142,16 +176,18 @@ std::vector<StoredEntry> RankedStore::RowsFrom(const std::string& board, std::in
 
 std::vector<StoredEntry> RankedStore::ReadPage(const std::string& board, std::int32_t first,
                                                std::int32_t count) {
+    std::uint64_t generation = index_.generation();
     std::vector<StoredEntry> rows = RowsFrom(board, first, count);
-    Rank(board, rows, nullptr);
+    Rank(board, rows, nullptr, generation);
     return rows;
 }
 
 std::optional<StoredEntry> RankedStore::FindEntry(const std::string& board,
                                                   const std::string& playerId) {
     std::vector<StoredEntry> none;
+    std::uint64_t generation = index_.generation();
     std::optional<StoredEntry> own = OwnEntry(board, playerId);
-    Rank(board, none, &own);
+    Rank(board, none, &own, generation);
     return own;
 }
 
@@ -160,6 +196,7 @@ PageWithEntry RankedStore::ReadPageFor(const std::string& board, std::int32_t fi
     if (auto known = FromMemory(board, first, count, playerId))
         return std::move(*known);
     PageWithEntry page;
+    std::uint64_t generation = index_.generation();
     if (auto start = PageStart(board, first)) {
         page = records_->ReadPageAndEntry(board, *start, count, playerId);
         if (page.own && OlderThanIndexed(board, *page.own))
@@ -167,7 +204,7 @@ PageWithEntry RankedStore::ReadPageFor(const std::string& board, std::int32_t fi
     } else {
         page.own = OwnEntry(board, playerId);
     }
-    Rank(board, page.rows, &page.own);
+    Rank(board, page.rows, &page.own, generation);
     Remember(board, page, playerId);
     return page;
 }
@@ -176,18 +213,20 @@ PageWithEntry RankedStore::ReadAround(const std::string& board, const std::strin
                                       std::int32_t count) {
     if (auto known = FromMemory(board, std::nullopt, count, playerId))
         return std::move(*known);
+    std::uint64_t generation = index_.generation();
     std::optional<StoredEntry> own = OwnEntry(board, playerId);
     if (!own)
         return ReadPageFor(board, 0, count, playerId);
     std::int64_t first = index_.Write(board, [&](RankIndex::Board& ranks) {
-        ranks.Apply(RowOf(*own));
+        if (index_.generation() == generation)
+            ranks.Apply(RowOf(*own));
         std::int64_t below = std::max<std::int64_t>(ranks.size() - count, 0);
         return std::clamp<std::int64_t>(ranks.Rank(KeyOf(*own)) - 1 - (count - 1) / 2, 0, below);
     });
     PageWithEntry page;
     page.own = std::move(own);
     page.rows = RowsFrom(board, static_cast<std::int32_t>(first), count);
-    Rank(board, page.rows, &page.own);
+    Rank(board, page.rows, &page.own, generation);
     Remember(board, page, playerId);
     return page;
 }

@@ -5,22 +5,26 @@
 #include "server/RowCache.h"
 #include "server/Store.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
+#include <unordered_set>
 
 namespace fg::server {
 
 // A store whose ranks come from memory instead of counting rows: the RankIndex is loaded from
 // the engine at start, takes in this process's commits as soon as they are on the disk, and
-// follows what other processes write on a thread of its own, `staleness` apart. The database
-// stays the record: the index holds only keys, and rows come from the database, or from memory
-// where the state the index holds was read or committed before. A signed read whose rows and
-// caller are all in memory is answered from them under one lock of the index, without the
-// database. A rank costs a search in memory, never work inside a write transaction or a count
-// of rows.
+// follows what other processes write on a thread of its own, `staleness` apart. A ban, unban or
+// erasure (which other processes' changes cannot show) moves the roster version, and the
+// follower then loads the banned players and the whole index again. The database stays the
+// record: the index holds only keys, and rows come from the database, or from memory where the
+// state the index holds was read or committed before. A signed read whose rows and caller are
+// all in memory is answered from them under one lock of the index, without the database. A
+// rank costs a search in memory, never work inside a write transaction or a count of rows.
 class RankedStore final : public Store {
   public:
     RankedStore(std::unique_ptr<RecordStore> records, std::chrono::milliseconds staleness);
@@ -64,6 +68,8 @@ class RankedStore final : public Store {
         records_->ForEachEvent(visit);
     }
     SubmissionStore* submissions() override { return records_->submissions(); }
+    bool IsBanned(const std::string& playerId) override;
+    std::int64_t RosterVersion() override { return rosterVersion_.load(); }
 
   private:
     // The entry is in an older state than the one the index holds.
@@ -78,8 +84,9 @@ class RankedStore final : public Store {
                                       std::int32_t count);
     // Takes the rows' states into the index and ranks them and `own` from that one state. Rows
     // read before a newer state reached the index are dropped: that entry now ranks higher.
+    // `generation` is the index's as the rows were about to be read.
     void Rank(const std::string& board, std::vector<StoredEntry>& rows,
-              std::optional<StoredEntry>* own);
+              std::optional<StoredEntry>* own, std::uint64_t generation);
     // The page and the caller's entry from memory alone, as the index holds them; nothing when
     // one of them is not there. `first` none: around the caller.
     std::optional<PageWithEntry> FromMemory(const std::string& board,
@@ -88,12 +95,19 @@ class RankedStore final : public Store {
     // Keeps what a read from the database found, for the reads after it.
     void Remember(const std::string& board, const PageWithEntry& page, const std::string& playerId);
     void Follow();
+    // The banned players, then every visible entry's key from one state into the index;
+    // returns the horizon for the follower.
+    std::int64_t LoadRoster();
 
     std::unique_ptr<RecordStore> records_;
     RankIndex index_;
     const std::chrono::milliseconds staleness_;
     RowCache rows_;
     std::int64_t horizon_ = 0;  // the follower's own
+    // The roster version the index and the banned players were loaded at.
+    std::atomic<std::int64_t> rosterVersion_ = 0;
+    std::shared_mutex bannedMutex_;
+    std::unordered_set<std::string> banned_;
     std::mutex stopMutex_;
     std::condition_variable stopWake_;
     bool stopping_ = false;

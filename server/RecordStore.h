@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/PlayerAdmin.h"
 #include "server/RankIndex.h"
 #include "server/Store.h"
 
@@ -49,6 +50,13 @@ class RecordStore {
     // The entries written at or after `horizon` (and perhaps some before): committed ones only,
     // by any process. Returns the horizon for the next call.
     virtual std::int64_t RankChangesSince(std::int64_t horizon, const RowVisit& visit) = 0;
+    // Neither of the two above visits a banned player's entries, nor does any read of rows.
+
+    // Moves with every ban, unban and erasure: entries went or came back, which the changes
+    // above cannot show, so the ranks are loaded again.
+    virtual std::int64_t RosterVersion() = 0;
+    virtual std::vector<std::string> BannedPlayers() = 0;
+    virtual PlayerAdmin& admin() = 0;
 };
 
 }  // namespace fg::server

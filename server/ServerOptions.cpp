@@ -16,7 +16,19 @@ const char* const kUsage =
     R"(usage: floeguard-server [options]        serve the Floeguard online API
        floeguard-server stats [--database URL] [--environment NAME]
                                                 summarise the analytics events
+       floeguard-server admin erase|ban|unban|list PLAYER [--database URL] [--log PATH]
+       floeguard-server admin expire-events --older-than AGE [--database URL] [--log PATH]
+                                                an operator's command, in one transaction
        floeguard-server --help | --version
+
+  admin erase PLAYER    delete every row that names the player (an erasure request)
+  admin ban PLAYER      refuse the player's posts, hide their entries from every read and
+                        reject their runs waiting for a verdict; running servers follow
+                        within --cache-ms
+  admin unban PLAYER    show their entries again and accept their posts
+  admin list PLAYER     print the player's entries and submissions
+  admin expire-events --older-than AGE
+                        delete analytics events received more than AGE ago (30d, 12h)
 
   --config FILE         read options from FILE first, one "name value" a line ("port 7700"),
                         # starting a comment; options after it on the command line win
@@ -132,9 +144,17 @@ std::optional<std::vector<std::string>> ReadConfigFile(const std::string& path) 
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& commandLine) {
+    // An operator's command comes first, its options after it.
+    std::optional<AdminCommand> admin;
+    std::size_t start = 0;
+    if (!commandLine.empty() && commandLine[0] == "admin") {
+        admin = ParseAdminCommand(commandLine, start);
+        if (!admin)
+            return std::nullopt;
+    }
     // A settings file's options go first, so the command line's own win.
     std::vector<std::string> arguments;
-    for (std::size_t k = 0; k < commandLine.size(); ++k) {
+    for (std::size_t k = start; k < commandLine.size(); ++k) {
         if (commandLine[k] != "--config") {
             continue;
         }
@@ -148,7 +168,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
         }
         arguments.insert(arguments.end(), words->begin(), words->end());
     }
-    for (std::size_t k = 0; k < commandLine.size(); ++k) {
+    for (std::size_t k = start; k < commandLine.size(); ++k) {
         if (commandLine[k] == "--config") {
             ++k;
         } else if (k == 0 && commandLine[k] == "stats") {
@@ -163,6 +183,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
     if (!arguments.empty() && arguments[0] == "stats") {
         line.action = CommandLine::Action::Stats;
         i = 1;
+    }
+    if (admin) {
+        line.action = CommandLine::Action::Admin;
+        line.admin = std::move(*admin);
     }
     auto limit = [](RateLimit& out) {
         return [&out](const std::string& value) {

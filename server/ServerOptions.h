@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/AdminCommand.h"
 #include "server/RateLimiter.h"
 
 #include <chrono>
@@ -57,10 +58,12 @@ struct ServerOptions {
     std::vector<std::string> corsOrigins;
 };
 
-// What the command line asks for: serve, print the analytics summary, or print the help.
+// What the command line asks for: serve, print the analytics summary, run an operator's
+// command, or print the help.
 struct CommandLine {
-    enum class Action { Serve, Stats, Help, Version } action = Action::Serve;
+    enum class Action { Serve, Stats, Admin, Help, Version } action = Action::Serve;
     ServerOptions options;
+    AdminCommand admin;
 };
 
 // Returns nothing (after logging why) for an unknown option or a bad value.

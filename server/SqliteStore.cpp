@@ -43,11 +43,27 @@ constexpr std::array kMigrations = {
     "ALTER TABLE scores ADD COLUMN changed_order INTEGER NOT NULL DEFAULT 0;"
     "UPDATE scores SET changed_order = achieved_order;"
     "CREATE INDEX scores_by_change ON scores (changed_order);",
+    // Operators ban and erase players and expire old events; the roster version tells serving
+    // processes that entries went or came back.
+    "CREATE TABLE bans (player_id TEXT PRIMARY KEY, banned_at INTEGER NOT NULL);"
+    "CREATE TABLE roster_version (version INTEGER NOT NULL);"
+    "INSERT INTO roster_version (version) VALUES (0);"
+    "CREATE INDEX scores_by_player ON scores (player_id);"
+    "CREATE INDEX submissions_by_player ON submissions (player_id);"
+    "CREATE INDEX events_by_player ON events (player_id);"
+    "CREATE INDEX events_by_age ON events (received_at);",
 };
+
+// A banned player's entries stay in the table but no read shows them.
+#define FG_VISIBLE_ENTRY \
+    " AND NOT EXISTS (SELECT 1 FROM bans WHERE bans.player_id = scores.player_id)"
 
 constexpr const char* kFindEntrySql =
     "SELECT score, extra_data, verified, entry_id, achieved_order FROM scores"
     " WHERE board = ?1 AND player_id = ?2";
+constexpr const char* kFindVisibleEntrySql =
+    "SELECT score, extra_data, verified, entry_id, achieved_order FROM scores"
+    " WHERE board = ?1 AND player_id = ?2" FG_VISIBLE_ENTRY;
 constexpr const char* kEntryColumns =
     "player_id, score, extra_data, verified, entry_id, achieved_order";
 
@@ -205,7 +221,8 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScorePost>
                                                     post.extraData, post.postedAt, false, 0);
         }
         for (std::size_t i = 0; i < posts.size(); ++i) {
-            auto entry = FindEntryLocked(posts[i].board, posts[i].playerId);
+            // Banned or not: a post that raced the ban is stored, and hidden like the rest.
+            auto entry = FindEntryLocked(posts[i].board, posts[i].playerId, false);
             if (!entry)
                 Fail("reading back a score");
             results[i].entry = std::move(*entry);
@@ -222,13 +239,13 @@ std::vector<StoredEntry> SqliteStore::ReadPageFrom(const std::string& board,
     RankKey start = from.value_or(kBeforeEveryKey);
     std::lock_guard lock(mutex_);
     static const std::string ties = fmt::format(
-        "SELECT {} FROM scores WHERE board = ?1 AND score = ?2 AND achieved_order >= ?3"
-        " ORDER BY achieved_order LIMIT ?4",
+        "SELECT {} FROM scores WHERE board = ?1 AND score = ?2 AND achieved_order >= "
+        "?3" FG_VISIBLE_ENTRY " ORDER BY achieved_order LIMIT ?4",
         kEntryColumns);
-    static const std::string below = fmt::format(
-        "SELECT {} FROM scores WHERE board = ?1 AND score < ?2"
-        " ORDER BY score DESC, achieved_order LIMIT ?4",
-        kEntryColumns);
+    static const std::string below =
+        fmt::format("SELECT {} FROM scores WHERE board = ?1 AND score < ?2" FG_VISIBLE_ENTRY
+                    " ORDER BY score DESC, achieved_order LIMIT ?4",
+                    kEntryColumns);
     std::vector<StoredEntry> page;
     for (auto [slot, sql] : {std::pair{&pageTies_, &ties}, std::pair{&pageBelow_, &below}}) {
         if (static_cast<std::int32_t>(page.size()) >= count)
@@ -293,8 +310,9 @@ std::int64_t SqliteStore::LoadRanks(const RowVisit& visit) {
         if (sqlite3_step(last) != SQLITE_ROW)
             Fail("reading the ranks");
         std::int64_t horizon = sqlite3_column_int64(last, 0);
-        sqlite3_stmt* all = Statement(
-            allRanks_, "SELECT board, entry_id, score, achieved_order, changed_order FROM scores");
+        sqlite3_stmt* all = Statement(allRanks_,
+                                      "SELECT board, entry_id, score, achieved_order,"
+                                      " changed_order FROM scores WHERE TRUE" FG_VISIBLE_ENTRY);
         StatementScope allScope(all);
         VisitRanks(all, horizon, visit);
         Run("COMMIT");
@@ -312,7 +330,7 @@ std::int64_t SqliteStore::RankChangesSince(std::int64_t horizon, const RowVisit&
     sqlite3_stmt* statement =
         Statement(rankChanges_,
                   "SELECT board, entry_id, score, achieved_order, changed_order FROM scores"
-                  " WHERE changed_order > ?1");
+                  " WHERE changed_order > ?1" FG_VISIBLE_ENTRY);
     StatementScope scope(statement);
     sqlite3_bind_int64(statement, 1, horizon);
     return VisitRanks(statement, horizon, visit);
@@ -321,12 +339,14 @@ std::int64_t SqliteStore::RankChangesSince(std::int64_t horizon, const RowVisit&
 std::optional<StoredEntry> SqliteStore::FindEntry(const std::string& board,
                                                   const std::string& playerId) {
     std::lock_guard lock(mutex_);
-    return FindEntryLocked(board, playerId);
+    return FindEntryLocked(board, playerId, true);
 }
 
 std::optional<StoredEntry> SqliteStore::FindEntryLocked(const std::string& board,
-                                                        const std::string& playerId) {
-    sqlite3_stmt* statement = Statement(findEntry_, kFindEntrySql);
+                                                        const std::string& playerId,
+                                                        bool visibleOnly) {
+    sqlite3_stmt* statement = visibleOnly ? Statement(findVisibleEntry_, kFindVisibleEntrySql)
+                                          : Statement(findEntry_, kFindEntrySql);
     StatementScope scope(statement);
     BindText(statement, 1, board);
     BindText(statement, 2, playerId);
@@ -529,6 +549,182 @@ SubmissionCounts SqliteStore::CountSubmissions() {
         Fail("counting submissions");
     return {sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
             sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3)};
+}
+
+std::int64_t SqliteStore::RosterVersion() {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement =
+        Statement(rosterVersion_, "SELECT COALESCE(MAX(version), 0) FROM roster_version");
+    StatementScope scope(statement);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        Fail("reading the roster version");
+    return sqlite3_column_int64(statement, 0);
+}
+
+std::vector<std::string> SqliteStore::BannedPlayers() {
+    std::lock_guard lock(mutex_);
+    SqliteStatement slot;
+    sqlite3_stmt* statement = Statement(slot, "SELECT player_id FROM bans");
+    std::vector<std::string> banned;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        banned.push_back(ColumnText(statement, 0));
+    if (rc != SQLITE_DONE)
+        Fail("reading the banned players");
+    return banned;
+}
+
+std::int64_t SqliteStore::Change(const char* sql, std::initializer_list<SqlValue> values) {
+    SqliteStatement slot;
+    sqlite3_stmt* statement = Statement(slot, sql);
+    int index = 1;
+    for (const SqlValue& value : values) {
+        if (const auto* text = std::get_if<std::string_view>(&value)) {
+            sqlite3_bind_text(statement, index++, text->data(), static_cast<int>(text->size()),
+                              SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(statement, index++, std::get<std::int64_t>(value));
+        }
+    }
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail(sql);
+    return sqlite3_changes(db_.get());
+}
+
+std::int64_t SqliteStore::CountRows(const char* sql, const std::string& playerId) {
+    SqliteStatement slot;
+    sqlite3_stmt* statement = Statement(slot, sql);
+    BindText(statement, 1, playerId);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        Fail(sql);
+    return sqlite3_column_int64(statement, 0);
+}
+
+void SqliteStore::BumpRosterVersion() {
+    Change("UPDATE roster_version SET version = version + 1", {});
+}
+
+std::vector<TableRows> SqliteStore::ErasePlayer(const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction([&] {
+        std::vector<TableRows> erased = {
+            {"submissions", Change("DELETE FROM submissions WHERE player_id = ?1", {playerId})},
+            {"scores", Change("DELETE FROM scores WHERE player_id = ?1", {playerId})},
+            {"events", Change("DELETE FROM events WHERE player_id = ?1", {playerId})},
+            {"bans", Change("DELETE FROM bans WHERE player_id = ?1", {playerId})},
+            {"players", Change("DELETE FROM players WHERE id = ?1", {playerId})},
+        };
+        BumpRosterVersion();
+        return erased;
+    });
+}
+
+BanOutcome SqliteStore::Ban(const std::string& playerId, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    return InTransaction([&] {
+        BanOutcome outcome;
+        outcome.known = CountRows("SELECT COUNT(*) FROM players WHERE id = ?1", playerId) > 0;
+        if (!outcome.known)
+            return outcome;
+        outcome.changed = Change(
+                              "INSERT INTO bans (player_id, banned_at) VALUES (?1, ?2)"
+                              " ON CONFLICT (player_id) DO NOTHING",
+                              {playerId, now}) > 0;
+        if (!outcome.changed)
+            return outcome;
+        outcome.pendingRejected = Change(
+            "UPDATE submissions SET state = ?2, decided_at = ?3, reason = ?4"
+            " WHERE player_id = ?1 AND state = 0",
+            {playerId, static_cast<std::int64_t>(Submission::State::Rejected), now, kBannedReason});
+        outcome.entriesHidden =
+            CountRows("SELECT COUNT(*) FROM scores WHERE player_id = ?1", playerId);
+        BumpRosterVersion();
+        return outcome;
+    });
+}
+
+BanOutcome SqliteStore::Unban(const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    return InTransaction([&] {
+        BanOutcome outcome;
+        outcome.known = CountRows("SELECT COUNT(*) FROM players WHERE id = ?1", playerId) > 0;
+        outcome.changed = Change("DELETE FROM bans WHERE player_id = ?1", {playerId}) > 0;
+        if (!outcome.changed)
+            return outcome;
+        outcome.entriesHidden =
+            CountRows("SELECT COUNT(*) FROM scores WHERE player_id = ?1", playerId);
+        BumpRosterVersion();
+        return outcome;
+    });
+}
+
+std::optional<PlayerReport> SqliteStore::DescribePlayer(const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    // A read transaction: one state of the file for the whole report.
+    Run("BEGIN");
+    try {
+        auto rows = [&](const char* sql, auto&& visit) {
+            SqliteStatement slot;
+            sqlite3_stmt* statement = Statement(slot, sql);
+            BindText(statement, 1, playerId);
+            int rc;
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+                visit(statement);
+            if (rc != SQLITE_DONE)
+                Fail(sql);
+        };
+        std::optional<PlayerReport> report;
+        rows(
+            "SELECT created_at, (SELECT banned_at FROM bans WHERE player_id = ?1)"
+            " FROM players WHERE id = ?1",
+            [&](sqlite3_stmt* row) {
+                report.emplace();
+                report->createdAt = sqlite3_column_int64(row, 0);
+                if (sqlite3_column_type(row, 1) != SQLITE_NULL)
+                    report->bannedAt = sqlite3_column_int64(row, 1);
+            });
+        if (report) {
+            rows(
+                "SELECT board, score, verified, achieved_at, extra_data FROM scores"
+                " WHERE player_id = ?1 ORDER BY board",
+                [&](sqlite3_stmt* row) {
+                    report->entries.push_back({ColumnText(row, 0), sqlite3_column_int(row, 1),
+                                               sqlite3_column_int(row, 2) != 0,
+                                               sqlite3_column_int64(row, 3), ColumnText(row, 4)});
+                });
+            rows(
+                "SELECT id, board, score, wave, hero, state, posted_at, decided_at,"
+                " COALESCE(LENGTH(replay), 0), reason FROM submissions WHERE player_id = ?1"
+                " ORDER BY id",
+                [&](sqlite3_stmt* row) {
+                    PlayerReport::Run& run = report->runs.emplace_back();
+                    run.id = sqlite3_column_int64(row, 0);
+                    run.board = ColumnText(row, 1);
+                    run.score = sqlite3_column_int(row, 2);
+                    run.wave = sqlite3_column_int(row, 3);
+                    run.hero = ColumnText(row, 4);
+                    run.state = sqlite3_column_int(row, 5);
+                    run.postedAt = sqlite3_column_int64(row, 6);
+                    if (sqlite3_column_type(row, 7) != SQLITE_NULL)
+                        run.decidedAt = sqlite3_column_int64(row, 7);
+                    run.replayBytes = sqlite3_column_int64(row, 8);
+                    run.reason = ColumnText(row, 9);
+                });
+            report->events =
+                CountRows("SELECT COUNT(*) FROM events WHERE player_id = ?1", playerId);
+        }
+        Run("COMMIT");
+        return report;
+    } catch (...) {
+        RollBack();
+        throw;
+    }
+}
+
+std::int64_t SqliteStore::ExpireEvents(std::int64_t before) {
+    std::lock_guard lock(mutex_);
+    return InTransaction(
+        [&] { return Change("DELETE FROM events WHERE received_at < ?1", {before}); });
 }
 
 }  // namespace fg::server

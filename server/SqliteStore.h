@@ -6,14 +6,16 @@
 
 #include <memory>
 
+#include <initializer_list>
 #include <mutex>
 #include <type_traits>
+#include <variant>
 
 namespace fg::server {
 
 // One connection in WAL mode behind a lock: SQLite serialises writers anyway, and the server's
 // hottest read (the top page) is cached above the store.
-class SqliteStore final : public RecordStore, public SubmissionStore {
+class SqliteStore final : public RecordStore, public SubmissionStore, public PlayerAdmin {
   public:
     explicit SqliteStore(const std::string& path);
 
@@ -35,6 +37,15 @@ class SqliteStore final : public RecordStore, public SubmissionStore {
     SubmissionStore* submissions() override { return this; }
     std::int64_t LoadRanks(const RowVisit& visit) override;
     std::int64_t RankChangesSince(std::int64_t horizon, const RowVisit& visit) override;
+    std::int64_t RosterVersion() override;
+    std::vector<std::string> BannedPlayers() override;
+    PlayerAdmin& admin() override { return *this; }
+
+    std::vector<TableRows> ErasePlayer(const std::string& playerId) override;
+    BanOutcome Ban(const std::string& playerId, std::int64_t now) override;
+    BanOutcome Unban(const std::string& playerId) override;
+    std::optional<PlayerReport> DescribePlayer(const std::string& playerId) override;
+    std::int64_t ExpireEvents(std::int64_t before) override;
 
     std::int64_t AddSubmission(const Submission& submission) override;
     std::optional<Submission> FindSubmission(std::int64_t id) override;
@@ -46,6 +57,7 @@ class SqliteStore final : public RecordStore, public SubmissionStore {
     SubmissionCounts CountSubmissions() override;
 
   private:
+    using SqlValue = std::variant<std::string_view, std::int64_t>;
     bool UpsertScoreLocked(const std::string& board, const std::string& playerId,
                            std::int32_t score, const std::string& extraData, std::int64_t now,
                            bool verified, std::int64_t order);
@@ -76,7 +88,12 @@ class SqliteStore final : public RecordStore, public SubmissionStore {
     }
     sqlite3_stmt* Statement(SqliteStatement& slot, const char* sql);
     std::optional<StoredEntry> FindEntryLocked(const std::string& board,
-                                               const std::string& playerId);
+                                               const std::string& playerId, bool visibleOnly);
+    // One statement of the operators', prepared afresh (they are rare), with its texts and
+    // integers bound in order; the rows it changed.
+    std::int64_t Change(const char* sql, std::initializer_list<SqlValue> values);
+    std::int64_t CountRows(const char* sql, const std::string& playerId);
+    void BumpRosterVersion();
     [[noreturn]] void Fail(std::string_view what);
 
     std::mutex mutex_;
@@ -86,7 +103,7 @@ class SqliteStore final : public RecordStore, public SubmissionStore {
     SqliteStatement insertPlayer_, findSecret_, upsertScore_, pageTies_, pageBelow_, findEntry_,
         insertEvent_, readEvents_, insertSubmission_, findSubmission_, pendingSubmissions_,
         decideSubmission_, forgetReplays_, countSubmissions_, lastOrder_, allRanks_, rankChanges_,
-        countPending_;
+        countPending_, findVisibleEntry_, rosterVersion_;
 };
 
 }  // namespace fg::server

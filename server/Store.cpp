@@ -17,20 +17,20 @@ std::string ParametersJson(const wire::AnalyticsEventDTO& event) {
     return parameters.dump();
 }
 
-std::unique_ptr<Store> OpenStore(std::string_view url, std::size_t connections,
-                                 std::chrono::milliseconds staleness) {
+std::unique_ptr<RecordStore> OpenRecordStore(std::string_view url, std::size_t connections) {
     constexpr std::string_view kSqlite = "sqlite:";
-    if (url.starts_with(kSqlite) && url.size() > kSqlite.size()) {
-        return std::make_unique<RankedStore>(
-            std::make_unique<SqliteStore>(std::string(url.substr(kSqlite.size()))), staleness);
-    }
-    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
-        // One more connection than asked for: the rank follower's.
-        return std::make_unique<RankedStore>(
-            std::make_unique<PostgresStore>(std::string(url), connections + 1), staleness);
-    }
+    if (url.starts_with(kSqlite) && url.size() > kSqlite.size())
+        return std::make_unique<SqliteStore>(std::string(url.substr(kSqlite.size())));
+    if (url.starts_with("postgresql://") || url.starts_with("postgres://"))
+        return std::make_unique<PostgresStore>(std::string(url), connections);
     throw StoreError(
         fmt::format("unknown database '{}': use sqlite:PATH or postgresql://...", url));
+}
+
+std::unique_ptr<Store> OpenStore(std::string_view url, std::size_t connections,
+                                 std::chrono::milliseconds staleness) {
+    // One more connection than asked for: the rank follower's.
+    return std::make_unique<RankedStore>(OpenRecordStore(url, connections + 1), staleness);
 }
 
 }  // namespace fg::server

@@ -18,6 +18,8 @@
 
 namespace fg::server {
 
+class RecordStore;
+
 // The database failed or is unreachable; the request that met it is answered with 503.
 class StoreError : public std::runtime_error {
   public:
@@ -113,6 +115,12 @@ class Store {
     // Throws StoreError unless the database answers a trivial query.
     virtual void Ping() = 0;
 
+    // An operator banned the player: their posts are refused. Known within the staleness.
+    virtual bool IsBanned(const std::string& playerId) = 0;
+    // Moves once this process has seen a ban, unban or erasure; what it keeps of players in
+    // memory (their secrets' hashes) is read again after.
+    virtual std::int64_t RosterVersion() = 0;
+
     // The replays waiting for or past verification; null for a store that keeps none.
     virtual SubmissionStore* submissions() { return nullptr; }
 };
@@ -126,5 +134,8 @@ std::string ParametersJson(const wire::AnalyticsEventDTO& event);
 std::unique_ptr<Store> OpenStore(
     std::string_view url, std::size_t connections,
     std::chrono::milliseconds staleness = std::chrono::milliseconds(500));
+// The engine alone, without the ranks in memory: for the operators' commands, which need no
+// ranks and should not spend seconds loading them.
+std::unique_ptr<RecordStore> OpenRecordStore(std::string_view url, std::size_t connections);
 
 }  // namespace fg::server

@@ -6,6 +6,7 @@
 #include "server/Api.h"
 #include "server/HttpServer.h"
 #include "server/LogFile.h"
+#include "server/RecordStore.h"
 #include "server/ServerOptions.h"
 #include "server/Store.h"
 #include "server/VerificationQueue.h"
@@ -13,6 +14,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -100,6 +102,20 @@ int Stats(const fg::server::ServerOptions& options) {
     return 0;
 }
 
+int Admin(const fg::server::ServerOptions& options, const fg::server::AdminCommand& command) {
+    std::optional<fg::server::LogFile> logFile;
+    if (!options.logFile.empty()) {
+        logFile.emplace(options.logFile);
+        if (!logFile->Open())
+            return 1;
+    }
+    auto records = fg::server::OpenRecordStore(options.database, 1);
+    auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count();
+    return fg::server::RunAdminCommand(command, records->admin(), now, stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +132,8 @@ int main(int argc, char** argv) {
                 return 0;
             case fg::server::CommandLine::Action::Stats:
                 return Stats(line->options);
+            case fg::server::CommandLine::Action::Admin:
+                return Admin(line->options, line->admin);
             case fg::server::CommandLine::Action::Serve:
                 if (!line->options.webRoot.empty() &&
                     !std::filesystem::is_regular_file(std::filesystem::path(line->options.webRoot) /

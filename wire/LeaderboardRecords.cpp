@@ -183,6 +183,14 @@ std::string ToJson(const ScorePostDTO& post) {
     return root.dump();
 }
 
+std::optional<std::string> ParseErrorText(std::string_view body) {
+    json root = Parse(body);
+    std::string text;
+    if (!root.is_object() || !root.contains("error") || !ReadText(root, "error", text))
+        return std::nullopt;
+    return text;
+}
+
 std::optional<std::vector<AnalyticsEventDTO>> ParseAnalyticsBatch(std::string_view body) {
     json root = Parse(body);
     if (!root.is_object())

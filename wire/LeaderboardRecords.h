@@ -74,6 +74,14 @@ struct ScorePostDTO {
 std::optional<ScorePostDTO> ParseScorePost(std::string_view body);
 std::string ToJson(const ScorePostDTO& post);
 
+// The refusals of a score post that the game shows the player, in these words: a run of rules
+// the server does not verify (422), and a post of a player an operator banned (403).
+inline constexpr std::string_view kUpdateToRankOnline = "update the game to rank online";
+inline constexpr std::string_view kBannedFromLeaderboards =
+    "this player is banned from the leaderboards";
+// The text of a refusal {"error": "..."}; nothing when the body has none.
+std::optional<std::string> ParseErrorText(std::string_view body);
+
 // POST /v1/analytics/events body: {"events": [{"name", "time", "parameters"}]}.
 using AnalyticsValue = std::variant<std::int32_t, std::string>;
 struct AnalyticsEventDTO {

@@ -36,8 +36,12 @@ void OnlineLeaderboardController::SubmitScoreToLeaderboard(std::int64_t score,
                                                            const std::string& name,
                                                            const std::string& characterCode) {
     if (auto backend = Backend.lock()) {
-        backend->PostScore(
-            std::string(LeaderboardId), score, ExtraData(name, characterCode), [] {}, [] {});
+        backend->PostScore(std::string(LeaderboardId), score, ExtraData(name, characterCode), {},
+                           [](const std::string& why) {
+                               if (!why.empty()) {
+                                   ScorePostRefusedEvent().Invoke(why);
+                               }
+                           });
     }
 }
 
@@ -59,6 +63,11 @@ void OnlineLeaderboardController::GetLeaderboardScores(int startIndex, int endIn
 
 Event<const LeaderboardDataDTO&>& OnlineLeaderboardController::GlobalScoresUpdatedEvent() {
     static thread_local Event<const LeaderboardDataDTO&> event;
+    return event;
+}
+
+Event<const std::string&>& OnlineLeaderboardController::ScorePostRefusedEvent() {
+    static thread_local Event<const std::string&> event;
     return event;
 }
 

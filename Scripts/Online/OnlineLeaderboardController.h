@@ -13,7 +13,9 @@
 namespace fg {
 
 // The game's link to the global leaderboard. Both operations are fire-and-forget: a page
-// arrives later through GlobalScoresUpdatedEvent, on the main thread; failures are silent.
+// arrives later through GlobalScoresUpdatedEvent, on the main thread, and a post the server
+// would not count for a reason the player can act on ("update the game to rank online")
+// through ScorePostRefusedEvent with those words; other failures are silent.
 class OnlineLeaderboardController : public Component {
   public:
     // The world's backend client, taken when a controller is created. It outlives the
@@ -26,6 +28,7 @@ class OnlineLeaderboardController : public Component {
     static void GetLeaderboardScores(int startIndex, int endIndex);
 
     static Event<const LeaderboardDataDTO&>& GlobalScoresUpdatedEvent();
+    static Event<const std::string&>& ScorePostRefusedEvent();
 
     // The extra data posted with a score: {"name": "<name>", "characterCode": "<code>"}.
     static std::string ExtraData(const std::string& name, const std::string& characterCode);

@@ -51,6 +51,13 @@ void Leaderboard::OnCreated() {
     LoadLocal();
     OnlineLeaderboardController::GlobalScoresUpdatedEvent().Subscribe(
         *this, [this](const LeaderboardDataDTO& data) { OnGlobalScoresUpdate(data); });
+    OnlineLeaderboardController::ScorePostRefusedEvent().Subscribe(
+        *this, [this](const std::string& why) { OnScorePostRefused(why); });
+}
+
+void Leaderboard::OnScorePostRefused(const std::string& why) {
+    postRefusal_ = why;
+    ShowPlayerEntry();
 }
 
 void Leaderboard::GameOver(int score, std::string characterCode) {
@@ -60,6 +67,9 @@ void Leaderboard::GameOver(int score, std::string characterCode) {
     if (row >= 0) {
         LoadLocal();
     }
+    // This run's post has no answer yet.
+    postRefusal_.clear();
+    ShowPlayerEntry();
     if (submitScore) {
         submitScore(score, kSubmittedName, characterCode);
     }
@@ -125,7 +135,8 @@ void Leaderboard::LoadLocal() {
         WriteRow(i, highlighted);
         ShowPortrait(i, PortraitFor(HiScoreCharacters[i]));
     }
-    ShowPlayerEntry(nullptr);
+    ownEntry_.reset();
+    ShowPlayerEntry();
     globalShown_ = false;
 }
 
@@ -137,7 +148,8 @@ void Leaderboard::LoadGlobal() {
     for (RichLabel* label : HiScoresText) {
         SetText(label, kLoading);
     }
-    ShowPlayerEntry(nullptr);
+    ownEntry_.reset();
+    ShowPlayerEntry();
 }
 
 void Leaderboard::OnGlobalScoresUpdate(const LeaderboardDataDTO& leaderboardData) {
@@ -160,7 +172,8 @@ void Leaderboard::OnGlobalScoresUpdate(const LeaderboardDataDTO& leaderboardData
         }
         ShowPortrait(i, HiScoreCharacters[i] == HeroCodes::kBase ? &IcebudBasePortrait : nullptr);
     }
-    ShowPlayerEntry(&leaderboardData);
+    ownEntry_ = leaderboardData.playerEntry;
+    ShowPlayerEntry();
 }
 
 void Leaderboard::WriteRow(int i, bool& highlighted) {
@@ -202,15 +215,16 @@ const std::string* Leaderboard::PortraitFor(std::string_view characterCode) cons
     return nullptr;
 }
 
-void Leaderboard::ShowPlayerEntry(const LeaderboardDataDTO* leaderboardData) {
+void Leaderboard::ShowPlayerEntry() {
     if (PlayerEntryText == nullptr) {
         return;
     }
-    bool shown = leaderboardData != nullptr && leaderboardData->playerEntry.has_value();
-    PlayerEntryText->gameObject().SetActive(shown);
-    if (shown) {
-        const LeaderboardDTO& own = *leaderboardData->playerEntry;
-        PlayerEntryText->text = "You: #" + std::to_string(own.rank) + " " + RowText(own.score);
+    PlayerEntryText->gameObject().SetActive(!postRefusal_.empty() || ownEntry_.has_value());
+    if (!postRefusal_.empty()) {
+        PlayerEntryText->text = postRefusal_;
+    } else if (ownEntry_) {
+        PlayerEntryText->text =
+            "You: #" + std::to_string(ownEntry_->rank) + " " + RowText(ownEntry_->score);
     }
 }
 

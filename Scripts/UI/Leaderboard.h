@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,8 @@ class Leaderboard : public Component {
     Button* LocalTab = nullptr;
     Button* GlobalTab = nullptr;
     // One line under the global rows with the player's own entry, when the answer carries it;
-    // hidden otherwise and on the local view.
+    // hidden otherwise and on the local view. When the server would not count this run's post
+    // for a reason the player can act on, it says so instead, on both views.
     RichLabel* PlayerEntryText = nullptr;
 
     // Where scores go and global pages come from: the online leaderboard unless replaced.
@@ -66,6 +68,8 @@ class Leaderboard : public Component {
     void SelectLocal();
     void SelectGlobal();
     void OnGlobalScoresUpdate(const LeaderboardDataDTO& leaderboardData);
+    // The server's refusal of this run's post, in the player's words.
+    void OnScorePostRefused(const std::string& why);
 
     // The local list as stored, row 0 the best; a row never filled reads 0 and "".
     static std::array<ScoreRow, kRows> ReadLocalRows(const PreferenceStore& prefs);
@@ -82,7 +86,8 @@ class Leaderboard : public Component {
     void WriteRow(int i, bool& highlighted);
     void ShowPortrait(int i, const std::string* picture);
     const std::string* PortraitFor(std::string_view characterCode) const;
-    void ShowPlayerEntry(const LeaderboardDataDTO* leaderboardData);
+    // The refusal of this run's post, else the own entry of the global page shown, else nothing.
+    void ShowPlayerEntry();
 
     std::array<int, kRows> HiScores{};
     std::array<std::string, kRows> HiScoreCharacters;
@@ -91,6 +96,9 @@ class Leaderboard : public Component {
     int CurrentScore = -1;
     // The rows show the global view: global pages land only then.
     bool globalShown_ = false;
+    std::string postRefusal_;
+    // The player's own entry of the last global page, while the global view shows it.
+    std::optional<LeaderboardDTO> ownEntry_;
 };
 
 }  // namespace fg

@@ -15,6 +15,9 @@ class BackendClient {
   public:
     using Done = std::function<void()>;
     using PageDone = std::function<void(const std::string& json)>;
+    // Why a post did not count, in the words the game shows the player; empty for a failure
+    // they can do nothing about (no network, a server fault).
+    using Refused = std::function<void(const std::string& why)>;
 
     virtual ~BackendClient() = default;
 
@@ -22,7 +25,7 @@ class BackendClient {
     virtual void Initialize() = 0;
     virtual void SignInAnonymously(Done onSuccess, Done onFailure) = 0;
     virtual void PostScore(const std::string& leaderboardId, std::int64_t score,
-                           const std::string& extraData, Done onSuccess, Done onFailure) = 0;
+                           const std::string& extraData, Done onSuccess, Refused onFailure) = 0;
     // First and last are indices counted from 0, both included. On success the answer is the
     // page's JSON text.
     virtual void ReadGlobalPage(const std::string& leaderboardId, SortOrder order, int first,

@@ -32,9 +32,25 @@ std::string TrimTrailingSlashes(std::string url) {
     return url;
 }
 
-// The server no longer accepts this identity (its store was reset, say).
-bool Refused(const HttpResponse& response) {
-    return response.status == 401 || response.status == 403;
+// The server no longer accepts this identity (its store was reset, or the player erased). A 403
+// is no such answer: a banned player keeps their identity, so that an unban restores it.
+bool IdentityRefused(const HttpResponse& response) {
+    return response.status == 401;
+}
+
+// The refusals of a score post the player can act on, in the words the server and the game
+// share; any other text a server sends is not shown.
+std::string RefusalWords(const HttpResponse& response) {
+    if (response.status != 422 && response.status != 403) {
+        return {};
+    }
+    std::optional<std::string> text = wire::ParseErrorText(response.body);
+    for (std::string_view known : {wire::kUpdateToRankOnline, wire::kBannedFromLeaderboards}) {
+        if (text == known) {
+            return *text;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -126,7 +142,7 @@ void HttpBackendClient::Send(HttpRequest request, const Credentials* signAs,
     worker_.Send(std::move(request),
                  WhileAlive([isSigned = signAs != nullptr, done = std::move(done)](
                                 HttpBackendClient& self, const HttpResponse& response) {
-                     if (isSigned && Refused(response)) {
+                     if (isSigned && IdentityRefused(response)) {
                          self.credentials_.reset();
                          self.identity_.Forget();
                      }
@@ -152,7 +168,7 @@ void HttpBackendClient::PostSigned(const std::string& path, std::string body,
 }
 
 void HttpBackendClient::PostScore(const std::string& leaderboardId, std::int64_t score,
-                                  const std::string& extraData, Done onSuccess, Done onFailure) {
+                                  const std::string& extraData, Done onSuccess, Refused onFailure) {
     std::string path = std::string(wire::kLeaderboardsPrefix) + PathSegment(leaderboardId) +
                        std::string(wire::kScoresSuffix);
     wire::ScorePostDTO post{score, extraData};
@@ -171,9 +187,12 @@ void HttpBackendClient::PostScore(const std::string& leaderboardId, std::int64_t
     PostSigned(path, wire::ToJson(post), {},
                [onSuccess = std::move(onSuccess),
                 onFailure = std::move(onFailure)](const HttpResponse& response) {
-                   const Done& outcome = response.ok() ? onSuccess : onFailure;
-                   if (outcome) {
-                       outcome();
+                   if (response.ok()) {
+                       if (onSuccess) {
+                           onSuccess();
+                       }
+                   } else if (onFailure) {
+                       onFailure(RefusalWords(response));
                    }
                });
 }

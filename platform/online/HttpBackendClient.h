@@ -43,7 +43,7 @@ class HttpBackendClient : public BackendClient,
     void Initialize() override;
     void SignInAnonymously(Done onSuccess, Done onFailure) override;
     void PostScore(const std::string& leaderboardId, std::int64_t score,
-                   const std::string& extraData, Done onSuccess, Done onFailure) override;
+                   const std::string& extraData, Done onSuccess, Refused onFailure) override;
     void ReadGlobalPage(const std::string& leaderboardId, SortOrder order, int first, int last,
                         PageDone onSuccess, Done onFailure) override;
 

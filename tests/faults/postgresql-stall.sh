@@ -44,7 +44,12 @@ probe() { curl -s -o /dev/null -w '%{http_code} %{time_total}\n' --max-time 12 "
   >"$work/load.txt" &
 load_pid=$!
 sleep 3
-probe "$top" >/dev/null
+# The page must have been read once before the stall; on a loaded machine the first read can
+# miss its deadline behind the posts, so read until one answers.
+for _ in $(seq 20); do
+  read -r before_status _ < <(probe "$top")
+  [ "$before_status" = 200 ] && break
+done
 postmaster=$(head -n 1 "$PG_DIR/data/postmaster.pid")
 stopped=("$postmaster" $(pgrep -P "$postmaster"))
 stalled_at=$(now_ms)

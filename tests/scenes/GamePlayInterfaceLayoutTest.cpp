@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "Scripts/GameManager.h"
@@ -15,7 +16,9 @@
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/core/World.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/DrawCanvas.h"
 #include "platform/ui/LayoutCheck.h"
+#include "platform/ui/UiDrawList.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/GamePlayTexts.h"
 #include "scenes/PerkPanelConfig.h"
@@ -131,6 +134,27 @@ TEST_P(GamePlayInterfaceLayout, FiveCardPerkPanelWithEveryPerk) {
     for (const char* rarity : PerkPanelConfig::kRarityNames) {
         card.RarityName->text = rarity;
         ExpectClean(rarity);
+    }
+}
+
+// Fitting is not enough: a description squeezed into small print is hard to read on a phone.
+TEST_P(GamePlayInterfaceLayout, EveryPerkDescriptionIsDrawnNearItsLargestSize) {
+    ui->OpenPerks();
+    world.RunFrames(2);
+    PerkCard& card = *ui->PerksUI->GetComponent<PerksManager>()->PerkCards[0];
+    for (BasePerk* perk : Perks()) {
+        for (bool taken : {false, true}) {
+            card.SetPerk(perk->gameObject(),
+                         taken ? std::vector{perk->PerkName} : std::vector<std::string>{});
+            UiDrawList list;
+            card.Description->AppendUi(list);
+            ASSERT_EQ(list.items.size(), 1u) << perk->PerkName;
+            const UiText& text = std::get<UiText>(list.items[0]);
+            const float drawn = FitUiText(text, *renderer).sizePx;
+            EXPECT_GE(drawn, 0.85f * text.maxSizePx)
+                << GetParam().name << ", " << perk->PerkName << (taken ? " (taken)" : "") << ": \""
+                << text.text << "\" at " << drawn << " of " << text.maxSizePx << " px";
+        }
     }
 }
 

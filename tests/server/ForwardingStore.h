@@ -39,6 +39,8 @@ class ForwardingStore : public Store {
         inner_.AddEvents(id, environment, at, events);
     }
     void Ping() override { inner_.Ping(); }
+    bool IsBanned(const std::string& id) override { return inner_.IsBanned(id); }
+    std::int64_t RosterVersion() override { return inner_.RosterVersion(); }
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override {
         inner_.ForEachEvent(visit);
     }

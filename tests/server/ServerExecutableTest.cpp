@@ -107,6 +107,9 @@ TEST(ServerExecutableTest, ExplainsItsOptionsAndRefusesBadOnes) {
         {{"--player-limit", "5"}, 2, "bad value '5' for --player-limit"},
         {{"--port"}, 2, "--port needs a value"},
         {{"--database", "mysql://x", "--port", "0"}, 1, "unknown database"},
+        {{"admin", "ban", "5f0c'; DROP TABLE players; --"}, 2, "admin ban needs a player id"},
+        {{"admin", "expire-events", "--older-than", "0d"}, 2, "'0d' is no age"},
+        {{"admin", "purge"}, 2, "admin needs one of erase, ban, unban, list or expire-events"},
     };
     for (const Case& c : cases) {
         ServerProcess process(c.arguments);

@@ -20,8 +20,11 @@ class FakeBackend : public online::BackendClient {
 
     void Initialize() override { calls.push_back("Initialize"); }
     void SignInAnonymously(Done, Done) override { calls.push_back("SignInAnonymously"); }
+    Refused refusePost;
+
     void PostScore(const std::string& id, std::int64_t s, const std::string& extra, Done,
-                   Done) override {
+                   Refused onFailure) override {
+        refusePost = std::move(onFailure);
         calls.push_back("PostScore");
         leaderboardId = id;
         score = s;

@@ -295,6 +295,33 @@ TEST_F(LeaderboardTest, AGlobalPageArrivingAfterTheLocalTabLeavesTheLocalView) {
     EXPECT_TRUE(playerEntry->gameObject().activeSelf());
 }
 
+// The fate of this run's post, when the player can act on it, on both views and over the own
+// entry; the next run's post starts with none.
+TEST_F(LeaderboardTest, ARefusedPostSaysWhyOnBothViewsUntilTheNextRun) {
+    Open();
+    board->GameOver(500, "ib_cat");
+    EXPECT_FALSE(playerEntry->gameObject().activeSelf());
+    OnlineLeaderboardController::ScorePostRefusedEvent().Invoke("update the game to rank online");
+    EXPECT_TRUE(playerEntry->gameObject().activeSelf());
+    EXPECT_EQ(playerEntry->text, "update the game to rank online");
+
+    board->SelectGlobal();
+    LeaderboardDataDTO page;
+    page.leaderboard = {Entry(9000, "ib")};
+    page.playerEntry = Entry(300, "ib_cat", 40);
+    OnlineLeaderboardController::GlobalScoresUpdatedEvent().Invoke(page);
+    EXPECT_TRUE(playerEntry->gameObject().activeSelf());
+    EXPECT_EQ(playerEntry->text, "update the game to rank online");
+    board->SelectLocal();
+    EXPECT_EQ(playerEntry->text, "update the game to rank online");
+
+    board->GameOver(600, "ib_cat");
+    EXPECT_FALSE(playerEntry->gameObject().activeSelf());
+    board->SelectGlobal();
+    OnlineLeaderboardController::GlobalScoresUpdatedEvent().Invoke(page);
+    EXPECT_EQ(playerEntry->text, "You: #40 " + Row("00300"));
+}
+
 TEST_F(LeaderboardTest, DestroyedBoardHearsNoMoreAnswers) {
     auto& event = OnlineLeaderboardController::GlobalScoresUpdatedEvent();
     std::size_t before = event.count();

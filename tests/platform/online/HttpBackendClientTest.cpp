@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "platform/util/Log.h"
 #include "tests/platform/online/OnlineTestSupport.h"
 #include "tests/support/RunUntil.h"
 #include "wire/Base64.h"
+#include "wire/LeaderboardRecords.h"
 
 namespace fg::online {
 namespace {
@@ -171,7 +173,10 @@ TEST_F(OnlineTest, AnUnreachableServerFailsEveryCallQuietlyWithOneLogLine) {
     auto client = Client(dead.url(), IdentityFile());
     int failures = 0;
     client->SignInAnonymously({}, [&] { ++failures; });
-    client->PostScore("floeguard_leaderboard", 1, "{}", {}, [&] { ++failures; });
+    client->PostScore("floeguard_leaderboard", 1, "{}", {}, [&](const std::string& why) {
+        EXPECT_EQ(why, "");
+        ++failures;
+    });
     ASSERT_TRUE(StepUntil([&] { return failures == 2; }));
     // A read after a failed sign-in tries again, and goes out unsigned when that fails too.
     client->ReadGlobalPage("floeguard_leaderboard", SortOrder::HighToLow, 0, 4, {},
@@ -192,13 +197,51 @@ TEST_F(OnlineTest, ARefusedIdentityIsForgottenSoTheNextSignInStartsAfresh) {
     });
     auto client = Client(server.url(), IdentityFile());
     int outcomes = 0;
-    client->PostScore("floeguard_leaderboard", 1, "{}", {}, [&] { ++outcomes; });
+    client->PostScore("floeguard_leaderboard", 1, "{}", {},
+                      [&](const std::string&) { ++outcomes; });
     ASSERT_TRUE(StepUntil([&] { return outcomes == 1; }));
     EXPECT_FALSE(std::filesystem::exists(IdentityFile()));
     client->PostScore("floeguard_leaderboard", 2, "{}", [&] { ++outcomes; }, {});
     ASSERT_TRUE(StepUntil([&] { return outcomes == 2; }));
     EXPECT_EQ(signUps, 2);
     EXPECT_EQ(server.requests().back().headers["authorization"], "Bearer p2:s3cret");
+}
+
+// Only the refusals a player can act on reach the game, in the words the server and the game
+// share; a banned player keeps their identity, so that an unban gives them back their entry.
+TEST_F(OnlineTest, APostsRefusalReachesTheGameOnlyInWordsThePlayerCanActOn) {
+    const std::string update(wire::kUpdateToRankOnline), banned(wire::kBannedFromLeaderboards);
+    struct Case {
+        int status;
+        std::string body;
+        std::string words;
+    } cases[] = {
+        {422, R"({"error":")" + update + R"(","rulesVersions":[2]})", update},
+        {403, R"({"error":")" + banned + R"("})", banned},
+        {422, R"({"error":"something else"})", ""},
+        {403, "<html>Forbidden</html>", ""},
+        {400, R"({"error":")" + update + R"("})", ""},
+        {429, R"({"error":"too many requests"})", ""},
+        {503, R"({"error":"the database is unavailable"})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        int signUps = 0;
+        LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+            if (r.target.find("/scores") != std::string::npos) {
+                return LoopbackHttpServer::Answer{c.status, c.body};
+            }
+            return ServerLike(r, signUps);
+        });
+        auto client = Client(server.url(), IdentityFile());
+        std::optional<std::string> heard;
+        client->PostScore("floeguard_leaderboard", 1, "{}", {},
+                          [&](const std::string& why) { heard = why; });
+        ASSERT_TRUE(StepUntil([&] { return heard.has_value(); }));
+        EXPECT_EQ(*heard, c.words);
+        EXPECT_TRUE(std::filesystem::exists(IdentityFile()));
+        std::filesystem::remove(IdentityFile());
+    }
 }
 
 }  // namespace
