@@ -122,7 +122,6 @@ SqliteStore::SqliteStore(const std::string& path) {
     // process or the machine loses an acknowledged score (NORMAL may lose the last commits on a
     // power cut).
     Run("PRAGMA synchronous = FULL");
-    checkpointer_ = std::make_unique<SqliteCheckpointer>(db_.get(), path);
     Migrate();
 }
 

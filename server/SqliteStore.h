@@ -2,9 +2,6 @@
 
 #include "platform/prefs/Sqlite.h"
 #include "server/RecordStore.h"
-#include "server/SqliteCheckpointer.h"
-
-#include <memory>
 
 #include <initializer_list>
 #include <mutex>
@@ -97,8 +94,6 @@ class SqliteStore final : public RecordStore, public SubmissionStore, public Pla
     [[noreturn]] void Fail(std::string_view what);
 
     std::mutex mutex_;
-    // Before the connection it watches, so that it goes after it.
-    std::unique_ptr<SqliteCheckpointer> checkpointer_;
     SqliteConnection db_;
     SqliteStatement insertPlayer_, findSecret_, upsertScore_, pageTies_, pageBelow_, findEntry_,
         insertEvent_, readEvents_, insertSubmission_, findSubmission_, pendingSubmissions_,
