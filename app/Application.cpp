@@ -26,6 +26,7 @@
 #include "app/RunRecorder.h"
 #include "app/RunRecording.h"
 #include "app/RunSetup.h"
+#include "app/RunWatcher.h"
 #include "app/Scenes.h"
 #include "platform/anim/SkeletonDataCache.h"
 #include "platform/audio/AudioDevice.h"
@@ -182,6 +183,10 @@ class WindowedRun {
             // Only a player at the screen opens links; a replay shows the clicks and opens
             // nothing.
             world_.services().openLink = [](const std::string& url) { OpenLink(url); };
+            watcher_.emplace(WatchServices{world_.services().skeletons});
+            world_.services().watchReplay = [this](std::string_view compressed) {
+                return watcher_->Offer(compressed);
+            };
         }
         driver_.emplace(world_, recorder_ ? &*recorder_ : nullptr);
         last_ = SDL_GetPerformanceCounter();
@@ -194,7 +199,8 @@ class WindowedRun {
             RunIsOver(options_) || (options_.frames >= 0 && frames_ >= options_.frames)) {
             return false;
         }
-        window_->PumpEvents(replay_ ? viewer_ : world_.input());
+        const bool watching = watcher_ && watcher_->watching();
+        window_->PumpEvents(replay_ ? viewer_ : watching ? watcher_->viewer() : world_.input());
         audio_.AdoptOpenedOutput();
         Uint64 now = SDL_GetPerformanceCounter();
         auto elapsed = static_cast<float>(static_cast<double>(now - last_) / ticksPerSecond_);
@@ -212,6 +218,9 @@ class WindowedRun {
             viewer_.ClearEdges();
             replayLeft_ =
                 driver_->ReplayDisplayFrame(replay_->frames, nextReplayFrame_, viewerSpeed_);
+        } else if (watching) {
+            watcher_->Frame(renderer_->OutputSize(),
+                            QuantizeFrameSeconds(std::min(elapsed, kLongestFrame)));
         } else {
             world_.SetScreenSize(renderer_->OutputSize());
             driver_->DisplayFrame(QuantizeFrameSeconds(std::min(elapsed, kLongestFrame)),
@@ -220,7 +229,11 @@ class WindowedRun {
         }
         typed_.clear();
         FollowEditingField(world_);
-        DrawFrame(world_, *renderer_);
+        if (watcher_ && watcher_->watching()) {
+            watcher_->Draw(*renderer_, kLetterbox);
+        } else {
+            DrawFrame(world_, *renderer_);
+        }
         renderer_->Present();
         if (frames_ == 0) {
             firstFrameSeconds_ = SecondsSinceProcessStart();
@@ -275,6 +288,7 @@ class WindowedRun {
     std::string typed_;
     std::optional<RunRecorder> recorder_;
     std::optional<FrameDriver> driver_;
+    std::optional<RunWatcher> watcher_;  // a player's window may watch runs from the board
     Input viewer_;  // a replay's viewer only speeds it up; the world sees the recorded input
     int viewerSpeed_ = 1;
     std::size_t nextReplayFrame_ = 0;

@@ -9,6 +9,7 @@
 #include "scenes/ScoreBoard.h"
 #include "scenes/ScoreBoardConfig.h"
 #include "scenes/UiKit.h"
+#include "scenes/WatchRows.h"
 
 namespace fg {
 
@@ -61,7 +62,7 @@ GameObject& BuildScoreboard(World& world, GameObject& card, LeaderboardUIManager
     GameObject& board =
         ui::Place(world, scores, "Board", ui::kRight, {0, 0}, ScoreBoardConfig::kSize);
     board.SetLocalScale({kBoardScale, kBoardScale, 1});
-    BuildScoreBoard(world, board);
+    AddWatchRows(world, BuildScoreBoard(world, board));
     return scores;
 }
 

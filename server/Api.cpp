@@ -203,6 +203,43 @@ std::optional<std::string_view> BoardIn(std::string_view path, std::string_view 
                        path.size() - wire::kLeaderboardsPrefix.size() - suffix.size());
 }
 
+// "{board}/entries/{player}/replay", split; nothing for any other path.
+struct EntryReplayTarget {
+    std::string_view board;
+    std::string_view playerId;
+};
+std::optional<EntryReplayTarget> EntryReplayPath(std::string_view rest) {
+    if (!rest.ends_with(wire::kReplaySuffix))
+        return std::nullopt;
+    rest.remove_suffix(wire::kReplaySuffix.size());
+    const std::string entries = std::string(wire::kEntriesSuffix) + "/";
+    auto mark = rest.rfind(entries);
+    if (mark == std::string_view::npos)
+        return std::nullopt;
+    return EntryReplayTarget{rest.substr(0, mark), rest.substr(mark + entries.size())};
+}
+
+// Whether an If-None-Match list names `tag` (weak or strong) or is "*".
+bool TagListed(std::string_view list, std::string_view tag) {
+    while (!list.empty()) {
+        auto end = list.find(',');
+        std::string_view item = list.substr(0, end);
+        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+        while (!item.empty() && item.front() == ' ')
+            item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ')
+            item.remove_suffix(1);
+        if (item.starts_with("W/"))
+            item.remove_prefix(2);
+        if (item == tag || item == "*")
+            return true;
+    }
+    return false;
+}
+
+// A replay never changes, but the entry may be replaced by a better run: caches keep it a while.
+constexpr const char* kReplayCacheControl = "public, max-age=300";
+
 }  // namespace
 
 Api::Api(Store& store, const ServerOptions& options)
@@ -215,6 +252,7 @@ Api::Api(Store& store, const ServerOptions& options)
       signUpsPerAddress_(options.signUpsPerAddress),
       postsPerPlayer_(options.postsPerPlayer),
       postsPerAddress_(options.postsPerAddress),
+      replaysPerAddress_(options.replaysPerAddress),
       pages_(kKeptEntryTexts),
       committer_(store),
       calls_(static_cast<std::size_t>(options.storeThreads), options.storeDeadline,
@@ -386,6 +424,14 @@ std::optional<ApiResponse> Api::Route(const ApiRequest& request, Reply& reply) {
     }
     if (path.starts_with(wire::kLeaderboardsPrefix)) {
         std::string_view rest = path.substr(wire::kLeaderboardsPrefix.size());
+        if (auto replay = EntryReplayPath(rest)) {
+            if (auto refused = onlyVia(get, "GET"))
+                return *refused;
+            auto known = leaderboards_.find(replay->board);
+            if (known == leaderboards_.end())
+                return Error(404, "unknown leaderboard");
+            return ReadEntryReplay(request, *known, replay->playerId);
+        }
         for (bool scores : {true, false}) {
             std::string_view suffix = scores ? wire::kScoresSuffix : wire::kEntriesSuffix;
             if (!rest.ends_with(suffix))
@@ -603,6 +649,38 @@ ApiResponse Api::ReadSubmission(const ApiRequest& request, std::string_view digi
     if (found->state == Submission::State::Rejected)
         answer["reason"] = found->reason;
     return {200, answer.dump()};
+}
+
+ApiResponse Api::ReadEntryReplay(const ApiRequest& request, const std::string& board,
+                                 std::string_view playerId) {
+    if (auto wait = replaysPerAddress_.Take(request.clientAddress))
+        return TooMany(*wait);
+    SubmissionStore* submissions = verification_ ? store_.submissions() : nullptr;
+    if (!submissions)
+        return Error(404, "this board keeps no replays: its scores are not verified");
+    if (playerId.empty() || playerId.size() > kMaxCredentialBytes)
+        return Error(404, "no entry of that player on this board");
+    const std::string player(playerId);
+    std::optional<Submission> run = submissions->FindEntrySubmission(board, player);
+    if (!run) {
+        if (!store_.FindEntry(board, player))
+            return Error(404, "no entry of that player on this board");
+        return Error(404, "this entry has no replay: no verified run made it");
+    }
+    if (run->replay.empty())
+        return Error(410, "this entry's replay is no longer kept");
+    // The submission names the run: a better one replaces the entry under another tag.
+    std::string tag = fmt::format("\"{}\"", run->id);
+    ApiResponse response;
+    if (TagListed(request.ifNoneMatch, tag)) {
+        response.status = 304;
+    } else {
+        response.body.assign(run->replay.begin(), run->replay.end());
+    }
+    response.headers = {{"Content-Type", "application/zlib"},
+                        {"Cache-Control", kReplayCacheControl},
+                        {"ETag", tag}};
+    return response;
 }
 
 ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board,

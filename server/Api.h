@@ -29,6 +29,7 @@ struct ApiRequest {
     std::string_view body;
     std::string clientAddress;
     std::string_view environment;  // Floeguard-Environment: which build sent analytics events
+    std::string_view ifNoneMatch;  // a conditional GET's ETag
 };
 
 struct ApiResponse {
@@ -36,7 +37,7 @@ struct ApiResponse {
     ApiResponse(unsigned status, std::string body) : status(status), body(std::move(body)) {}
 
     unsigned status = 200;
-    std::string body;  // JSON
+    std::string body;  // JSON, unless a header below names another Content-Type
     std::optional<int> retryAfterSeconds;
     std::string_view allow;  // for 405
     bool challenge = false;  // 401: ask for a bearer token
@@ -84,11 +85,12 @@ class Api {
               authorization(request.authorization),
               body(request.body),
               clientAddress(request.clientAddress),
-              environment(request.environment) {}
+              environment(request.environment),
+              ifNoneMatch(request.ifNoneMatch) {}
         ApiRequest View() const {
-            return {method, target, authorization, body, clientAddress, environment};
+            return {method, target, authorization, body, clientAddress, environment, ifNoneMatch};
         }
-        std::string method, target, authorization, body, clientAddress, environment;
+        std::string method, target, authorization, body, clientAddress, environment, ifNoneMatch;
     };
     // On a store thread: the request's answer from the store.
     void HandleNow(const ApiRequest& request, Reply& reply);
@@ -118,6 +120,9 @@ class Api {
     ApiResponse SubmitForVerification(const Caller& caller, const ApiRequest& request,
                                       const std::string& board, const wire::ScorePostDTO& post);
     ApiResponse ReadSubmission(const ApiRequest& request, std::string_view id);
+    // GET .../entries/{player}/replay: the stored replay of the run that made the entry.
+    ApiResponse ReadEntryReplay(const ApiRequest& request, const std::string& board,
+                                std::string_view playerId);
     ApiResponse Health();
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
@@ -140,6 +145,7 @@ class Api {
     RateLimiter signUpsPerAddress_;
     RateLimiter postsPerPlayer_;
     RateLimiter postsPerAddress_;
+    RateLimiter replaysPerAddress_;
     // Secret hashes never change, so a hash once read is kept (up to a bound) to spare the store.
     std::mutex hashesMutex_;
     std::unordered_map<std::string, std::string> knownHashes_;

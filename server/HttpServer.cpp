@@ -136,9 +136,13 @@ class Session : public std::enable_shared_from_this<Session> {
                 return;
             }
         }
-        ApiRequest apiRequest{
-            request.method_string(), request.target(), request[http::field::authorization],
-            request.body(),          client_,          request["Floeguard-Environment"]};
+        ApiRequest apiRequest{request.method_string(),
+                              request.target(),
+                              request[http::field::authorization],
+                              request.body(),
+                              client_,
+                              request["Floeguard-Environment"],
+                              request[http::field::if_none_match]};
         // The answer comes at once, or from the score committer's thread once the post is on the
         // disk; either way it is written on this connection's own loop, which the tracked
         // executor keeps running until then.
@@ -175,7 +179,9 @@ class Session : public std::enable_shared_from_this<Session> {
             response_.set(name, value);
         response_.body() = answer.body;
         response_.keep_alive(keepAlive);
-        response_.prepare_payload();
+        // A 304 has no body, and its length would be taken for the cached answer's.
+        if (answer.status != 304)
+            response_.prepare_payload();
 
         std::chrono::duration<double, std::milli> elapsed =
             std::chrono::steady_clock::now() - started_;

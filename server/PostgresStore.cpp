@@ -52,6 +52,8 @@ constexpr std::array kMigrations = {
     "CREATE INDEX submissions_by_player ON submissions (player_id);"
     "CREATE INDEX events_by_player ON events (player_id);"
     "CREATE INDEX events_by_age ON events (received_at);",
+    // An entry's replay is found by the place its run took.
+    "CREATE INDEX submissions_by_order ON submissions (posted_order);",
 };
 
 // A banned player's entries stay in the table but no read shows them.
@@ -150,9 +152,19 @@ void PrepareStatements(pqxx::connection& connection) {
     connection.prepare(
         "decide_submission",
         "UPDATE submissions SET state = $2, decided_at = $3, reason = $4 WHERE id = $1");
-    connection.prepare("forget_replays",
-                       "UPDATE submissions SET replay = NULL WHERE state <> 0 AND decided_at < $1"
-                       " AND replay IS NOT NULL");
+    // A verified run enters the board at the place its post took, so the entry's order names it.
+    connection.prepare(
+        "find_entry_submission",
+        "SELECT s.id FROM scores JOIN submissions s ON s.posted_order ="
+        " scores.achieved_order AND s.board = scores.board AND s.player_id = scores.player_id"
+        " WHERE scores.board = $1 AND scores.player_id = $2 AND s.state = 1" FG_VISIBLE_ENTRY);
+    connection.prepare(
+        "forget_replays",
+        fmt::format("UPDATE submissions SET replay = NULL WHERE state <> 0 AND decided_at < $1"
+                    " AND replay IS NOT NULL AND posted_order NOT IN (SELECT achieved_order FROM"
+                    " scores WHERE scores.board = submissions.board" FG_VISIBLE_ENTRY
+                    " ORDER BY score DESC, achieved_order LIMIT {})",
+                    kKeptTopReplays));
     connection.prepare(
         "count_submissions",
         "SELECT COUNT(*) FILTER (WHERE state = 0), COUNT(*) FILTER (WHERE state = 1),"
@@ -539,6 +551,19 @@ void PostgresStore::Decide(std::int64_t id, const SubmissionVerdict& verdict, st
             now, verdict.reason);
         work.commit();
     });
+}
+
+std::optional<Submission> PostgresStore::FindEntrySubmission(const std::string& board,
+                                                             const std::string& playerId) {
+    std::optional<std::int64_t> id =
+        Lease(*this).Run([&](pqxx::connection& connection) -> std::optional<std::int64_t> {
+            pqxx::nontransaction work(connection);
+            pqxx::result rows = work.exec_prepared("find_entry_submission", board, playerId);
+            if (rows.empty())
+                return std::nullopt;
+            return rows[0][0].as<std::int64_t>();
+        });
+    return id ? FindSubmission(*id) : std::nullopt;
 }
 
 std::int64_t PostgresStore::ForgetReplays(std::int64_t before) {

@@ -56,6 +56,8 @@ class PostgresStore final : public RecordStore, public SubmissionStore, public P
                                                       std::size_t limit) override;
     PendingCounts CountPending(const std::string& playerId, const std::string& address) override;
     void Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) override;
+    std::optional<Submission> FindEntrySubmission(const std::string& board,
+                                                  const std::string& playerId) override;
     std::int64_t ForgetReplays(std::int64_t before) override;
     SubmissionCounts CountSubmissions() override;
 

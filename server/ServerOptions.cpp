@@ -49,6 +49,7 @@ const char* const kUsage =
   --sign-up-limit N/S   sign-ups per client address: N per S seconds, or off (default 10/60)
   --player-limit N/S    score and analytics posts per player (default 30/60)
   --address-limit N/S   score and analytics posts per client address (default 300/60)
+  --replay-limit N/S    replay downloads per client address (default 60/60)
   --trusted-proxy ADDR  a load balancer whose X-Forwarded-For names the client (repeatable)
   --log PATH            append the log to PATH instead of stderr; SIGHUP reopens it
   --environment NAME    stats: the events of builds in this environment (default production)
@@ -237,6 +238,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
         {"--sign-up-limit", limit(options.signUpsPerAddress)},
         {"--player-limit", limit(options.postsPerPlayer)},
         {"--address-limit", limit(options.postsPerAddress)},
+        {"--replay-limit", limit(options.replaysPerAddress)},
         {"--log", [&](const std::string& v) { return !(options.logFile = v).empty(); }},
         {"--environment", [&](const std::string& v) { return !(options.environment = v).empty(); }},
         {"--verify", [&](const std::string& v) { return ReadSwitch(v, options.verify); }},

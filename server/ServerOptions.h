@@ -28,6 +28,8 @@ struct ServerOptions {
     RateLimit signUpsPerAddress{10, 60};
     RateLimit postsPerPlayer{30, 60};
     RateLimit postsPerAddress{300, 60};
+    // Replays are up to 256 KiB each, read from the database: a viewer needs a few a minute.
+    RateLimit replaysPerAddress{60, 60};
     // A request that needs the database is answered 503 when the database has not answered it
     // within this long; the threads that wait on the database for requests are their own.
     std::chrono::milliseconds storeDeadline{900};

@@ -524,12 +524,40 @@ void SqliteStore::Decide(std::int64_t id, const SubmissionVerdict& verdict, std:
     });
 }
 
+std::optional<Submission> SqliteStore::FindEntrySubmission(const std::string& board,
+                                                           const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    // A verified run enters the board at the place its post took, so the entry's order names it.
+    sqlite3_stmt* statement = Statement(
+        findEntrySubmission_,
+        "SELECT s.id FROM scores JOIN submissions s ON s.posted_order ="
+        " scores.achieved_order AND s.board = scores.board AND s.player_id = scores.player_id"
+        " WHERE scores.board = ?1 AND scores.player_id = ?2 AND s.state = 1" FG_VISIBLE_ENTRY);
+    std::int64_t id = 0;
+    {
+        StatementScope scope(statement);
+        BindText(statement, 1, board);
+        BindText(statement, 2, playerId);
+        int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            return std::nullopt;
+        if (rc != SQLITE_ROW)
+            Fail("finding an entry's run");
+        id = sqlite3_column_int64(statement, 0);
+    }
+    return FindSubmissionLocked(id);
+}
+
 std::int64_t SqliteStore::ForgetReplays(std::int64_t before) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* statement =
-        Statement(forgetReplays_,
-                  "UPDATE submissions SET replay = NULL WHERE state <> 0 AND decided_at < ?1"
-                  " AND replay IS NOT NULL");
+    sqlite3_stmt* statement = Statement(
+        forgetReplays_,
+        fmt::format("UPDATE submissions SET replay = NULL WHERE state <> 0 AND decided_at < ?1"
+                    " AND replay IS NOT NULL AND posted_order NOT IN (SELECT achieved_order FROM"
+                    " scores WHERE scores.board = submissions.board" FG_VISIBLE_ENTRY
+                    " ORDER BY score DESC, achieved_order LIMIT {})",
+                    kKeptTopReplays)
+            .c_str());
     StatementScope scope(statement);
     sqlite3_bind_int64(statement, 1, before);
     if (sqlite3_step(statement) != SQLITE_DONE)

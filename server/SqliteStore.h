@@ -50,6 +50,8 @@ class SqliteStore final : public RecordStore, public SubmissionStore, public Pla
                                                       std::size_t limit) override;
     PendingCounts CountPending(const std::string& playerId, const std::string& address) override;
     void Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) override;
+    std::optional<Submission> FindEntrySubmission(const std::string& board,
+                                                  const std::string& playerId) override;
     std::int64_t ForgetReplays(std::int64_t before) override;
     SubmissionCounts CountSubmissions() override;
 
@@ -98,7 +100,7 @@ class SqliteStore final : public RecordStore, public SubmissionStore, public Pla
     SqliteStatement insertPlayer_, findSecret_, upsertScore_, pageTies_, pageBelow_, findEntry_,
         insertEvent_, readEvents_, insertSubmission_, findSubmission_, pendingSubmissions_,
         decideSubmission_, forgetReplays_, countSubmissions_, lastOrder_, allRanks_, rankChanges_,
-        countPending_, findVisibleEntry_, rosterVersion_;
+        countPending_, findVisibleEntry_, rosterVersion_, findEntrySubmission_;
 };
 
 }  // namespace fg::server

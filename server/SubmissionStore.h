@@ -28,6 +28,9 @@ struct Submission {
     std::int64_t postedOrder = 0;
 };
 
+// However old they are, the replays of each board's best entries are kept.
+inline constexpr int kKeptTopReplays = 100;
+
 // A verifier's answer; a rejection says why in words a player understands.
 struct SubmissionVerdict {
     SubmissionVerdict(bool verified = false, std::string reason = {})
@@ -72,7 +75,12 @@ class SubmissionStore {
     // Verified ones enter the board as the player's verified entry when they beat it; both
     // the verdict and the entry are written together. A decided submission stays as it is.
     virtual void Decide(std::int64_t id, const SubmissionVerdict& verdict, std::int64_t now) = 0;
-    // Drops the replays of submissions decided before `before`; returns how many.
+    // The verified submission whose run made the player's entry on the board, with its replay
+    // (empty once forgotten); nothing when there is no such entry or no run verified it.
+    virtual std::optional<Submission> FindEntrySubmission(const std::string& board,
+                                                          const std::string& playerId) = 0;
+    // Drops the replays of submissions decided before `before`, except those of the runs that
+    // made a board's top kKeptTopReplays entries, which stay watchable; returns how many.
     virtual std::int64_t ForgetReplays(std::int64_t before) = 0;
     virtual SubmissionCounts CountSubmissions() = 0;
 };

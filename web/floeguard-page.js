@@ -103,10 +103,14 @@
     }],
     onRuntimeInitialized: () => {
       window.fgStatus = 'running';
+      // Compiled, its threads' workers loaded, its files and profile in place: the start's
+      // phases are marked for tests/web/figures.mjs.
+      performance.mark('fg-runtime-ready');
       // A headless run returns its exit code here; a windowed one starts its frames and ends
       // through onExit.
       const start = performance.now();
       const code = Module.callMain(args);
+      performance.mark('fg-main-returned');
       if (args.includes('--headless')) {
         window.fgRunMs = performance.now() - start;
         window.fgExit = code;

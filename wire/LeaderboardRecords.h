@@ -97,6 +97,8 @@ inline constexpr std::string_view kSignUpPath = "/v1/players";
 inline constexpr std::string_view kLeaderboardsPrefix = "/v1/leaderboards/";  // + id + suffix
 inline constexpr std::string_view kScoresSuffix = "/scores";                  // POST
 inline constexpr std::string_view kEntriesSuffix = "/entries";                // GET ?first=0&last=4
+// An entry's replay: kLeaderboardsPrefix + id + kEntriesSuffix + "/" + player id + kReplaySuffix.
+inline constexpr std::string_view kReplaySuffix = "/replay";  // GET, zlib bytes
 inline constexpr std::string_view kAnalyticsPath = "/v1/analytics/events";
 inline constexpr std::string_view kHealthPath = "/v1/health";
 inline constexpr std::string_view kSubmissionsPrefix = "/v1/submissions/";  // + id, GET

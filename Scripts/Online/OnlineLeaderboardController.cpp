@@ -61,6 +61,20 @@ void OnlineLeaderboardController::GetLeaderboardScores(int startIndex, int endIn
         [] {});
 }
 
+void OnlineLeaderboardController::GetEntryReplay(
+    const std::string& playerId, std::function<void(std::string compressed)> onReplay,
+    std::function<void(long status)> onFailure) {
+    auto backend = Backend.lock();
+    if (!backend) {
+        if (onFailure) {
+            onFailure(0);
+        }
+        return;
+    }
+    backend->ReadEntryReplay(std::string(LeaderboardId), playerId, std::move(onReplay),
+                             std::move(onFailure));
+}
+
 Event<const LeaderboardDataDTO&>& OnlineLeaderboardController::GlobalScoresUpdatedEvent() {
     static thread_local Event<const LeaderboardDataDTO&> event;
     return event;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ class OnlineLeaderboardController : public Component {
 
     static Event<const LeaderboardDataDTO&>& GlobalScoresUpdatedEvent();
     static Event<const std::string&>& ScorePostRefusedEvent();
+
+    // The kept replay of a player's entry, compressed; a failure gets the HTTP status (0: no
+    // answer, or offline). Both arrive on the main thread.
+    static void GetEntryReplay(const std::string& playerId,
+                               std::function<void(std::string compressed)> onReplay,
+                               std::function<void(long status)> onFailure);
 
     // The extra data posted with a score: {"name": "<name>", "characterCode": "<code>"}.
     static std::string ExtraData(const std::string& name, const std::string& characterCode);

@@ -68,6 +68,8 @@ class Leaderboard : public Component {
     void SelectLocal();
     void SelectGlobal();
     void OnGlobalScoresUpdate(const LeaderboardDataDTO& leaderboardData);
+    // The rows show the global view.
+    bool globalShown() const { return globalShown_; }
     // The server's refusal of this run's post, in the player's words.
     void OnScorePostRefused(const std::string& why);
 

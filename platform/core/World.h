@@ -61,6 +61,10 @@ struct WorldServices {
     // Opens a web address in the system browser without waiting for it. Set only while a player
     // is at the screen: headless runs, replays and the server's verifier never start a process.
     std::function<void(const std::string& url)> openLink;
+    // Plays a downloaded replay (compressed as it travels) in the window from the next frame,
+    // then comes back; returns why it cannot, in the player's words, or "" when it will. Set
+    // only where a window shows runs.
+    std::function<std::string(std::string_view compressed)> watchReplay;
 };
 
 // What the course of a scene built now depends on besides its input: the clocks, the random

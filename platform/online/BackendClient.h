@@ -8,7 +8,7 @@ namespace fg::online {
 
 enum class SortOrder { HighToLow };
 
-// The game backend's client: the four operations the game uses. Every call returns at once;
+// The game backend's client: the operations the game uses. Every call returns at once;
 // its callbacks run later on the main thread, between frames. A call made while the anonymous
 // sign-in is still under way waits inside the client for it.
 class BackendClient {
@@ -30,6 +30,12 @@ class BackendClient {
     // page's JSON text.
     virtual void ReadGlobalPage(const std::string& leaderboardId, SortOrder order, int first,
                                 int last, PageDone onSuccess, Done onFailure) = 0;
+    // The kept replay of a board entry's run, compressed as the server stores it. Anonymous.
+    // A failure gets the HTTP status, 0 when no answer came.
+    using BytesDone = std::function<void(std::string bytes)>;
+    using Failed = std::function<void(long status)>;
+    virtual void ReadEntryReplay(const std::string& leaderboardId, const std::string& playerId,
+                                 BytesDone onSuccess, Failed onFailure) = 0;
 };
 
 }  // namespace fg::online

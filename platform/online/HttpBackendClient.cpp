@@ -218,4 +218,24 @@ void HttpBackendClient::ReadGlobalPage(const std::string& leaderboardId, SortOrd
     });
 }
 
+void HttpBackendClient::ReadEntryReplay(const std::string& leaderboardId,
+                                        const std::string& playerId, BytesDone onSuccess,
+                                        Failed onFailure) {
+    // Anonymous: anyone may watch a ranked run, and no sign-in delays it.
+    std::string url = fmt::format("{}{}{}{}/{}{}", baseUrl_, wire::kLeaderboardsPrefix,
+                                  PathSegment(leaderboardId), wire::kEntriesSuffix,
+                                  PathSegment(playerId), wire::kReplaySuffix);
+    Send(HttpRequest{"GET", std::move(url), {}, {}}, nullptr,
+         [onSuccess = std::move(onSuccess),
+          onFailure = std::move(onFailure)](const HttpResponse& response) {
+             if (response.ok()) {
+                 if (onSuccess) {
+                     onSuccess(response.body);
+                 }
+             } else if (onFailure) {
+                 onFailure(response.status);
+             }
+         });
+}
+
 }  // namespace fg::online

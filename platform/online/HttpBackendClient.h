@@ -46,6 +46,8 @@ class HttpBackendClient : public BackendClient,
                    const std::string& extraData, Done onSuccess, Refused onFailure) override;
     void ReadGlobalPage(const std::string& leaderboardId, SortOrder order, int first, int last,
                         PageDone onSuccess, Done onFailure) override;
+    void ReadEntryReplay(const std::string& leaderboardId, const std::string& playerId,
+                         BytesDone onSuccess, Failed onFailure) override;
 
     // POSTs `body` to `path` signed as this player once the sign-in is done; an answer with
     // status 0 when there is no identity to sign with.

@@ -1,19 +1,46 @@
 #include "platform/os/WholeFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
+#include <system_error>
 
 namespace fg {
 
+namespace {
+
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::unique_ptr<std::FILE, CloseFile> in(std::fopen(file.c_str(), "rb"));
     if (!in) {
         return std::nullopt;
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
+    // Sized from the start and filled by as few reads as the file allows: in the browser each
+    // read from a worker thread waits for the page's main thread to serve it.
+    std::error_code error;
+    std::uintmax_t expected = std::filesystem::file_size(file, error);
+    std::string data(error ? 0 : expected + 1, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == data.size()) {
+            data.resize(data.size() * 2 + 4096);  // grown since it was measured, or no size
+        }
+        std::size_t got = std::fread(data.data() + filled, 1, data.size() - filled, in.get());
+        filled += got;
+        if (got == 0 || filled < data.size()) {
+            if (std::ferror(in.get()) != 0) {
+                return std::nullopt;
+            }
+            if (std::feof(in.get()) != 0) {
+                break;
+            }
+        }
     }
+    data.resize(filled);
     return data;
 }
 

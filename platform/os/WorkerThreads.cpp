@@ -9,4 +9,8 @@ unsigned WorkerThreads(unsigned cap) {
     return std::clamp(std::thread::hardware_concurrency(), 1u, std::max(cap, 1u));
 }
 
+bool WorkerFileReadsWaitForMainThread() {
+    return false;
+}
+
 }  // namespace fg

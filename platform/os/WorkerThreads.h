@@ -7,4 +7,9 @@ namespace fg {
 // frame has ended, so a frame waiting for its work would wait forever).
 unsigned WorkerThreads(unsigned cap);
 
+// Whether a worker thread's file reads wait for the main thread to serve them, as in the browser,
+// where a main thread busy building the first scene would hold up every read: work meant to go
+// on meanwhile then reads its files on the main thread first.
+bool WorkerFileReadsWaitForMainThread();
+
 }  // namespace fg

@@ -166,23 +166,33 @@ fs::path RasterDiskCache::EntryPath(const std::string& key, int bucket) const {
 }
 
 SurfacePtr RasterDiskCache::Load(const std::string& key, int bucket, Vec2 naturalSize) const {
+    std::optional<std::string> file = ReadEntry(key, bucket);
+    return file ? Decode(key, bucket, naturalSize, *file) : nullptr;
+}
+
+std::optional<std::string> RasterDiskCache::ReadEntry(const std::string& key, int bucket) const {
     if (key.empty()) {
-        return nullptr;
+        return std::nullopt;
     }
     fs::path entry = EntryPath(key, bucket);
     std::error_code error;
     if (!fs::is_regular_file(entry, error)) {
-        return nullptr;  // not made yet
+        return std::nullopt;  // not made yet
     }
     std::optional<std::string> file = ReadWholeFile(entry);
     if (!file) {
         log::Warn("texture cache: {} cannot be read; rasterising the picture again",
                   entry.string());
-        return nullptr;
     }
+    return file;
+}
+
+SurfacePtr RasterDiskCache::Decode(const std::string& key, int bucket, Vec2 naturalSize,
+                                   const std::string& entryBytes) const {
+    fs::path entry = EntryPath(key, bucket);
     SurfacePtr raster;
-    if (IsWholePng(*file)) {
-        SDL_RWops* rw = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
+    if (IsWholePng(entryBytes)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(entryBytes.data(), static_cast<int>(entryBytes.size()));
         raster.reset(IMG_LoadPNG_RW(rw));
         SDL_RWclose(rw);
     }

@@ -51,6 +51,12 @@ class RasterDiskCache {
     // The raster of the SVG named by `key` at `bucket` (longest edge), whose own size is
     // `naturalSize`; null when there is no sound entry (a damaged one is reported).
     SurfacePtr Load(const std::string& key, int bucket, Vec2 naturalSize) const;
+    // Load in two halves, for reading on one thread and decoding on another: the entry's bytes
+    // (nothing when there is none, or after a message when it cannot be read), then the raster
+    // they hold (null after a message when they are unsound).
+    std::optional<std::string> ReadEntry(const std::string& key, int bucket) const;
+    SurfacePtr Decode(const std::string& key, int bucket, Vec2 naturalSize,
+                      const std::string& entryBytes) const;
     void Store(const std::string& key, int bucket, SDL_Surface& raster);
     // Removes the temporary files of runs killed while writing (whose process is gone).
     void RemoveLeftovers();

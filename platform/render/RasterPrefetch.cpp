@@ -1,6 +1,7 @@
 #include "platform/render/RasterPrefetch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/os/WholeFile.h"
 #include "platform/os/WorkerThreads.h"
@@ -22,7 +23,14 @@ RasterPrefetch::RasterPrefetch(std::string assetRoot, const RasterDiskCache& cac
                                const std::vector<RasterUse>& uses)
     : assetRoot_(std::move(assetRoot)), cache_(cache) {
     for (const RasterUse& use : uses) {
-        items_.push_back({use, State::Queued, {}});
+        items_.push_back({use, State::Queued, {}, std::nullopt});
+    }
+    if (WorkerFileReadsWaitForMainThread()) {
+        // The first frame's files are small beside the work of decoding them, which can then go
+        // on while this thread builds the scene.
+        for (std::size_t i = 0; i < std::min(items_.size(), kRasterisedAhead); ++i) {
+            items_[i].files = Read(items_[i].use);
+        }
     }
     unsigned workers = WorkerThreads(kMaxWorkers);
     workers = std::min(workers, static_cast<unsigned>(items_.size()));
@@ -39,17 +47,28 @@ RasterPrefetch::~RasterPrefetch() {
     threads_.clear();  // each finishes the raster it is loading
 }
 
-RasterPrefetch::Raster RasterPrefetch::Load(const RasterUse& use, bool mayRasterise) const {
-    std::optional<std::string> svg = ReadWholeFile(assetRoot_ + "/" + use.path);
-    std::optional<Vec2> size = svg ? SvgRootSize(*svg) : std::nullopt;
+RasterPrefetch::Files RasterPrefetch::Read(const RasterUse& use) const {
+    Files files;
+    files.svg = ReadWholeFile(assetRoot_ + "/" + use.path);
+    if (files.svg) {
+        files.entry = cache_.ReadEntry(RasterDiskCache::ContentKey(*files.svg), use.bucket);
+    }
+    return files;
+}
+
+RasterPrefetch::Raster RasterPrefetch::Load(const RasterUse& use, Files files,
+                                            bool mayRasterise) const {
+    std::optional<Vec2> size = files.svg ? SvgRootSize(*files.svg) : std::nullopt;
     if (!size) {
         return {};  // the texture cache reads it itself and says what is wrong
     }
     Raster raster;
-    raster.key = RasterDiskCache::ContentKey(*svg);
-    raster.surface = cache_.Load(raster.key, use.bucket, *size);
+    raster.key = RasterDiskCache::ContentKey(*files.svg);
+    if (files.entry) {
+        raster.surface = cache_.Decode(raster.key, use.bucket, *size, *files.entry);
+    }
     if (!raster.surface && mayRasterise) {
-        raster.surface = RasteriseSvg(*svg, use.bucket, use.bucket);
+        raster.surface = RasteriseSvg(*files.svg, use.bucket, use.bucket);
         raster.fresh = true;
     }
     return raster;
@@ -67,8 +86,10 @@ void RasterPrefetch::Work() {
         std::size_t index = next_++;
         Item& item = items_[index];
         item.state = State::Loading;
+        std::optional<Files> files = std::exchange(item.files, std::nullopt);
         lock.unlock();
-        Raster raster = Load(item.use, index < kRasterisedAhead);
+        Raster raster =
+            Load(item.use, files ? std::move(*files) : Read(item.use), index < kRasterisedAhead);
         lock.lock();
         item.raster = std::move(raster);
         item.state = State::Loaded;
@@ -87,9 +108,10 @@ std::optional<RasterPrefetch::Raster> RasterPrefetch::Take(const std::string& pa
     if (item->state == State::Queued) {
         // Needed before its turn: loaded on the caller's thread rather than waited for.
         item->state = State::Loading;
+        std::optional<Files> files = std::exchange(item->files, std::nullopt);
         lock.unlock();
-        Raster raster =
-            Load(item->use, item - items_.begin() < static_cast<long>(kRasterisedAhead));
+        Raster raster = Load(item->use, files ? std::move(*files) : Read(item->use),
+                             item - items_.begin() < static_cast<long>(kRasterisedAhead));
         lock.lock();
         item->state = State::Gone;
         loaded_.notify_all();

@@ -36,13 +36,20 @@ class RasterPrefetch {
 
   private:
     enum class State { Queued, Loading, Loaded, Gone };
+    // A listed picture's files, read before the workers start.
+    struct Files {
+        std::optional<std::string> svg;
+        std::optional<std::string> entry;  // the disk cache's, if it holds one
+    };
     struct Item {
         RasterUse use;
         State state = State::Queued;
         Raster raster;
+        std::optional<Files> files;
     };
     void Work();
-    Raster Load(const RasterUse& use, bool mayRasterise) const;
+    Files Read(const RasterUse& use) const;
+    Raster Load(const RasterUse& use, Files files, bool mayRasterise) const;
 
     std::string assetRoot_;
     const RasterDiskCache& cache_;

@@ -1,5 +1,9 @@
 #include "platform/window/Window.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +14,7 @@ namespace fg {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // The usable area of the display the window is on; the display's whole area if it has none.
 SDL_Rect UsableArea(SDL_Window* window) {
     int display = window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
@@ -19,6 +24,7 @@ SDL_Rect UsableArea(SDL_Window* window) {
     }
     return area;
 }
+#endif
 
 }  // namespace
 
@@ -68,6 +74,19 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the window is the canvas's box, which the page lays out (viewport, safe area):
+    // a drawing buffer of any other shape would be stretched into it. SDL follows the box on
+    // later resizes itself.
+    (void)fitToDisplay;
+    double boxWidth = 0;
+    double boxHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &boxWidth, &boxHeight) ==
+            EMSCRIPTEN_RESULT_SUCCESS &&
+        boxWidth >= 1 && boxHeight >= 1) {
+        SDL_SetWindowSize(window, static_cast<int>(boxWidth), static_cast<int>(boxHeight));
+    }
+#else
     if (fitToDisplay) {
         // The frame's size is known only once the window exists (0 without a window manager).
         WindowBorders b;
@@ -76,6 +95,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         SDL_SetWindowSize(window, place.w, place.h);
         SDL_SetWindowPosition(window, place.x, place.y);
     }
+#endif
     SDL_SetWindowMinimumSize(window, 480, 270);
     SDL_StopTextInput();
     return std::unique_ptr<Window>(new Window(window));
@@ -107,9 +127,13 @@ void Window::ToggleFullscreen() {
 
 void Window::PumpEvents(Input& input) {
     SDL_Event event;
+#ifndef __EMSCRIPTEN__
+    // A page's thread must not block: the event that shows it again comes only once the frame
+    // has returned.
     if (minimized_ && !closeRequested_ && SDL_WaitEvent(&event)) {
         Handle(event, input);
     }
+#endif
     while (SDL_PollEvent(&event)) {
         Handle(event, input);
     }

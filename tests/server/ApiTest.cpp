@@ -29,7 +29,7 @@ class ApiTest : public StoreTest {
 
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
                      std::string_view body = {}, std::string address = "127.0.0.11") {
-        return AnswerOf(api(), {method, target, auth, body, std::move(address), {}});
+        return AnswerOf(api(), {method, target, auth, body, std::move(address), {}, {}});
     }
 
     wire::PlayerCredentialsDTO SignUp(std::string address = "127.0.0.11") {
@@ -315,7 +315,8 @@ TEST_P(ApiTest, StoresAnalyticsBatchesOfSignedInPlayers) {
                                        {"two\r\nwords", 400u},
                                        {"a-name-longer-than-thirty-two-bytes", 400u}}) {
         EXPECT_EQ(
-            AnswerOf(api(), {"POST", "/v1/analytics/events", auth, one, "127.0.0.11", environment})
+            AnswerOf(api(),
+                     {"POST", "/v1/analytics/events", auth, one, "127.0.0.11", environment, {}})
                 .status,
             status)
             << environment;

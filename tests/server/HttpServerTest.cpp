@@ -1,8 +1,10 @@
 #include "server/HttpServer.h"
 
+#include "server/VerificationQueue.h"
 #include "tests/server/ForwardingStore.h"
 #include "tests/server/HttpTestClient.h"
 #include "tests/server/StoreTestSupport.h"
+#include "wire/Base64.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -109,6 +111,45 @@ TEST_F(HttpServerTest, SignsUpPostsAndReadsOnOneKeptAliveConnection) {
     auto limited = client.Send(http::verb::post, "/v1/leaderboards/floeguard_leaderboard/scores");
     EXPECT_EQ(limited.result_int(), 401u);
     EXPECT_EQ(limited[http::field::www_authenticate], "Bearer");
+}
+
+TEST_F(HttpServerTest, AnEntrysReplayComesAsStoredAndANotModifiedAnswerHasNoBodyOrLength) {
+    Start();
+    VerificationQueue queue(
+        *store_->submissions(), [](const Submission&) { return SubmissionVerdict(true); }, {},
+        [](const std::string&) {});
+    api_->VerifyWith(queue);
+    HttpTestClient client = Connect();
+    auto player = wire::ParsePlayerCredentials(client.Send(http::verb::post, "/v1/players").body());
+    ASSERT_TRUE(player);
+    const std::string replay("\x78\x9c\x00\r\n\xff", 6);
+    wire::ScorePostDTO post{10, R"({"name": "tuv", "characterCode": "ib"})"};
+    post.wave = 1;
+    post.replay = wire::EncodeBase64(std::vector<std::uint8_t>(replay.begin(), replay.end()));
+    auto posted = client.Send(http::verb::post, "/v1/leaderboards/floeguard_leaderboard/scores",
+                              wire::ToJson(post), wire::AuthorizationValue(*player));
+    ASSERT_EQ(posted.result_int(), 202u) << posted.body();
+    for (int i = 0; i < 6000 && store_->submissions()->CountSubmissions().pending > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    const std::string target =
+        fmt::format("/v1/leaderboards/floeguard_leaderboard/entries/{}/replay", player->playerId);
+    auto served = client.Send(http::verb::get, target);
+    ASSERT_EQ(served.result_int(), 200u) << served.body();
+    EXPECT_EQ(served.body(), replay);
+    EXPECT_EQ(served[http::field::content_type], "application/zlib");
+    EXPECT_EQ(served[http::field::cache_control], "public, max-age=300");
+    const std::string tag(served[http::field::etag]);
+    ASSERT_FALSE(tag.empty());
+
+    client.SendRaw(
+        fmt::format("GET {} HTTP/1.1\r\nHost: x\r\nIf-None-Match: {}\r\n"
+                    "Connection: close\r\n\r\n",
+                    target, tag));
+    std::string answer = client.ReadUntilClosed();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 304")) << answer;
+    EXPECT_EQ(answer.find("Content-Length"), std::string::npos) << answer;
+    EXPECT_TRUE(answer.ends_with("\r\n\r\n")) << answer;
 }
 
 TEST_F(HttpServerTest, MalformedRequestsGetJsonErrorsAndTheServerCarriesOn) {

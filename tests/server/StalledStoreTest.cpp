@@ -74,7 +74,7 @@ class StalledStoreTest : public testing::Test {
     }
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
                      std::string_view body = {}) {
-        return AnswerOf(api(), {method, target, auth, body, "127.0.0.11", {}});
+        return AnswerOf(api(), {method, target, auth, body, "127.0.0.11", {}, {}});
     }
 
     ScratchDatabase database_{Engine::Sqlite};

@@ -62,7 +62,7 @@ class VerificationTest : public StoreTest {
 
     ApiResponse Call(std::string_view method, std::string_view target, std::string auth = {},
                      std::string_view body = {}, std::string address = "127.0.0.11") {
-        return AnswerOf(*api_, {method, target, auth, body, std::move(address), {}});
+        return AnswerOf(*api_, {method, target, auth, body, std::move(address), {}, {}});
     }
     std::string SignUp(std::string address = "127.0.0.11") {
         auto player =

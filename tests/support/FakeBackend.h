@@ -37,6 +37,15 @@ class FakeBackend : public online::BackendClient {
         answerPage = std::move(onSuccess);
         failPage = std::move(onFailure);
     }
+    BytesDone answerReplay;
+    Failed failReplay;
+    void ReadEntryReplay(const std::string& id, const std::string& playerId, BytesDone onSuccess,
+                         Failed onFailure) override {
+        calls.push_back("ReadEntryReplay " + playerId);
+        leaderboardId = id;
+        answerReplay = std::move(onSuccess);
+        failReplay = std::move(onFailure);
+    }
 };
 
 }  // namespace fg::test

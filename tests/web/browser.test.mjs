@@ -121,6 +121,64 @@ async function waitForBoard(base, score) {
   throw new Error(`no verified entry of ${score} on the board`);
 }
 
+test('a phone keeps clear of its safe area and takes full screen and sound on the first tap',
+  async () => {
+    const context = await browser.newContext(kPhone);
+    const page = await context.newPage();
+    // A notch on the left, rounded corners on the right and a home bar below.
+    const insets = { top: 0, left: 47, right: 34, bottom: 21 };
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+    await page.goto(gameUrl(server.url));
+    await page.waitForFunction(() => window.fgStatus === 'running' &&
+      window.Module.SDL2?.audioContext !== undefined, null, { timeout: 30000 });
+    const width = kPhone.viewport.width - insets.left - insets.right;
+    const height = kPhone.viewport.height - insets.top - insets.bottom;
+    // The canvas fills what the insets leave, at two device pixels each.
+    await page.waitForFunction(([w, h]) => Module.canvas.width === w && Module.canvas.height === h,
+      [2 * width, 2 * height], { timeout: 10000 });
+    const box = await page.evaluate(() => Module.canvas.getBoundingClientRect().toJSON());
+    assert.deepEqual([box.x, box.y, box.width, box.height],
+      [insets.left, insets.top, width, height]);
+    // Phones' browsers start sound suspended (a headless one lets it play: suspended here as a
+    // phone would) and grant full screen only to a gesture.
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    assert.deepEqual(await page.evaluate(() => [Module.SDL2.audioContext.state,
+      document.fullscreenElement === null]), ['suspended', true]);
+    await (await touchscreen(context, page)).tap(120, 40);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running' &&
+      document.fullscreenElement === document.documentElement, null, { timeout: 10000 });
+    await context.close();
+  });
+
+// Tells the page it was hidden or shown, as switching tabs or apps does (a headless browser
+// never hides its pages itself).
+function setVisibility(page, visible) {
+  return page.evaluate((shown) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true,
+      get: () => (shown ? 'visible' : 'hidden') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => !shown });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, visible);
+}
+
+test('a hidden page pauses the run and saves; shown again, the run goes on', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  // Frames shown to the player end this run; a paused run shows none.
+  await page.goto(gameUrl(server.url, ['--bot', '--seed', '2', '--frames', '120', '--report']));
+  await page.waitForFunction(() => window.fgStatus === 'running');
+  const saves = await page.evaluate(() => window.fgSaves);
+  await setVisibility(page, false);
+  await page.waitForFunction((before) => window.fgSaves > before, saves, { timeout: 10000 });
+  // Twice the run's frames at 60 a second: it would have ended by now.
+  await page.waitForTimeout(4000);
+  assert.equal(await page.evaluate(() => window.fgStatus), 'running');
+  await setVisibility(page, true);
+  assert.deepEqual(await waitForExit(page, 30000), { status: 'exited', code: 0 });
+  await context.close();
+});
+
 test('a second start loads the rasters the first one saved in IndexedDB', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await context.newPage();

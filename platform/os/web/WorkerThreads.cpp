@@ -17,4 +17,8 @@ unsigned WorkerThreads(unsigned cap) {
     return std::clamp(std::thread::hardware_concurrency(), 1u, std::clamp(cap, 1u, kMostPerJob));
 }
 
+bool WorkerFileReadsWaitForMainThread() {
+    return true;  // the file system is the page's, on its main thread
+}
+
 }  // namespace fg

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <atomic>
@@ -119,6 +120,36 @@ TEST_F(OnlineTest, AnAnswerIsRaisedOnTheMainThreadDuringAFrame) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].target, "/v1/leaderboards/floeguard_leaderboard/entries?first=0&last=4");
     EXPECT_EQ(requests[1].headers["authorization"], "Bearer p1:s3cret");
+}
+
+// Anyone may watch a ranked run: the replay is read unsigned, before any sign-in, and its
+// bytes arrive as they were sent; a refusal arrives with its status.
+TEST_F(OnlineTest, AnEntrysReplayIsReadAnonymouslyAsBytesOrFailsWithItsStatus) {
+    const std::string bytes("\x78\x9c\x00\x01\xff\r\n", 7);
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+        if (r.target.find("/gone/") != std::string::npos) {
+            return LoopbackHttpServer::Answer{410, R"({"error": "not kept"})"};
+        }
+        return LoopbackHttpServer::Answer{200, bytes};
+    });
+    auto client = Client(server.url());
+    std::optional<std::string> served;
+    std::optional<long> refused;
+    client->ReadEntryReplay(
+        "floeguard_leaderboard", "5f0c e1", [&](std::string b) { served = std::move(b); },
+        [&](long status) { refused = status; });
+    client->ReadEntryReplay(
+        "floeguard_leaderboard", "gone", [&](std::string) {},
+        [&](long status) { refused = status; });
+    ASSERT_TRUE(StepUntil([&] { return served && refused; }));
+    EXPECT_EQ(*served, bytes);
+    EXPECT_EQ(*refused, 410);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target,
+              "/v1/leaderboards/floeguard_leaderboard/entries/5f0c%20e1/replay");
+    EXPECT_EQ(requests[0].headers.count("authorization"), 0u);
 }
 
 TEST_F(OnlineTest, TheIdentitySurvivesARestartInAPrivateFile) {
