@@ -27,7 +27,9 @@ void RowCache::PutAbsent(std::string_view board, std::string_view playerId) {
 }
 
 std::optional<StoredEntry> RowCache::Find(RankKey key) {
-    std::optional<StoredEntry> row = rows_.Find(key.order);
+    // A copy: the key is packed, so its order may sit where no reference can point.
+    const std::int64_t order = key.order;
+    std::optional<StoredEntry> row = rows_.Find(order);
     return row && row->score == key.score ? row : std::nullopt;
 }
 
