@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -237,6 +238,13 @@ class WindowedRun {
         renderer_->Present();
         if (frames_ == 0) {
             firstFrameSeconds_ = SecondsSinceProcessStart();
+            cpuAfterFirstFrame_ = std::clock();
+        } else {
+            Vec2 output = renderer_->OutputSize();
+            double fills =
+                renderer_->LastFrameStats().filledPixels / std::max(1.0f, output.x * output.y);
+            fillsSum_ += fills;
+            mostFills_ = std::max(mostFills_, fills);
         }
         ++frames_;
         // Without vsync, hold the frame rate at the target instead of spinning; the browser's
@@ -252,7 +260,7 @@ class WindowedRun {
     // After the last frame: the figures, the replays and the closing screenshot.
     int Finish() {
         if (options_.report) {
-            PrintFrameTimes(stdout, frameSeconds_, firstFrameSeconds_);
+            PrintFrameTimes(stdout, frameSeconds_, firstFrameSeconds_, Drawn());
             PrintReport(options_, world_);
         }
         world_.services().trace = nullptr;
@@ -276,6 +284,17 @@ class WindowedRun {
     }
 
   private:
+    // The frames after the first, which rasterises what the run starts with.
+    std::optional<DrawnFrames> Drawn() const {
+        if (frames_ < 2 || cpuAfterFirstFrame_ == std::clock_t(-1)) {
+            return std::nullopt;
+        }
+        double counted = frames_ - 1;
+        double cpuSeconds =
+            static_cast<double>(std::clock() - cpuAfterFirstFrame_) / CLOCKS_PER_SEC;
+        return DrawnFrames{1000 * cpuSeconds / counted, fillsSum_ / counted, mostFills_};
+    }
+
     Options options_;
     World& world_;
     AudioDevice& audio_;
@@ -298,6 +317,9 @@ class WindowedRun {
     int frames_ = 0;
     std::vector<float> frameSeconds_;
     std::optional<double> firstFrameSeconds_;
+    std::clock_t cpuAfterFirstFrame_ = std::clock_t(-1);
+    double fillsSum_ = 0;
+    double mostFills_ = 0;
 };
 
 // Everything a windowed run lives on, in the order it is made and (backwards) unmade.

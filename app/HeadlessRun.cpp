@@ -112,7 +112,7 @@ void PrintReport(const Options& options, World& world) {
 }
 
 void PrintFrameTimes(std::FILE* out, std::vector<float> seconds,
-                     std::optional<double> firstFrameSeconds) {
+                     std::optional<double> firstFrameSeconds, std::optional<DrawnFrames> drawn) {
     if (seconds.empty() && !firstFrameSeconds) {
         return;
     }
@@ -134,6 +134,11 @@ void PrintFrameTimes(std::FILE* out, std::vector<float> seconds,
                  seconds.size(), mean, ms(99), ms(100));
     if (firstFrameSeconds) {
         std::fprintf(out, ",\"startToFirstFrameMs\":%.1f", 1000 * *firstFrameSeconds);
+    }
+    if (drawn) {
+        std::fprintf(out,
+                     ",\"cpuMsPerFrame\":%.2f,\"fillsPerPixel\":%.2f,\"mostFillsPerPixel\":%.2f",
+                     drawn->cpuMsPerFrame, drawn->fillsPerPixel, drawn->mostFillsPerPixel);
     }
     std::fprintf(out, "}\n");
 }

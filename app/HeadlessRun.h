@@ -43,10 +43,20 @@ bool StartScene(World& world, const Options& options);
 bool RunIsOver(const Options& options);
 // --report: the run's numbers as JSON on stdout.
 void PrintReport(const Options& options, World& world);
+// What a window's frames after its first cost: processor time of the whole process (the
+// rasteriser's threads too) per frame, and the pixels filled over the output's, on average and
+// at most.
+struct DrawnFrames {
+    double cpuMsPerFrame = 0;
+    double fillsPerPixel = 0;
+    double mostFillsPerPixel = 0;
+};
 // How steady the frame rate was: mean, 99th percentile and worst frame, in milliseconds; in a
-// window also how long the process took to present its first frame, the first that takes input.
+// window also how long the process took to present its first frame, the first that takes input,
+// and what its frames cost.
 void PrintFrameTimes(std::FILE* out, std::vector<float> seconds,
-                     std::optional<double> firstFrameSeconds = std::nullopt);
+                     std::optional<double> firstFrameSeconds = std::nullopt,
+                     std::optional<DrawnFrames> drawn = std::nullopt);
 // --trace: the run's events go to the file while the world runs.
 bool OpenTrace(const Options& options, World& world, std::unique_ptr<EventTrace>& trace);
 

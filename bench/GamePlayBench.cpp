@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -130,6 +131,49 @@ BENCHMARK(BM_GamePlayDisplayedFrame)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(60)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The busy wave in the window for 200 frames, until just before the fort falls: the crowd marches
+// on the fort, the snowballs land, defenders fight and enemies fall. Fills per pixel are the mean
+// and the most of its frames.
+void BM_GamePlayBusyWaveRun(benchmark::State& state) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display to open a window on");
+        return;
+    }
+    auto window = Window::Open("Floeguard bench", 1280, 720);
+    auto renderer = window ? Renderer::ForWindow(window->handle(), kAssets) : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no window renderer");
+        return;
+    }
+    BusyWave wave(renderer->OutputSize());
+    Vec2 output = renderer->OutputSize();
+    double fills = 0, mostFills = 0;
+    int frames = 0;
+    auto frame = [&] {
+        wave.world.Step(1.0f / 60);
+        renderer->DrawFrame(Color::Rgb(0x101c2c), [&] {
+            DrawWorld(*renderer, wave.world);
+            DrawCanvas(wave.world, *renderer);
+        });
+        renderer->Present();
+    };
+    frame();  // rasterises the pictures, as a run's first frame does
+    for (auto _ : state) {
+        frame();
+        double drawn = renderer->LastFrameStats().filledPixels / (output.x * output.y);
+        fills += drawn;
+        mostFills = std::max(mostFills, drawn);
+        ++frames;
+    }
+    wave.Count(state);
+    state.counters["fillsPerPixel"] = fills / std::max(frames, 1);
+    state.counters["mostFillsPerPixel"] = mostFills;
+}
+BENCHMARK(BM_GamePlayBusyWaveRun)
+    ->Iterations(200)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -89,9 +89,10 @@ install(FILES ${FG_STAGED}/changelog.gz RENAME changelog.Debian.gz DESTINATION $
 install(TARGETS floeguard-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/floeguard-server/assets
         COMPONENT server FILES_MATCHING PATTERN "*.svg" PATTERN "*.json")
-install(FILES ${FG_PACKAGING}/floeguard-server.service DESTINATION ${FG_UNIT_DIR}
+install(FILES ${FG_PACKAGING}/floeguard-server.service
+              ${FG_PACKAGING}/floeguard-server-verify@.service DESTINATION ${FG_UNIT_DIR}
         COMPONENT server)
-install(FILES ${FG_PACKAGING}/floeguard-server.conf
+install(FILES ${FG_PACKAGING}/floeguard-server.conf ${FG_PACKAGING}/floeguard-server-verify.conf
         DESTINATION ${FG_CONFIG_DIR}/floeguard-server COMPONENT server)
 install(FILES ${FG_STAGED}/man/floeguard-server.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT server)

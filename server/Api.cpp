@@ -263,6 +263,11 @@ void Api::VerifyWith(VerificationQueue& queue, std::vector<int> rules) {
     rulesVersions_ = std::move(rules);
 }
 
+void Api::VerifyInWorkers(SubmissionClaims& workers, std::vector<int> rules) {
+    workers_ = &workers;
+    rulesVersions_ = std::move(rules);
+}
+
 void Api::CheckAssetsWith(std::filesystem::path root,
                           std::function<std::vector<std::string>()> missing) {
     assetRoot_ = std::move(root);
@@ -286,6 +291,29 @@ ApiResponse Api::Health() {
                                            assetRoot_.string(), missing.front()));
         }
     }
+    json workers;
+    if (workers_) {
+        // With no worker alive, posted runs wait without end: the service is not whole. Every
+        // serving process says so alike, since they share the workers.
+        try {
+            WorkersSeen seen = workers_->SeeWorkers(kWorkerLiveWindow);
+            workers = {
+                {"workers", seen.live},
+                {"pending", seen.pending},
+                {"oldestPendingSeconds",
+                 seen.oldestPendingAt > 0
+                     ? std::max<std::int64_t>(NowMilliseconds() - seen.oldestPendingAt, 0) / 1000.0
+                     : 0.0},
+                {"rulesVersions", rulesVersions_}};
+            if (seen.live == 0) {
+                problems.push_back(fmt::format(
+                    "the verifier cannot play runs: no verification worker reported within {} s",
+                    kWorkerLiveWindow.count()));
+            }
+        } catch (const StoreError&) {
+            // The database's own problem is listed already.
+        }
+    }
     json health = {{"status", problems.empty() ? "ok" : "unavailable"},
                    {"serverTime", NowMilliseconds()}};
     if (!problems.empty())
@@ -303,6 +331,8 @@ ApiResponse Api::Health() {
                                   {"meanSecondsToVerdict", stats.meanSecondsToVerdict},
                                   {"rulesVersions", rulesVersions_}};
     }
+    if (!workers.is_null())
+        health["verification"] = workers;
     return {problems.empty() ? 200u : 503u, health.dump()};
 }
 
@@ -559,7 +589,7 @@ std::optional<ApiResponse> Api::PostAdmitted(const ApiRequest& request, const st
         post->extraData = "{}";
     if (!ExtraDataAllowed(post->extraData))
         return Error(400, "the extra data must be a small JSON object of short texts without NUL");
-    if (verification_) {
+    if (verifying()) {
         if (post->rules != 0 && !rulesVersions_.empty() &&
             std::find(rulesVersions_.begin(), rulesVersions_.end(), post->rules) ==
                 rulesVersions_.end()) {
@@ -575,7 +605,7 @@ std::optional<ApiResponse> Api::PostAdmitted(const ApiRequest& request, const st
     committer_.Submit(
         {board, std::move(caller.playerId), static_cast<std::int32_t>(post->score),
          std::move(post->extraData), NowMilliseconds()},
-        [this, board, unverified = verification_ != nullptr,
+        [this, board, unverified = verifying(),
          reply = std::move(reply)](std::optional<SubmitResult> result) {
             if (!result) {
                 reply(Unavailable());
@@ -623,7 +653,9 @@ ApiResponse Api::SubmitForVerification(const Caller& caller, const ApiRequest& r
     submission.postedAt = NowMilliseconds();
     submission.address = request.clientAddress;
     std::int64_t id = submissions->AddSubmission(submission);
-    verification_->Enqueue(id, submission.playerId, submission.address);
+    // Workers in other processes hear of it from the database itself.
+    if (verification_)
+        verification_->Enqueue(id, submission.playerId, submission.address);
     return {202, json{{"state", "pending"}, {"submission", id}}.dump()};
 }
 

@@ -67,6 +67,9 @@ class Api {
     // Turns verification on: posts with a replay wait in `queue` until played again.
     // `rules`: the rules versions whose runs it verifies; a post of another is refused at once.
     void VerifyWith(VerificationQueue& queue, std::vector<int> rules = {});
+    // The same, with the runs played by worker processes that take them from the database;
+    // health answers 503 while no worker is alive.
+    void VerifyInWorkers(SubmissionClaims& workers, std::vector<int> rules = {});
     // Health reports the verifier's asset root, and whether `missing` finds it incomplete now.
     void CheckAssetsWith(std::filesystem::path root,
                          std::function<std::vector<std::string>()> missing);
@@ -134,7 +137,10 @@ class Api {
 
     Store& store_;
     TopPageCache cache_;
+    bool verifying() const { return verification_ || workers_; }
+
     VerificationQueue* verification_ = nullptr;
+    SubmissionClaims* workers_ = nullptr;
     std::vector<int> rulesVersions_;
     std::filesystem::path assetRoot_;
     std::function<std::vector<std::string>()> missingAssets_;

@@ -54,12 +54,53 @@ constexpr std::array kMigrations = {
     "CREATE INDEX events_by_age ON events (received_at);",
     // An entry's replay is found by the place its run took.
     "CREATE INDEX submissions_by_order ON submissions (posted_order);",
+    // Verification workers lease pending submissions, and say they are alive in verifiers.
+    "ALTER TABLE submissions ADD COLUMN lease_until BIGINT NOT NULL DEFAULT 0;"
+    "ALTER TABLE submissions ADD COLUMN leased_by TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE submissions ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE verifiers (id TEXT PRIMARY KEY, threads INTEGER NOT NULL,"
+    "  started_at BIGINT NOT NULL, seen_at BIGINT NOT NULL, verified BIGINT NOT NULL,"
+    "  rejected BIGINT NOT NULL);"
+    // When each address and player was last given a verifier, for their turns.
+    "CREATE SEQUENCE verification_turn;"
+    "CREATE TABLE address_turns (address TEXT PRIMARY KEY, served BIGINT NOT NULL);"
+    "CREATE TABLE player_turns (player_id TEXT PRIMARY KEY, served BIGINT NOT NULL);",
 };
 
 // A banned player's entries stay in the table but no read shows them.
 #define FG_VISIBLE_ENTRY \
     " AND NOT EXISTS (SELECT 1 FROM bans WHERE bans.player_id = scores.player_id)"
 constexpr long kMigrationLock = 7700;
+
+// The database's clock in milliseconds: leases compare times written by different machines.
+constexpr const char* kNowMs = "(extract(epoch FROM clock_timestamp()) * 1000)::bigint";
+constexpr const char* kPostChannel = "floeguard_submission";
+// Round robin, as the serving process's own queue: the address served least lately goes first,
+// within it the player served least lately, then the oldest post; each claim marks its address
+// and player as served. SKIP LOCKED passes over a row another worker is taking at this moment,
+// and the row's conditions are checked again if its lease was just taken.
+constexpr const char* kClaimSql =
+    "WITH now AS (SELECT {now} AS ms),"
+    " next AS (SELECT s.id FROM submissions s CROSS JOIN now"
+    "  LEFT JOIN address_turns a ON a.address = s.address"
+    "  LEFT JOIN player_turns p ON p.player_id = s.player_id"
+    "  WHERE s.state = 0 AND s.lease_until < now.ms"
+    "  ORDER BY COALESCE(a.served, 0), COALESCE(p.served, 0), s.id LIMIT 1"
+    "  FOR UPDATE OF s SKIP LOCKED),"
+    " claimed AS (UPDATE submissions s SET lease_until = now.ms + $2, leased_by = $1,"
+    "  attempts = s.attempts + 1 FROM next, now WHERE s.id = next.id"
+    "  RETURNING s.id, s.attempts, s.address, s.player_id),"
+    " address_turn AS (INSERT INTO address_turns (address, served)"
+    "  SELECT address, nextval('verification_turn') FROM claimed"
+    "  ON CONFLICT (address) DO UPDATE SET served = EXCLUDED.served),"
+    " player_turn AS (INSERT INTO player_turns (player_id, served)"
+    "  SELECT player_id, nextval('verification_turn') FROM claimed"
+    "  ON CONFLICT (player_id) DO UPDATE SET served = EXCLUDED.served)"
+    " SELECT id, attempts FROM claimed";
+// Workers not seen for this long are forgotten.
+constexpr std::int64_t kForgetWorkerMs = 3600 * 1000;
+// Turns are kept for this many claims.
+constexpr std::int64_t kKeptTurns = 1000000;
 
 constexpr const char* kUpsertScoreSql =
     "INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at,"
@@ -134,11 +175,40 @@ void PrepareStatements(pqxx::connection& connection) {
     connection.prepare("rank_changes", fmt::format("{} AND changed_in >= $1", kRankColumnsSql));
     connection.prepare("find_entry", fmt::format(kFindVisibleEntrySql, fmt::arg("board", "$1"),
                                                  fmt::arg("player", "$2")));
+    // The post wakes the verification workers that listen, whichever machine they are on.
     connection.prepare("add_submission",
-                       "INSERT INTO submissions (board, player_id, score, extra_data, wave, hero,"
-                       " replay, state, posted_at, address, posted_order)"
-                       " VALUES ($1, $2, $3, $4, $5, $6, $7, 0, $8, $9, nextval('score_order'))"
-                       " RETURNING id");
+                       fmt::format("WITH added AS (INSERT INTO submissions (board, player_id,"
+                                   " score, extra_data, wave, hero, replay, state, posted_at,"
+                                   " address, posted_order) VALUES ($1, $2, $3, $4, $5, $6, $7, 0,"
+                                   " $8, $9, nextval('score_order')) RETURNING id)"
+                                   " SELECT id, pg_notify('{}', '') FROM added",
+                                   kPostChannel));
+    connection.prepare("claim_submission", fmt::format(kClaimSql, fmt::arg("now", kNowMs)));
+    connection.prepare("release_submission",
+                       "UPDATE submissions SET lease_until = 0, leased_by = '',"
+                       " attempts = attempts - 1 WHERE id = $1 AND leased_by = $2 AND state = 0");
+    connection.prepare(
+        "report_worker",
+        fmt::format("INSERT INTO verifiers (id, threads, started_at, seen_at, verified, rejected)"
+                    " VALUES ($1, $2, {now}, {now}, $3, $4) ON CONFLICT (id) DO UPDATE SET"
+                    " seen_at = EXCLUDED.seen_at, verified = EXCLUDED.verified,"
+                    " rejected = EXCLUDED.rejected",
+                    fmt::arg("now", kNowMs)));
+    connection.prepare("forget_workers",
+                       fmt::format("DELETE FROM verifiers WHERE seen_at < {} - $1", kNowMs));
+    // A turn this old sorts before every newer one, as the missing row it becomes does.
+    for (const char* table : {"address_turns", "player_turns"}) {
+        connection.prepare(fmt::format("forget_{}", table),
+                           fmt::format("DELETE FROM {} WHERE served <"
+                                       " (SELECT last_value FROM verification_turn) - $1",
+                                       table));
+    }
+    connection.prepare("remove_worker", "DELETE FROM verifiers WHERE id = $1");
+    connection.prepare(
+        "see_workers",
+        fmt::format("SELECT (SELECT COUNT(*) FROM verifiers WHERE seen_at > {} - $1),"
+                    " COUNT(*), COALESCE(MIN(posted_at), 0) FROM submissions WHERE state = 0",
+                    kNowMs));
     connection.prepare("find_submission",
                        "SELECT id, board, player_id, score, extra_data, wave, hero, replay, state,"
                        " posted_at, address, reason, posted_order FROM submissions WHERE id = $1");
@@ -274,7 +344,10 @@ PostgresStore::PostgresStore(const std::string& url, std::size_t connections)
     idle_.resize(connections_);
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+    receiver_.reset();
+    listener_.reset();
+}
 
 std::unique_ptr<pqxx::connection> PostgresStore::Connect() {
     try {
@@ -574,6 +647,84 @@ std::int64_t PostgresStore::ForgetReplays(std::int64_t before) {
     });
 }
 
+std::optional<ClaimedSubmission> PostgresStore::Claim(const std::string& worker,
+                                                      std::chrono::milliseconds lease) {
+    return Lease(*this).Run([&](pqxx::connection& connection) -> std::optional<ClaimedSubmission> {
+        pqxx::nontransaction work(connection);
+        pqxx::result rows = work.exec_prepared("claim_submission", worker,
+                                               static_cast<std::int64_t>(lease.count()));
+        if (rows.empty())
+            return std::nullopt;
+        return ClaimedSubmission{rows[0][0].as<std::int64_t>(), rows[0][1].as<int>()};
+    });
+}
+
+void PostgresStore::Release(std::int64_t id, const std::string& worker) {
+    Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction(connection).exec_prepared("release_submission", id, worker);
+    });
+}
+
+// Notes that a submission was posted; LISTENs while it lives.
+class PostgresStore::PostReceiver final : public pqxx::notification_receiver {
+  public:
+    PostReceiver(pqxx::connection_base& connection, bool& posted)
+        : notification_receiver(connection, kPostChannel), posted_(posted) {}
+    void operator()(const std::string&, int) override { posted_ = true; }
+
+  private:
+    bool& posted_;
+};
+
+bool PostgresStore::AwaitPost(std::chrono::milliseconds timeout) {
+    std::lock_guard lock(listenMutex_);
+    try {
+        if (!listener_) {
+            listener_ = std::make_unique<pqxx::connection>(WithConnectTimeout(url_));
+            receiver_ = std::make_unique<PostReceiver>(*listener_, posted_);
+        }
+        posted_ = false;
+        listener_->get_notifs();
+        if (!posted_) {
+            auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+            listener_->await_notification(micros / 1000000, micros % 1000000);
+        }
+        return posted_;
+    } catch (const std::exception& error) {
+        // A broken connection is made again on the next call.
+        receiver_.reset();
+        listener_.reset();
+        throw StoreError(fmt::format("postgresql: cannot listen for posts: {}", error.what()));
+    }
+}
+
+void PostgresStore::ReportWorker(const WorkerReport& report) {
+    Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        work.exec_prepared("report_worker", report.worker, report.threads, report.verified,
+                           report.rejected);
+        work.exec_prepared("forget_workers", kForgetWorkerMs);
+        work.exec_prepared("forget_address_turns", kKeptTurns);
+        work.exec_prepared("forget_player_turns", kKeptTurns);
+    });
+}
+
+void PostgresStore::RemoveWorker(const std::string& worker) {
+    Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction(connection).exec_prepared("remove_worker", worker);
+    });
+}
+
+WorkersSeen PostgresStore::SeeWorkers(std::chrono::milliseconds window) {
+    return Lease(*this).Run([&](pqxx::connection& connection) {
+        pqxx::nontransaction work(connection);
+        pqxx::row row =
+            work.exec_prepared1("see_workers", static_cast<std::int64_t>(window.count()));
+        return WorkersSeen{row[0].as<std::int64_t>(), row[1].as<std::int64_t>(),
+                           row[2].as<std::int64_t>()};
+    });
+}
+
 SubmissionCounts PostgresStore::CountSubmissions() {
     return Lease(*this).Run([&](pqxx::connection& connection) {
         pqxx::nontransaction work(connection);
@@ -632,6 +783,8 @@ std::vector<TableRows> PostgresStore::ErasePlayer(const std::string& playerId) {
             {"scores", Changed(work, "DELETE FROM scores WHERE player_id = $1", playerId)},
             {"events", Changed(work, "DELETE FROM events WHERE player_id = $1", playerId)},
             {"bans", Changed(work, "DELETE FROM bans WHERE player_id = $1", playerId)},
+            {"player_turns",
+             Changed(work, "DELETE FROM player_turns WHERE player_id = $1", playerId)},
             {"players", Changed(work, "DELETE FROM players WHERE id = $1", playerId)},
         };
         work.exec(kBumpRosterVersionSql);

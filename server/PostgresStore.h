@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/RecordStore.h"
+#include "server/SubmissionClaims.h"
 
 #include <pqxx/connection>
 
@@ -12,7 +13,10 @@ namespace fg::server {
 
 // A small pool of connections, one per server thread, each with the statements prepared. Any
 // number of server processes may share the database.
-class PostgresStore final : public RecordStore, public SubmissionStore, public PlayerAdmin {
+class PostgresStore final : public RecordStore,
+                            public SubmissionStore,
+                            public SubmissionClaims,
+                            public PlayerAdmin {
   public:
     PostgresStore(const std::string& url, std::size_t connections);
     ~PostgresStore() override;
@@ -38,6 +42,7 @@ class PostgresStore final : public RecordStore, public SubmissionStore, public P
     void ForEachEvent(const std::function<void(const StoredEvent&)>& visit) override;
     void Ping() override;
     SubmissionStore* submissions() override { return this; }
+    SubmissionClaims* claims() override { return this; }
     std::int64_t LoadRanks(const RowVisit& visit) override;
     std::int64_t RankChangesSince(std::int64_t horizon, const RowVisit& visit) override;
     std::int64_t RosterVersion() override;
@@ -61,8 +66,18 @@ class PostgresStore final : public RecordStore, public SubmissionStore, public P
     std::int64_t ForgetReplays(std::int64_t before) override;
     SubmissionCounts CountSubmissions() override;
 
+    std::optional<ClaimedSubmission> Claim(const std::string& worker,
+                                           std::chrono::milliseconds lease) override;
+    void Release(std::int64_t id, const std::string& worker) override;
+    // On a connection of its own, outside the pool.
+    bool AwaitPost(std::chrono::milliseconds timeout) override;
+    void ReportWorker(const WorkerReport& report) override;
+    void RemoveWorker(const std::string& worker) override;
+    WorkersSeen SeeWorkers(std::chrono::milliseconds window) override;
+
   private:
     class Lease;
+    class PostReceiver;
     std::unique_ptr<pqxx::connection> Connect();
 
     std::string url_;
@@ -70,6 +85,10 @@ class PostgresStore final : public RecordStore, public SubmissionStore, public P
     std::mutex mutex_;
     std::condition_variable returned_;
     std::vector<std::unique_ptr<pqxx::connection>> idle_;
+    std::mutex listenMutex_;
+    std::unique_ptr<pqxx::connection> listener_;
+    std::unique_ptr<PostReceiver> receiver_;
+    bool posted_ = false;
 };
 
 }  // namespace fg::server

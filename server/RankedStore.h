@@ -68,6 +68,7 @@ class RankedStore final : public Store {
         records_->ForEachEvent(visit);
     }
     SubmissionStore* submissions() override { return records_->submissions(); }
+    SubmissionClaims* claims() override { return records_->claims(); }
     bool IsBanned(const std::string& playerId) override;
     std::int64_t RosterVersion() override { return rosterVersion_.load(); }
 

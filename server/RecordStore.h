@@ -43,6 +43,7 @@ class RecordStore {
     // Throws StoreError unless the database answers a trivial query.
     virtual void Ping() = 0;
     virtual SubmissionStore* submissions() { return nullptr; }
+    virtual SubmissionClaims* claims() { return nullptr; }
 
     // Every entry of every board, in no particular order, from one state of the database;
     // returns the horizon from which RankChangesSince finds whatever came after that state.

@@ -16,6 +16,9 @@ const char* const kUsage =
     R"(usage: floeguard-server [options]        serve the Floeguard online API
        floeguard-server stats [--database URL] [--environment NAME]
                                                 summarise the analytics events
+       floeguard-server verify --database postgresql://... [--threads N] [--lease-seconds S]
+                               [--assets DIR] [--log PATH] [--keep-replays DAYS]
+                                                a worker verifying the posted runs
        floeguard-server admin erase|ban|unban|list PLAYER [--database URL] [--log PATH]
        floeguard-server admin expire-events --older-than AGE [--database URL] [--log PATH]
                                                 an operator's command, in one transaction
@@ -38,7 +41,7 @@ const char* const kUsage =
                         (default sqlite:floeguard-server.db)
   --address ADDR        address to listen on (default 127.0.0.1; 0.0.0.0 for all)
   --port N              port to listen on (default 7700; 0 picks a free one)
-  --threads N           threads serving connections (default 4)
+  --threads N           threads serving connections; verify: runs played at once (default 4)
   --leaderboards A,B    the leaderboards that accept scores (default floeguard_leaderboard)
   --max-body BYTES      largest request body accepted (default 524288: a post carries its replay)
   --timeout SECONDS     close a connection idle or stalled this long (default 10)
@@ -53,7 +56,9 @@ const char* const kUsage =
   --trusted-proxy ADDR  a load balancer whose X-Forwarded-For names the client (repeatable)
   --log PATH            append the log to PATH instead of stderr; SIGHUP reopens it
   --environment NAME    stats: the events of builds in this environment (default production)
-  --verify on|off       play each posted replay again before its score ranks (default on)
+  --verify on|off|workers  play each posted replay again before its score ranks (default on);
+                        workers: leave that to `floeguard-server verify` processes (PostgreSQL)
+  --lease-seconds S     verify: a run taken is another worker's to take after S (default 60)
   --verify-workers N    threads playing replays (default 2)
   --verify-queue N      replays waiting in memory; more wait in the database (default 256)
   --pending-per-player N   runs waiting for a verdict per player; more get 429 (default 2)
@@ -172,7 +177,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
     for (std::size_t k = start; k < commandLine.size(); ++k) {
         if (commandLine[k] == "--config") {
             ++k;
-        } else if (k == 0 && commandLine[k] == "stats") {
+        } else if (k == 0 && (commandLine[k] == "stats" || commandLine[k] == "verify")) {
             arguments.insert(arguments.begin(), commandLine[k]);
         } else {
             arguments.push_back(commandLine[k]);
@@ -181,8 +186,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
     CommandLine line;
     ServerOptions& options = line.options;
     std::size_t i = 0;
-    if (!arguments.empty() && arguments[0] == "stats") {
-        line.action = CommandLine::Action::Stats;
+    if (!arguments.empty() && (arguments[0] == "stats" || arguments[0] == "verify")) {
+        line.action =
+            arguments[0] == "stats" ? CommandLine::Action::Stats : CommandLine::Action::Verify;
         i = 1;
     }
     if (admin) {
@@ -241,7 +247,19 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& comm
         {"--replay-limit", limit(options.replaysPerAddress)},
         {"--log", [&](const std::string& v) { return !(options.logFile = v).empty(); }},
         {"--environment", [&](const std::string& v) { return !(options.environment = v).empty(); }},
-        {"--verify", [&](const std::string& v) { return ReadSwitch(v, options.verify); }},
+        {"--verify",
+         [&](const std::string& v) {
+             options.verifyInWorkers = v == "workers";
+             return options.verifyInWorkers ? (options.verify = true)
+                                            : ReadSwitch(v, options.verify);
+         }},
+        {"--lease-seconds",
+         [&](const std::string& v) {
+             int seconds = 0;
+             bool ok = ReadNumber(v, 1, 86400, seconds);
+             options.lease = std::chrono::seconds(seconds);
+             return ok;
+         }},
         {"--verify-workers",
          [&](const std::string& v) { return ReadNumber(v, 1, 256, options.verifyWorkers); }},
         {"--verify-queue",

@@ -37,6 +37,9 @@ struct ServerOptions {
     // Score posts that carry a replay are played again before they count, on the game's assets
     // (empty: the installed or the build tree's).
     bool verify = true;
+    // `--verify workers`: posts wait in the database for `floeguard-server verify` processes
+    // instead of this process's own threads (PostgreSQL only).
+    bool verifyInWorkers = false;
     std::string assets;
     int verifyWorkers = 2;
     std::size_t verifyQueue = 256;
@@ -47,6 +50,8 @@ struct ServerOptions {
     // Posts without a replay rank too (marked unverified); off, only verified runs rank.
     bool showUnverified = false;
     std::chrono::hours keepReplays{24 * 30};
+    // verify: how long a worker holds a run it took; another takes it after that.
+    std::chrono::seconds lease{60};
     // Peers (a load balancer) whose X-Forwarded-For names the real client.
     std::vector<std::string> trustedProxies;
     // Where the log goes instead of stderr; reopened on SIGHUP.
@@ -60,10 +65,10 @@ struct ServerOptions {
     std::vector<std::string> corsOrigins;
 };
 
-// What the command line asks for: serve, print the analytics summary, run an operator's
-// command, or print the help.
+// What the command line asks for: serve, print the analytics summary, verify runs as a worker,
+// run an operator's command, or print the help.
 struct CommandLine {
-    enum class Action { Serve, Stats, Admin, Help, Version } action = Action::Serve;
+    enum class Action { Serve, Stats, Verify, Admin, Help, Version } action = Action::Serve;
     ServerOptions options;
     AdminCommand admin;
 };

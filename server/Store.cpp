@@ -17,11 +17,15 @@ std::string ParametersJson(const wire::AnalyticsEventDTO& event) {
     return parameters.dump();
 }
 
+bool IsPostgresqlUrl(std::string_view url) {
+    return url.starts_with("postgresql://") || url.starts_with("postgres://");
+}
+
 std::unique_ptr<RecordStore> OpenRecordStore(std::string_view url, std::size_t connections) {
     constexpr std::string_view kSqlite = "sqlite:";
     if (url.starts_with(kSqlite) && url.size() > kSqlite.size())
         return std::make_unique<SqliteStore>(std::string(url.substr(kSqlite.size())));
-    if (url.starts_with("postgresql://") || url.starts_with("postgres://"))
+    if (IsPostgresqlUrl(url))
         return std::make_unique<PostgresStore>(std::string(url), connections);
     throw StoreError(
         fmt::format("unknown database '{}': use sqlite:PATH or postgresql://...", url));

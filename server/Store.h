@@ -3,6 +3,7 @@
 // Where the server keeps players, leaderboards and analytics events. Two engines implement it:
 // SQLite for one machine and PostgreSQL for several server processes sharing one database.
 
+#include "server/SubmissionClaims.h"
 #include "server/SubmissionStore.h"
 #include "wire/LeaderboardRecords.h"
 
@@ -123,10 +124,15 @@ class Store {
 
     // The replays waiting for or past verification; null for a store that keeps none.
     virtual SubmissionStore* submissions() { return nullptr; }
+    // Leases for verification workers in other processes; null for an engine that has none.
+    virtual SubmissionClaims* claims() { return nullptr; }
 };
 
 // An event's parameters as the JSON object text both engines store.
 std::string ParametersJson(const wire::AnalyticsEventDTO& event);
+
+// Only PostgreSQL is shared by processes on many machines, and has verification workers.
+bool IsPostgresqlUrl(std::string_view url);
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."); creates or migrates the schema and
 // loads the boards' ranks. `connections` caps the PostgreSQL connection pool; `staleness` is how

@@ -6,15 +6,18 @@
 #include "server/Api.h"
 #include "server/HttpServer.h"
 #include "server/LogFile.h"
+#include "server/PostgresStore.h"
 #include "server/RecordStore.h"
 #include "server/ServerOptions.h"
 #include "server/Store.h"
 #include "server/VerificationQueue.h"
+#include "server/VerificationWorker.h"
 #include "server/verify/RunVerifier.h"
 
 #include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -31,10 +34,23 @@ void RaiseOpenFileLimit() {
     }
 }
 
+// Workers need a database that several processes take runs from under leases.
+bool RefuseWorkersWithout(const fg::server::ServerOptions& options, const char* mode) {
+    if (fg::server::IsPostgresqlUrl(options.database))
+        return false;
+    fg::log::Error(
+        "{}: verification workers take runs from PostgreSQL (--database postgresql://...); "
+        "{} has none: with SQLite the serving process verifies (--verify on)",
+        mode, options.database);
+    return true;
+}
+
 int Serve(const fg::server::ServerOptions& options) {
+    if (options.verifyInWorkers && RefuseWorkersWithout(options, "--verify workers"))
+        return 2;
     // The verifier plays runs on the game's skeletons: without them every verdict would be wrong.
     fg::server::VerifierAssets assets;
-    if (options.verify) {
+    if (options.verify && !options.verifyInWorkers) {
         assets = fg::server::FindVerifierAssets(options.assets);
         if (!assets.error.empty()) {
             fg::log::Error("cannot verify runs: {} (or start with --verify off)", assets.error);
@@ -53,7 +69,9 @@ int Serve(const fg::server::ServerOptions& options) {
         options.database, 2 * static_cast<std::size_t>(options.threads), options.cacheTime);
     fg::server::Api api(*store, options);
     std::unique_ptr<fg::server::VerificationQueue> verification;
-    if (options.verify && store->submissions()) {
+    if (options.verifyInWorkers) {
+        api.VerifyInWorkers(*store->claims(), fg::server::VerifiedRulesVersions());
+    } else if (options.verify && store->submissions()) {
         verification = std::make_unique<fg::server::VerificationQueue>(
             *store->submissions(),
             [root = assets.root](const fg::server::Submission& submission) {
@@ -80,6 +98,56 @@ int Serve(const fg::server::ServerOptions& options) {
     fg::log::Info("listening on {}:{} with {} threads", options.address, server.Port(),
                   options.threads);
     server.Wait();
+    fg::log::Info("stopped");
+    return 0;
+}
+
+// A worker: plays the runs pending in the database until SIGTERM or SIGINT; SIGHUP reopens its log.
+int Verify(const fg::server::ServerOptions& options) {
+    if (RefuseWorkersWithout(options, "verify"))
+        return 2;
+    fg::server::VerifierAssets assets = fg::server::FindVerifierAssets(options.assets);
+    if (!assets.error.empty()) {
+        fg::log::Error("cannot verify runs: {}", assets.error);
+        return 2;
+    }
+    // Blocked before any thread starts, so that every thread leaves them to sigwait below.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&signals, signal);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::optional<fg::server::LogFile> logFile;
+    if (!options.logFile.empty()) {
+        logFile.emplace(options.logFile);
+        if (!logFile->Open())
+            return 1;
+    }
+    auto threads = static_cast<std::size_t>(options.threads);
+    // A connection for each playing thread, and one for the reports.
+    fg::server::PostgresStore store(options.database, threads + 1);
+    std::string name = fg::server::NewWorkerName();
+    {
+        fg::server::VerificationWorker worker(
+            store, store,
+            [root = assets.root](const fg::server::Submission& submission) {
+                return fg::server::PlaySubmission(submission, root);
+            },
+            {name, threads, options.lease,
+             std::chrono::duration_cast<std::chrono::seconds>(options.keepReplays),
+             [root = assets.root] { return fg::server::MissingVerifierAssets(root).empty(); }});
+        fg::log::Info("verifying runs as {}, {} at once, leases of {} s", name, threads,
+                      options.lease.count());
+        for (;;) {
+            int signal = 0;
+            sigwait(&signals, &signal);
+            if (signal != SIGHUP)
+                break;
+            if (logFile && logFile->Open())
+                fg::log::Info("SIGHUP: log reopened");
+        }
+        fg::log::Info("stopping: the runs being played are decided first");
+    }
     fg::log::Info("stopped");
     return 0;
 }
@@ -132,6 +200,8 @@ int main(int argc, char** argv) {
                 return 0;
             case fg::server::CommandLine::Action::Stats:
                 return Stats(line->options);
+            case fg::server::CommandLine::Action::Verify:
+                return Verify(line->options);
             case fg::server::CommandLine::Action::Admin:
                 return Admin(line->options, line->admin);
             case fg::server::CommandLine::Action::Serve:

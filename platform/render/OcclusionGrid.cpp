@@ -38,25 +38,45 @@ OcclusionGrid::CellRange OcclusionGrid::Touched(const std::array<SDL_FPoint, 4>&
 }
 
 bool OcclusionGrid::Hides(const std::array<SDL_FPoint, 4>& corners) const {
+    // Most pictures are not hidden, and their centre shows it: a pixel there lies in a cell that
+    // is not covered.
+    float centreX = (corners[0].x + corners[1].x + corners[2].x + corners[3].x) * 0.25f;
+    float centreY = (corners[0].y + corners[1].y + corners[2].y + corners[3].y) * 0.25f;
+    if (centreX >= 0 && centreY >= 0) {
+        auto column = static_cast<int>(centreX) / kCell, row = static_cast<int>(centreY) / kCell;
+        if (column < columns_ && row < rows_ &&
+            covered_[static_cast<std::size_t>(row) * columns_ + column] == 0) {
+            return false;
+        }
+    }
     CellRange range = Touched(corners);
+    // Each edge as x over y, so that a row's extent is where the edges enter and leave it: the
+    // parallelogram inside a row of cells is convex, widest at those points.
+    struct Edge {
+        float top, bottom;  // its rows, top <= bottom
+        float x0, slope;    // x at `top`, and its change per row
+        float xTop, xBottom;
+    };
+    std::array<Edge, 4> edges;
+    for (std::size_t i = 0; i < 4; ++i) {
+        SDL_FPoint p = corners[i], q = corners[(i + 1) % 4];
+        if (q.y < p.y) {
+            std::swap(p, q);
+        }
+        float slope = q.y > p.y ? (q.x - p.x) / (q.y - p.y) : 0;
+        edges[i] = {p.y, q.y, p.x, slope, p.x, q.x};
+    }
     for (int y = range.top; y <= range.bottom; ++y) {
-        // The parallelogram's extent across this row of cells: its corners inside the row and
-        // where its edges cross the row's top and bottom.
         auto top = static_cast<float>(y * kCell), bottom = top + kCell;
         float minX = std::numeric_limits<float>::infinity(), maxX = -minX;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const SDL_FPoint &p = corners[i], &q = corners[(i + 1) % 4];
-            if (p.y >= top && p.y <= bottom) {
-                minX = std::min(minX, p.x);
-                maxX = std::max(maxX, p.x);
+        for (const Edge& e : edges) {
+            if (e.bottom < top || e.top > bottom) {
+                continue;
             }
-            for (float line : {top, bottom}) {
-                if ((p.y < line) != (q.y < line)) {
-                    float x = p.x + (q.x - p.x) * (line - p.y) / (q.y - p.y);
-                    minX = std::min(minX, x);
-                    maxX = std::max(maxX, x);
-                }
-            }
+            float xFrom = e.top >= top ? e.xTop : e.x0 + (top - e.top) * e.slope;
+            float xTo = e.bottom <= bottom ? e.xBottom : e.x0 + (bottom - e.top) * e.slope;
+            minX = std::min(minX, std::min(xFrom, xTo));
+            maxX = std::max(maxX, std::max(xFrom, xTo));
         }
         if (!(minX <= maxX)) {
             continue;

@@ -333,18 +333,14 @@ SDL_FPoint Position(const std::array<SDL_Vertex, 4>& c, SDL_FPoint st) {
 
 }  // namespace
 
+SDL_FPoint PlacePoint(SDL_FPoint st, const std::array<SDL_Vertex, 4>& corners) {
+    return Position(corners, st);
+}
+
 std::array<SDL_FPoint, 4> PlaceArea(SDL_FRect area, const std::array<SDL_Vertex, 4>& corners) {
     float right = area.x + area.w, bottom = area.y + area.h;
     return {Position(corners, {area.x, area.y}), Position(corners, {right, area.y}),
             Position(corners, {right, bottom}), Position(corners, {area.x, bottom})};
-}
-
-void PlaceRectangle(SDL_FPoint topLeft, SDL_FPoint bottomRight,
-                    const std::array<SDL_Vertex, 4>& corners, std::vector<SDL_Vertex>& out) {
-    PictureShape rectangle;
-    rectangle.points = {
-        topLeft, {bottomRight.x, topLeft.y}, bottomRight, {topLeft.x, bottomRight.y}};
-    PlaceShape(rectangle, corners, out);
 }
 
 std::array<SDL_FPoint, 2> Strips(SDL_FRect area, int first, int last, int count, bool down) {
@@ -363,16 +359,105 @@ std::array<SDL_FPoint, 2> Strips(SDL_FRect area, int first, int last, int count,
             SDL_FPoint{edge(area.x, area.w, last), area.y + area.h}};
 }
 
-void PlaceShape(const PictureShape& shape, const std::array<SDL_Vertex, 4>& corners,
-                std::vector<SDL_Vertex>& out) {
+SDL_FRect Piece(SDL_FRect area, int column, int row) {
+    auto [left, right] = Strips(area, column, column + 1, kPieces, false);
+    auto [top, bottom] = Strips(area, row, row + 1, kPieces, true);
+    return {left.x, top.y, right.x - left.x, bottom.y - top.y};
+}
+
+void PiecesMesh(SDL_FRect area, std::uint16_t hidden, std::vector<SDL_FPoint>& points,
+                std::vector<int>& indices) {
+    struct Piece {
+        int left, right, top, bottom;  // in pieces, past the last
+    };
+    std::array<Piece, kPieces * kPieces> rectangles{};
+    std::size_t count = 0;
+    for (int row = 0; row < kPieces; ++row) {
+        for (int left = 0; left < kPieces;) {
+            if ((hidden >> (row * kPieces + left) & 1) != 0) {
+                ++left;
+                continue;
+            }
+            int right = left + 1;
+            while (right < kPieces && (hidden >> (row * kPieces + right) & 1) == 0) {
+                ++right;
+            }
+            // The same run in the row above grows down instead.
+            bool grown = false;
+            for (std::size_t k = 0; k < count && !grown; ++k) {
+                Piece& above = rectangles[k];
+                if (above.bottom == row && above.left == left && above.right == right) {
+                    above.bottom = row + 1;
+                    grown = true;
+                }
+            }
+            if (!grown) {
+                rectangles[count++] = {left, right, row, row + 1};
+            }
+            left = right;
+        }
+    }
+    auto edgeS = [&](int i) { return Strips(area, i, i, kPieces, false)[0].x; };
+    auto edgeT = [&](int i) { return Strips(area, i, i, kPieces, true)[0].y; };
+    auto first = static_cast<int>(points.size());
+    std::array<int, kPieces + 1> top{}, bottom{};
+    for (std::size_t r = 0; r < count; ++r) {
+        const Piece& piece = rectangles[r];
+        // An edge's columns: its ends and the corners of the rectangles meeting it inside them.
+        auto edge = [&](std::array<int, kPieces + 1>& columns, int line) {
+            std::size_t n = 0;
+            for (int x = piece.left; x <= piece.right; ++x) {
+                bool corner = x == piece.left || x == piece.right;
+                for (std::size_t o = 0; o < count && !corner; ++o) {
+                    const Piece& other = rectangles[o];
+                    corner = (other.bottom == line || other.top == line) && o != r &&
+                             (other.left == x || other.right == x);
+                }
+                if (corner) {
+                    columns[n++] = x;
+                }
+            }
+            return n;
+        };
+        std::size_t topCount = edge(top, piece.top);
+        std::size_t bottomCount = edge(bottom, piece.bottom);
+        int topFirst = static_cast<int>(points.size()) - first;
+        for (std::size_t i = 0; i < topCount; ++i) {
+            points.push_back({edgeS(top[i]), edgeT(piece.top)});
+        }
+        int bottomFirst = topFirst + static_cast<int>(topCount);
+        for (std::size_t j = 0; j < bottomCount; ++j) {
+            points.push_back({edgeS(bottom[j]), edgeT(piece.bottom)});
+        }
+        // A zipper between the two edges, as a band's triangles are.
+        std::size_t i = 0, j = 0;
+        while (i + 1 < topCount || j + 1 < bottomCount) {
+            bool alongTop =
+                j + 1 == bottomCount || (i + 1 < topCount && top[i + 1] <= bottom[j + 1]);
+            int a = first + topFirst + static_cast<int>(i);
+            int b = first + bottomFirst + static_cast<int>(j);
+            int c = alongTop ? first + topFirst + static_cast<int>(++i)
+                             : first + bottomFirst + static_cast<int>(++j);
+            indices.insert(indices.end(), {a, b, c});
+        }
+    }
+}
+
+void PlacePoints(std::span<const SDL_FPoint> points, const std::array<SDL_Vertex, 4>& corners,
+                 std::vector<SDL_Vertex>& out) {
     const auto& c = corners;
-    for (SDL_FPoint st : shape.points) {
+    for (SDL_FPoint st : points) {
         out.push_back(
             {Position(c, st),
              c[0].color,
              {At(c[0].tex_coord.x, c[1].tex_coord.x, c[2].tex_coord.x, c[3].tex_coord.x, st),
               At(c[0].tex_coord.y, c[1].tex_coord.y, c[2].tex_coord.y, c[3].tex_coord.y, st)}});
     }
+}
+
+void PlaceShape(const PictureShape& shape, const std::array<SDL_Vertex, 4>& corners,
+                std::vector<SDL_Vertex>& out) {
+    PlacePoints(shape.points, corners, out);
 }
 
 }  // namespace fg

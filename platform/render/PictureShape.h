@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace fg {
@@ -43,18 +45,30 @@ PictureShape ShapeOf(const SDL_Surface& surface);
 // the rectangle come out bit for bit the quad's.
 void PlaceShape(const PictureShape& shape, const std::array<SDL_Vertex, 4>& corners,
                 std::vector<SDL_Vertex>& out);
+// The same for any (s, t) points.
+void PlacePoints(std::span<const SDL_FPoint> points, const std::array<SDL_Vertex, 4>& corners,
+                 std::vector<SDL_Vertex>& out);
 
+// Where the (s, t) point lands on the quad.
+SDL_FPoint PlacePoint(SDL_FPoint st, const std::array<SDL_Vertex, 4>& corners);
 // Where the (s, t) rectangle `area` of the picture lands on the quad, corners in the quad's
 // order.
 std::array<SDL_FPoint, 4> PlaceArea(SDL_FRect area, const std::array<SDL_Vertex, 4>& corners);
-// The (s, t) rectangle from `topLeft` to `bottomRight` as four vertices (top-left, top-right,
-// bottom-right, bottom-left), with texture coordinates and colour.
-void PlaceRectangle(SDL_FPoint topLeft, SDL_FPoint bottomRight,
-                    const std::array<SDL_Vertex, 4>& corners, std::vector<SDL_Vertex>& out);
 
 // Strips `first` to `last` (excluded) of `count` equal strips of `area`, side by side across it
 // or stacked down it, as their top-left and bottom-right corners. Strips meeting share their
 // edge bit for bit; the first and last keep the area's own edges.
 std::array<SDL_FPoint, 2> Strips(SDL_FRect area, int first, int last, int count, bool down);
+
+// `area` cut into kPieces x kPieces pieces, bit row * kPieces + column of a mask naming one.
+inline constexpr int kPieces = 4;
+// The (s, t) rectangle of a piece; neighbouring pieces share their edges bit for bit.
+SDL_FRect Piece(SDL_FRect area, int column, int row);
+// Triangles (appended to `points` and `indices`) over the pieces of `area` not in `hidden`: a
+// row's neighbouring pieces join into one rectangle, and rows alike join too. A corner of one
+// rectangle that falls along another's edge is a corner of that one too, so the rasteriser's
+// fill rule gives each pixel to one triangle, as inside the whole rectangle.
+void PiecesMesh(SDL_FRect area, std::uint16_t hidden, std::vector<SDL_FPoint>& points,
+                std::vector<int>& indices);
 
 }  // namespace fg

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "platform/os/FreedMemory.h"
 #include "platform/render/SoftwareRasteriser.h"
 #include "platform/util/Log.h"
 
@@ -15,10 +16,9 @@ namespace {
 
 constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 constexpr Color kPlaceholderColor{1, 0, 1, 1};
-// A picture drawn as one band and partly painted over is tested in this many strips across it
-// and down it; the strips left to draw join into rectangles. Walkers overlap by a third of a
-// part or so, and each rectangle costs as much as filling a few hundred pixels.
-constexpr int kStrips = 4;
+// What a triangle costs a software rasteriser, as pixels filled: a picture drawn as one band
+// and partly painted over is drawn as the pieces left only when they spare more than that.
+constexpr double kTriangleCost = 100;
 
 Uint8 ToByte(float channel) {
     return static_cast<Uint8>(Clamp01(channel) * 255.0f + 0.5f);
@@ -330,56 +330,63 @@ void Renderer::AddQuad(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& co
     batch_.Add(texture, placed_, shown_);
 }
 
-void Renderer::AddStrips(const WorldQuad& quad) {
-    SDL_FRect area = quad.shape->bands[0].area;
-    for (int first = 0; first < kStrips;) {
-        if ((quad.hiddenStrips >> first & 1) != 0) {
-            ++first;
-            continue;
-        }
-        int last = first + 1;
-        while (last < kStrips && (quad.hiddenStrips >> last & 1) == 0) {
-            ++last;
-        }
-        auto [topLeft, bottomRight] = Strips(area, first, last, kStrips, quad.stripsDown);
-        placed_.clear();
-        PlaceRectangle(topLeft, bottomRight, quad.corners, placed_);
-        batch_.Add(quad.texture, placed_, kQuadIndices);
-        first = last;
-    }
+void Renderer::AddPieces(const WorldQuad& quad) {
+    piecePoints_.clear();
+    pieceIndices_.clear();
+    PiecesMesh(quad.shape->bands[0].area, quad.hiddenPieces, piecePoints_, pieceIndices_);
+    placed_.clear();
+    PlacePoints(piecePoints_, quad.corners, placed_);
+    batch_.Add(quad.texture, placed_, pieceIndices_);
 }
 
 void Renderer::DrawWorldQuads(std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
         const WorldQuad& quad = worldQuads_[i];
-        if (quad.hiddenStrips != 0) {
-            AddStrips(quad);
+        if (quad.hiddenPieces != 0) {
+            AddPieces(quad);
         } else {
             AddQuad(quad.texture, quad.corners, quad.shape, quad.hiddenBands);
         }
     }
 }
 
-void Renderer::FindHiddenStrips(WorldQuad& quad) const {
+void Renderer::FindHiddenPieces(WorldQuad& quad) {
     SDL_FRect area = quad.shape->bands[0].area;
-    int bestCount = 0;
-    for (bool down : {false, true}) {
-        std::uint8_t hidden = 0;
-        int count = 0;
-        for (int k = 0; k < kStrips; ++k) {
-            auto [topLeft, bottomRight] = Strips(area, k, k + 1, kStrips, down);
-            SDL_FRect strip{topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
-                            bottomRight.y - topLeft.y};
-            if (occlusion_.Hides(PlaceArea(strip, quad.corners))) {
-                hidden |= static_cast<std::uint8_t>(1 << k);
-                ++count;
+    // The pieces' corners on screen, where the drawn pieces' corners land.
+    std::array<std::array<SDL_FPoint, kPieces + 1>, kPieces + 1> grid;
+    for (int j = 0; j <= kPieces; ++j) {
+        float t = Strips(area, j, j, kPieces, true)[0].y;
+        for (int i = 0; i <= kPieces; ++i) {
+            grid[j][i] = PlacePoint({Strips(area, i, i, kPieces, false)[0].x, t}, quad.corners);
+        }
+    }
+    const std::array<SDL_FPoint, 4> band{grid[0][0], grid[0][kPieces], grid[kPieces][kPieces],
+                                         grid[kPieces][0]};
+    std::uint16_t hidden = 0;
+    int hiddenCount = 0;
+    for (int row = 0; row < kPieces; ++row) {
+        for (int column = 0; column < kPieces; ++column) {
+            if (occlusion_.Hides({grid[row][column], grid[row][column + 1],
+                                  grid[row + 1][column + 1], grid[row + 1][column]})) {
+                hidden |= static_cast<std::uint16_t>(1 << (row * kPieces + column));
+                ++hiddenCount;
             }
         }
-        if (count > bestCount) {
-            bestCount = count;
-            quad.hiddenStrips = hidden;
-            quad.stripsDown = down;
-        }
+    }
+    if (hiddenCount == 0) {
+        return;
+    }
+    piecePoints_.clear();
+    pieceIndices_.clear();
+    PiecesMesh(area, hidden, piecePoints_, pieceIndices_);
+    double pixels = std::fabs((static_cast<double>(band[1].x) - band[0].x) *
+                                  (static_cast<double>(band[3].y) - band[0].y) -
+                              (static_cast<double>(band[1].y) - band[0].y) *
+                                  (static_cast<double>(band[3].x) - band[0].x));
+    double spared = pixels * hiddenCount / (kPieces * kPieces);
+    double extraTriangles = static_cast<double>(pieceIndices_.size()) / 3 - 2;
+    if (spared > extraTriangles * kTriangleCost) {
+        quad.hiddenPieces = hidden;
     }
 }
 
@@ -400,7 +407,7 @@ void Renderer::FindHidden(const std::vector<StillRun>& runs) {
         }
         WorldQuad& quad = worldQuads_[i];
         quad.hiddenBands = 0;
-        quad.hiddenStrips = 0;
+        quad.hiddenPieces = 0;
         if (quad.shape == nullptr) {
             quad.hiddenBands = occlusion_.Hides(points(quad.corners)) ? ~std::uint64_t{0} : 0;
             continue;
@@ -415,7 +422,7 @@ void Renderer::FindHidden(const std::vector<StillRun>& runs) {
             }
         }
         if (bands.size() == 1 && !allHidden) {
-            FindHiddenStrips(quad);
+            FindHiddenPieces(quad);
         }
         // Full vertex alpha blends the opaque texels over what lies beneath exactly as a copy.
         if (allHidden || quad.texture == nullptr || quad.corners[0].color.a != 255) {
@@ -503,11 +510,16 @@ void Renderer::DrawFrame(Color clear, const std::function<void()>& queue) {
     textures_.BeginGathering();
     BeginFrame(clear);
     queue();
-    if (textures_.RasteriseGathered() > 0) {
+    bool rasterised = textures_.RasteriseGathered() > 0;
+    if (rasterised) {
         BeginFrame(clear);
         queue();
     }
     EndFrame();
+    if (rasterised) {
+        // The rasters are textures now; what held them was freed, much of it on workers.
+        ReturnFreedMemory();
+    }
 }
 
 void Renderer::Present() {

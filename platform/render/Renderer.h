@@ -106,10 +106,8 @@ class Renderer {
         float depth;
         bool still;
         std::uint64_t hiddenBands = 0;  // the shape's bands (the first 64) painted over later
-        // Of a shape of one band partly painted over: which of its strips are (kStrips of
-        // them, across it or, with stripsDown, down it).
-        std::uint8_t hiddenStrips = 0;
-        bool stripsDown = false;
+        // Of a shape of one band partly painted over: which of its pieces are (see PiecesMesh).
+        std::uint16_t hiddenPieces = 0;
     };
     struct ScreenShape {
         SDL_Texture* texture;
@@ -156,11 +154,11 @@ class Renderer {
     // The quad's picture as its shape, or the whole quad without one.
     void AddQuad(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& corners,
                  const PictureShape* shape, std::uint64_t hiddenBands = 0);
-    // The runs of a one-band shape's strips that are not painted over, a rectangle each.
-    void AddStrips(const WorldQuad& quad);
-    // Which strips of the quad's one band the occlusion grid hides, the better of across and
-    // down.
-    void FindHiddenStrips(WorldQuad& quad) const;
+    // The pieces of a one-band shape that are not painted over.
+    void AddPieces(const WorldQuad& quad);
+    // Which pieces of the quad's one band the occlusion grid hides, when leaving them out
+    // spares more fills than the extra triangles cost.
+    void FindHiddenPieces(WorldQuad& quad);
     std::vector<GlyphQuad> LayoutGlyphs(std::string_view text, float sizePx, Rect box,
                                         TextAlign align, Color color, bool rich, FontWeight weight,
                                         bool wrap = false);
@@ -174,8 +172,10 @@ class Renderer {
     std::vector<ScreenShape> screenShapes_;
     std::vector<SDL_Vertex> screenVertices_;
     std::vector<int> screenIndices_;
-    std::vector<SDL_Vertex> placed_;  // a shape's vertices on its quad, reused
-    std::vector<int> shown_;          // the indices of a shape's bands left to draw
+    std::vector<SDL_Vertex> placed_;       // a shape's vertices on its quad, reused
+    std::vector<int> shown_;               // the indices of a shape's bands left to draw
+    std::vector<SDL_FPoint> piecePoints_;  // the pieces of a band left to draw, reused
+    std::vector<int> pieceIndices_;
     OcclusionGrid occlusion_;
     bool accelerated_ = false;             // shapes and hidden parts left out (see the constructor)
     bool stillPictures_ = false;           // still runs drawn from pictures: a software rasteriser

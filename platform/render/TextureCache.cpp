@@ -187,10 +187,9 @@ TextureCache::Raster TextureCache::Produce(const std::string& path, const Pictur
             raster.surface = std::move(loaded->surface);
             raster.key = std::move(loaded->key);
             raster.fresh = loaded->fresh;
-            return raster;
         }
     }
-    if (disk_) {
+    if (!raster.surface && disk_) {
         raster.key = RasterDiskCache::ContentKey(picture.svgText);
         raster.surface = disk_->Load(raster.key, bucket, picture.naturalSize);
         raster.fresh = raster.surface == nullptr;

@@ -45,6 +45,10 @@ check_packages() {
   sed "s|/usr/bin/floeguard-server|$root/usr/bin/floeguard-server|" \
     "$root/lib/systemd/system/floeguard-server.service" >"$scratch/floeguard-server.service"
   systemd-analyze verify --man=no "$scratch/floeguard-server.service" || fail "the service unit does not verify"
+  sed "s|/usr/bin/floeguard-server|$root/usr/bin/floeguard-server|" \
+    "$root/lib/systemd/system/floeguard-server-verify@.service" >"$scratch/floeguard-server-verify@1.service"
+  systemd-analyze verify --man=no "$scratch/floeguard-server-verify@1.service" ||
+    fail "the verification worker unit does not verify"
   # The server links the headless core alone.
   if ldd "$root/usr/bin/floeguard-server" | grep -iE 'sdl|x11|xcb|wayland|pulse|asound|libgl|egl|drm'; then
     fail "floeguard-server needs a window, sound or graphics library"

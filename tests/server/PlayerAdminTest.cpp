@@ -179,14 +179,20 @@ TEST_P(PlayerAdminTest, ErasesEveryRowThatNamesThePlayerAndNoOther) {
     Score(kAlice, 40, kOtherBoard);
     std::int64_t decided = Submit(kAlice, 800);
     store_->submissions()->Decide(decided, true, 7);
+    std::map<std::string, std::int64_t> expected = {
+        {"bans", 1}, {"events", 3}, {"players", 1}, {"scores", 2}, {"submissions", 2}};
+    // Verification workers note whose turn it was.
+    if (SubmissionClaims* claims = store_->claims()) {
+        while (claims->Claim("worker", std::chrono::minutes(1))) {
+        }
+        expected["player_turns"] = 1;
+    }
     ASSERT_TRUE(records_->admin().Ban(kAlice, 8).changed);
 
     std::map<std::string, std::int64_t> erased;
     for (const TableRows& table : records_->admin().ErasePlayer(kAlice))
         erased[table.table] = table.rows;
-    EXPECT_EQ(erased,
-              (std::map<std::string, std::int64_t>{
-                  {"bans", 1}, {"events", 3}, {"players", 1}, {"scores", 2}, {"submissions", 2}}));
+    EXPECT_EQ(erased, expected);
     std::map<std::string, std::int64_t> left = RowsNaming(kAlice);
     EXPECT_GE(left.size(), 5u) << "the schema search found too few tables";
     for (const auto& [table, rows] : left)

@@ -221,5 +221,54 @@ TEST(PictureShapeStrips, NeighbouringRunsShareTheirEdgeAndTheEndsKeepTheAreas) {
     }
 }
 
+struct PiecesCase {
+    const char* name;
+    std::uint16_t hidden;  // bit row * 4 + column
+};
+
+TEST(PictureShapePieces, CoverTheShownPiecesOnceAndMeetCornerToCorner) {
+    const SDL_FRect area{0.1f, 0.3f, 0.7f, 0.55f};
+    const std::vector<PiecesCase> cases{
+        {"nothing hidden", 0x0000},
+        {"one piece inside", 0x0020},
+        {"the bottom right, an L left", 0xeee0},
+        {"a chequer", 0x5a5a},
+        {"a middle column", 0x2222},
+        {"a cross", 0x6ff6},
+        {"all but a corner", 0xfffe},
+        {"everything", 0xffff},
+    };
+    for (const PiecesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureShape mesh;
+        PiecesMesh(area, c.hidden, mesh.points, mesh.indices);
+        for (int row = 0; row < kPieces; ++row) {
+            for (int column = 0; column < kPieces; ++column) {
+                SDL_FRect piece = Piece(area, column, row);
+                bool hidden = (c.hidden >> (row * kPieces + column) & 1) != 0;
+                // Off the middle by odd amounts, so that no diagonal runs through them.
+                for (SDL_FPoint at : {SDL_FPoint{0.513f, 0.4871f}, SDL_FPoint{0.09f, 0.93f},
+                                      SDL_FPoint{0.95f, 0.07f}}) {
+                    SDL_FPoint p{piece.x + piece.w * at.x, piece.y + piece.h * at.y};
+                    EXPECT_EQ(Coverings(mesh, p), hidden ? 0 : 1)
+                        << "piece " << column << "," << row;
+                }
+            }
+        }
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            for (std::size_t e = 0; e < 3; ++e) {
+                SDL_FPoint a = mesh.points[static_cast<std::size_t>(mesh.indices[i + e])];
+                SDL_FPoint b = mesh.points[static_cast<std::size_t>(mesh.indices[i + (e + 1) % 3])];
+                for (SDL_FPoint p : mesh.points) {
+                    bool between = (std::min(a.x, b.x) < p.x && p.x < std::max(a.x, b.x)) ||
+                                   (std::min(a.y, b.y) < p.y && p.y < std::max(a.y, b.y));
+                    ASSERT_FALSE(Cross(a, b, p) == 0 && between)
+                        << "corner " << p.x << "," << p.y << " inside an edge";
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fg

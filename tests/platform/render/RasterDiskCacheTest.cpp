@@ -108,6 +108,9 @@ class RasterDiskCacheTest : public testing::Test {
         }
         EXPECT_EQ(texture.width, kBucket);
         EXPECT_EQ(texture.height, kBucket / 2);
+        // A window draws the picture as its shape's triangles: none would show nothing.
+        EXPECT_TRUE(texture.shape != nullptr && !texture.shape->indices.empty())
+            << "the picture has no triangles to be drawn with";
         int pageW = 0, pageH = 0;
         SDL_QueryTexture(texture.texture, nullptr, nullptr, &pageW, &pageH);
         SDL_Rect picture{static_cast<int>(std::lround(texture.uv.x * pageW)),

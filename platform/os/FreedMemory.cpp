@@ -1,0 +1,16 @@
+#include "platform/os/FreedMemory.h"
+
+#include <cstdlib>  // defines __GLIBC__ where it is glibc
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace fg {
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace fg
