@@ -549,7 +549,7 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
 
 bool Api::KnownPost(const ApiRequest& request, Reply& reply) {
     // With verification a post may read and write submissions: always on a store thread.
-    if (request.method != "POST" || request.authorization.empty() || verification_)
+    if (request.method != "POST" || request.authorization.empty() || verifying())
         return false;
     std::optional<std::string_view> name =
         BoardIn(request.target.substr(0, request.target.find('?')), wire::kScoresSuffix);
