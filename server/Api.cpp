@@ -11,6 +11,7 @@
 
 #include <mutex>
 #include <utility>
+#include <variant>
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +36,9 @@ constexpr std::size_t kMaxEventsPerBatch = 100;
 constexpr std::size_t kMaxEventParameters = 16;
 constexpr std::size_t kMaxEventTextBytes = 128;
 constexpr std::size_t kMaxKnownHashes = 100000;
+// Entry texts kept for signed reads, per generation: the top of each board and the entries of
+// tens of thousands of active players.
+constexpr std::size_t kKeptEntryTexts = 65536;
 constexpr std::size_t kMaxCredentialBytes = 128;
 constexpr std::size_t kMaxEnvironmentBytes = 32;
 // Requests waiting for a store thread; past this many they are answered 503 at once.
@@ -162,6 +166,44 @@ std::optional<std::int32_t> QueryNumber(std::string_view query, std::string_view
     return value;
 }
 
+// What a read of entries asks for: the page from `first`, or the rows around the caller.
+struct EntriesQuery {
+    bool around = false;
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+};
+
+// The query of a read of entries, or the answer to a malformed one.
+std::variant<EntriesQuery, ApiResponse> ParseEntriesQuery(std::string_view query) {
+    if (auto around = QueryText(query, "around")) {
+        if (*around != "me")
+            return Error(400, "around must be me");
+        auto count = QueryNumber(query, "count").value_or(kDefaultAroundRows);
+        if (count < 1 || count > kMaxPageRows)
+            return Error(400, "count must be a whole number from 1 to 100");
+        return EntriesQuery{true, 0, count};
+    }
+    // In 64 bits, so that no index near the 32-bit limit wraps; the last row's rank must fit too.
+    std::int64_t first = QueryNumber(query, "first").value_or(0);
+    auto lastIndex = QueryNumber(query, "last");
+    std::int64_t last = lastIndex ? *lastIndex : first + 4;
+    if (first < 0 || last < first || last - first >= kMaxPageRows || last >= kMaxPageIndex)
+        return Error(400,
+                     "first and last must be indexes from 0 to 2147483646, first <= last, at most "
+                     "100 rows");
+    return EntriesQuery{false, static_cast<std::int32_t>(first),
+                        static_cast<std::int32_t>(last - first + 1)};
+}
+
+// The board a board's path names, the path ending in `suffix`; nothing for any other path.
+std::optional<std::string_view> BoardIn(std::string_view path, std::string_view suffix) {
+    if (!path.starts_with(wire::kLeaderboardsPrefix) || !path.ends_with(suffix) ||
+        path.size() < wire::kLeaderboardsPrefix.size() + suffix.size())
+        return std::nullopt;
+    return path.substr(wire::kLeaderboardsPrefix.size(),
+                       path.size() - wire::kLeaderboardsPrefix.size() - suffix.size());
+}
+
 // "{board}/entries/{player}/replay", split; nothing for any other path.
 struct EntryReplayTarget {
     std::string_view board;
@@ -199,18 +241,6 @@ bool TagListed(std::string_view list, std::string_view tag) {
 // A replay never changes, but the entry may be replaced by a better run: caches keep it a while.
 constexpr const char* kReplayCacheControl = "public, max-age=300";
 
-// A signed read's answer: the rows and the caller's own entry, ranked together.
-std::string SignedPage(const PageWithEntry& page) {
-    wire::LeaderboardResponsesDTO response;
-    response.data.entryType = "player";
-    for (const StoredEntry& row : page.rows)
-        response.data.leaderboard.push_back(EntryRecord(row));
-    if (page.own)
-        response.data.playerEntry = EntryRecord(*page.own);
-    response.data.serverTime = NowMilliseconds();
-    return wire::ToJson(response);
-}
-
 }  // namespace
 
 Api::Api(Store& store, const ServerOptions& options)
@@ -224,6 +254,7 @@ Api::Api(Store& store, const ServerOptions& options)
       postsPerPlayer_(options.postsPerPlayer),
       postsPerAddress_(options.postsPerAddress),
       replaysPerAddress_(options.replaysPerAddress),
+      pages_(kKeptEntryTexts),
       committer_(store),
       calls_(static_cast<std::size_t>(options.storeThreads), options.storeDeadline,
              kMaxWaitingStoreCalls) {}
@@ -317,17 +348,25 @@ void Api::Handle(const ApiRequest& request, Reply reply) {
         reply(std::move(*page));
         return;
     }
+    if (auto page = KnownSignedRead(request)) {
+        reply(std::move(*page));
+        return;
+    }
     // Whichever comes first, the store's answer or the deadline's, is the one sent. The reply
     // goes with it: it holds the connection, which must not wait for the deadline to close.
     auto pending = std::make_shared<OnceReply>(std::move(reply));
     Reply once = [pending](ApiResponse response) { pending->Send(std::move(response)); };
     auto owned = std::make_shared<const OwnedRequest>(request);
+    auto late = [this, owned, pending] {
+        if (pending->Waiting())
+            pending->Send(LateAnswer(owned->View()));
+    };
+    if (KnownPost(owned->View(), once)) {
+        calls_.AwaitElsewhere(std::move(late));
+        return;
+    }
     bool health = request.target.substr(0, request.target.find('?')) == wire::kHealthPath;
-    calls_.Run([this, owned, once]() mutable { HandleNow(owned->View(), once); },
-               [this, owned, pending] {
-                   if (pending->Waiting())
-                       pending->Send(LateAnswer(owned->View()));
-               },
+    calls_.Run([this, owned, once]() mutable { HandleNow(owned->View(), once); }, std::move(late),
                health);
 }
 
@@ -487,17 +526,7 @@ std::optional<ApiResponse> Api::Authenticate(const ApiRequest& request, Caller& 
         credentials->secret.size() > kMaxCredentialBytes) {
         return refuse();
     }
-    std::optional<std::string> hash;
-    {
-        std::lock_guard lock(hashesMutex_);
-        // An erased player's secret must stop working here too.
-        if (std::int64_t roster = store_.RosterVersion(); roster != hashesRoster_) {
-            knownHashes_.clear();
-            hashesRoster_ = roster;
-        }
-        if (auto it = knownHashes_.find(credentials->playerId); it != knownHashes_.end())
-            hash = it->second;
-    }
+    std::optional<std::string> hash = KnownHash(credentials->playerId);
     if (!hash) {
         hash = store_.FindSecretHash(credentials->playerId);
         if (!hash)
@@ -510,6 +539,18 @@ std::optional<ApiResponse> Api::Authenticate(const ApiRequest& request, Caller& 
     if (!SecretMatches(credentials->secret, *hash))
         return refuse();
     caller.playerId = std::move(credentials->playerId);
+    return std::nullopt;
+}
+
+std::optional<std::string> Api::KnownHash(const std::string& playerId) {
+    std::lock_guard lock(hashesMutex_);
+    // An erased player's secret must stop working here too.
+    if (std::int64_t roster = store_.RosterVersion(); roster != hashesRoster_) {
+        knownHashes_.clear();
+        hashesRoster_ = roster;
+    }
+    if (auto it = knownHashes_.find(playerId); it != knownHashes_.end())
+        return it->second;
     return std::nullopt;
 }
 
@@ -538,6 +579,42 @@ std::optional<ApiResponse> Api::PostScore(const ApiRequest& request, const std::
     Caller caller;
     if (auto refused = AdmitWrite(request, caller))
         return *refused;
+    return PostAdmitted(request, board, caller, reply);
+}
+
+bool Api::KnownPost(const ApiRequest& request, Reply& reply) {
+    // With verification a post may read and write submissions: always on a store thread.
+    if (request.method != "POST" || request.authorization.empty() || verifying())
+        return false;
+    std::optional<std::string_view> name =
+        BoardIn(request.target.substr(0, request.target.find('?')), wire::kScoresSuffix);
+    auto board = name ? leaderboards_.find(*name) : leaderboards_.end();
+    auto credentials = wire::ParseAuthorizationValue(request.authorization);
+    if (board == leaderboards_.end() || !credentials ||
+        credentials->playerId.size() > kMaxCredentialBytes ||
+        credentials->secret.size() > kMaxCredentialBytes)
+        return false;
+    std::optional<std::string> hash = KnownHash(credentials->playerId);
+    if (!hash || !SecretMatches(credentials->secret, *hash))
+        return false;
+    // As AdmitWrite, in its order, the signature already known to be good.
+    Caller caller{std::move(credentials->playerId)};
+    std::optional<ApiResponse> answer;
+    if (auto wait = postsPerAddress_.Take(request.clientAddress))
+        answer = TooMany(*wait);
+    else if (auto late = postsPerPlayer_.Take(caller.playerId))
+        answer = TooMany(*late);
+    else if (store_.IsBanned(caller.playerId))
+        answer = Error(403, kBannedReason);
+    else
+        answer = PostAdmitted(request, *board, caller, reply);
+    if (answer)
+        reply(std::move(*answer));
+    return true;
+}
+
+std::optional<ApiResponse> Api::PostAdmitted(const ApiRequest& request, const std::string& board,
+                                             Caller& caller, Reply& reply) {
     auto post = wire::ParseScorePost(request.body);
     if (!post)
         return Error(400, "the body must be {\"score\": integer, \"extraData\": text}");
@@ -682,39 +759,50 @@ ApiResponse Api::ReadEntryReplay(const ApiRequest& request, const std::string& b
 
 ApiResponse Api::ReadEntries(const ApiRequest& request, const std::string& board,
                              std::string_view query) {
-    if (auto around = QueryText(query, "around"))
-        return ReadAroundCaller(request, board, *around, query);
-    // In 64 bits, so that no index near the 32-bit limit wraps; the last row's rank must fit too.
-    std::int64_t first = QueryNumber(query, "first").value_or(0);
-    auto lastIndex = QueryNumber(query, "last");
-    std::int64_t last = lastIndex ? *lastIndex : first + 4;
-    if (first < 0 || last < first || last - first >= kMaxPageRows || last >= kMaxPageIndex)
-        return Error(400,
-                     "first and last must be indexes from 0 to 2147483646, first <= last, at most "
-                     "100 rows");
+    auto parsed = ParseEntriesQuery(query);
+    if (auto* malformed = std::get_if<ApiResponse>(&parsed))
+        return std::move(*malformed);
+    const EntriesQuery& wanted = std::get<EntriesQuery>(parsed);
     Caller caller;
-    if (!request.authorization.empty()) {
+    if (wanted.around || !request.authorization.empty()) {
         if (auto refused = Authenticate(request, caller))
             return *refused;
     }
-    const auto from = static_cast<std::int32_t>(first);
-    const auto count = static_cast<std::int32_t>(last - first + 1);
+    if (wanted.around)
+        return {200, pages_.Write(store_.ReadAround(board, caller.playerId, wanted.count),
+                                  NowMilliseconds())};
     if (caller.playerId.empty())
-        return {200, cache_.AnonymousPage(board, from, count, NowMilliseconds())};
-    return {200, SignedPage(store_.ReadPageFor(board, from, count, caller.playerId))};
+        return {200, cache_.AnonymousPage(board, wanted.first, wanted.count, NowMilliseconds())};
+    return {200,
+            pages_.Write(store_.ReadPageFor(board, wanted.first, wanted.count, caller.playerId),
+                         NowMilliseconds())};
 }
 
-ApiResponse Api::ReadAroundCaller(const ApiRequest& request, const std::string& board,
-                                  std::string_view around, std::string_view query) {
-    if (around != "me")
-        return Error(400, "around must be me");
-    auto count = QueryNumber(query, "count").value_or(kDefaultAroundRows);
-    if (count < 1 || count > kMaxPageRows)
-        return Error(400, "count must be a whole number from 1 to 100");
-    Caller caller;
-    if (auto refused = Authenticate(request, caller))
-        return *refused;
-    return {200, SignedPage(store_.ReadAround(board, caller.playerId, count))};
+std::optional<ApiResponse> Api::KnownSignedRead(const ApiRequest& request) {
+    if (request.method != "GET" || request.authorization.empty())
+        return std::nullopt;
+    std::string_view path = request.target.substr(0, request.target.find('?'));
+    std::optional<std::string_view> board = BoardIn(path, wire::kEntriesSuffix);
+    if (!board || !leaderboards_.contains(*board))
+        return std::nullopt;
+    std::string_view query = request.target.substr(path.size());
+    auto parsed = ParseEntriesQuery(query.empty() ? query : query.substr(1));
+    const auto* wanted = std::get_if<EntriesQuery>(&parsed);
+    auto credentials = wire::ParseAuthorizationValue(request.authorization);
+    if (!wanted || !credentials || credentials->playerId.size() > kMaxCredentialBytes ||
+        credentials->secret.size() > kMaxCredentialBytes)
+        return std::nullopt;
+    std::optional<std::string> hash = KnownHash(credentials->playerId);
+    if (!hash || !SecretMatches(credentials->secret, *hash))
+        return std::nullopt;
+    const std::string name(*board);
+    std::optional<PageWithEntry> page =
+        wanted->around
+            ? store_.KnownAround(name, credentials->playerId, wanted->count)
+            : store_.KnownPageFor(name, wanted->first, wanted->count, credentials->playerId);
+    if (!page)
+        return std::nullopt;
+    return ApiResponse{200, pages_.Write(*page, NowMilliseconds())};
 }
 
 ApiResponse Api::PostEvents(const ApiRequest& request) {

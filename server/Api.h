@@ -4,6 +4,7 @@
 #include "server/RateLimiter.h"
 #include "server/ScoreCommitter.h"
 #include "server/ServerOptions.h"
+#include "server/SignedPageWriter.h"
 #include "server/Store.h"
 #include "server/StoreCalls.h"
 #include "server/TopPageCache.h"
@@ -104,16 +105,24 @@ class Api {
     ApiResponse LateAnswer(const ApiRequest& request);
     // An anonymous read of a top page the cache holds, answered without the store.
     std::optional<ApiResponse> CachedPage(const ApiRequest& request, bool evenIfStale);
+    // A signed read by a caller whose secret's hash is known, of rows the store holds in
+    // memory: answered at once, without a store thread. Nothing for anything else, bad requests
+    // and wrong secrets included: those take the usual way and get its answers.
+    std::optional<ApiResponse> KnownSignedRead(const ApiRequest& request);
     // The answer, or nothing when `reply` will be called later.
     std::optional<ApiResponse> Route(const ApiRequest& request, Reply& reply);
     ApiResponse SignUp(const ApiRequest& request);
     std::optional<ApiResponse> PostScore(const ApiRequest& request, const std::string& board,
                                          Reply& reply);
+    // A score post by a caller whose secret's hash is known, on a server that verifies no
+    // runs: admitted and handed to the committer at once, without a store thread, since
+    // nothing before the commit reads the database. False, `reply` untouched, for any other.
+    bool KnownPost(const ApiRequest& request, Reply& reply);
+    // After AdmitWrite: the post's checks, then its commit.
+    std::optional<ApiResponse> PostAdmitted(const ApiRequest& request, const std::string& board,
+                                            Caller& caller, Reply& reply);
     ApiResponse ReadEntries(const ApiRequest& request, const std::string& board,
                             std::string_view query);
-    // entries?around=me&count=N, signed.
-    ApiResponse ReadAroundCaller(const ApiRequest& request, const std::string& board,
-                                 std::string_view around, std::string_view query);
     ApiResponse PostEvents(const ApiRequest& request);
     ApiResponse SubmitForVerification(const Caller& caller, const ApiRequest& request,
                                       const std::string& board, const wire::ScorePostDTO& post);
@@ -128,6 +137,8 @@ class Api {
     std::optional<ApiResponse> RefuseBoard(std::string_view board, bool post);
     // Fills `caller` from the Authorization header, or answers 401.
     std::optional<ApiResponse> Authenticate(const ApiRequest& request, Caller& caller);
+    // The secret's hash as kept from an earlier request; nothing when it must be read.
+    std::optional<std::string> KnownHash(const std::string& playerId);
     // Every signed write: the address's rate limit, the signature, the player's limit, then
     // whether they are banned.
     std::optional<ApiResponse> AdmitWrite(const ApiRequest& request, Caller& caller);
@@ -153,6 +164,7 @@ class Api {
     // Secret hashes never change, so a hash once read is kept (up to a bound) to spare the store.
     std::mutex hashesMutex_;
     std::unordered_map<std::string, std::string> knownHashes_;
+    SignedPageWriter pages_;
     std::int64_t hashesRoster_ = 0;  // the store's roster version when they were read
     // Its thread answers through the members above, so it stops before they go.
     ScoreCommitter committer_;

@@ -15,10 +15,16 @@ RankKey KeyOf(const StoredEntry& entry) {
     return {entry.score, entry.order};
 }
 
+// Rows and players kept in memory per generation: the top of each board, and the entries of a
+// few tens of thousands of active players, in some tens of megabytes.
+constexpr std::size_t kCachedRows = 65536;
+
 }  // namespace
 
 RankedStore::RankedStore(std::unique_ptr<RecordStore> records, std::chrono::milliseconds staleness)
-    : records_(std::move(records)), staleness_(std::max(staleness, std::chrono::milliseconds(1))) {
+    : records_(std::move(records)),
+      staleness_(std::max(staleness, std::chrono::milliseconds(1))),
+      rows_(kCachedRows, staleness_) {
     rosterVersion_ = records_->RosterVersion();
     horizon_ = LoadRoster();
     follower_ = std::thread([this] { Follow(); });
@@ -110,6 +116,7 @@ std::vector<SubmitResult> RankedStore::SubmitScores(const std::vector<ScorePost>
         entry.rank = index_.Read(posts[i].board, [&](const RankIndex::Board& ranks) {
             return static_cast<std::int32_t>(ranks.Rank(KeyOf(entry)));
         });
+        rows_.Put(posts[i].board, entry);
     }
     return results;
 }
@@ -186,6 +193,8 @@ std::optional<StoredEntry> RankedStore::FindEntry(const std::string& board,
 
 PageWithEntry RankedStore::ReadPageFor(const std::string& board, std::int32_t first,
                                        std::int32_t count, const std::string& playerId) {
+    if (auto known = FromMemory(board, first, count, playerId))
+        return std::move(*known);
     PageWithEntry page;
     std::uint64_t generation = index_.generation();
     if (auto start = PageStart(board, first)) {
@@ -196,11 +205,14 @@ PageWithEntry RankedStore::ReadPageFor(const std::string& board, std::int32_t fi
         page.own = OwnEntry(board, playerId);
     }
     Rank(board, page.rows, &page.own, generation);
+    Remember(board, page, playerId);
     return page;
 }
 
 PageWithEntry RankedStore::ReadAround(const std::string& board, const std::string& playerId,
                                       std::int32_t count) {
+    if (auto known = FromMemory(board, std::nullopt, count, playerId))
+        return std::move(*known);
     std::uint64_t generation = index_.generation();
     std::optional<StoredEntry> own = OwnEntry(board, playerId);
     if (!own)
@@ -215,7 +227,54 @@ PageWithEntry RankedStore::ReadAround(const std::string& board, const std::strin
     page.own = std::move(own);
     page.rows = RowsFrom(board, static_cast<std::int32_t>(first), count);
     Rank(board, page.rows, &page.own, generation);
+    Remember(board, page, playerId);
     return page;
+}
+
+void RankedStore::Remember(const std::string& board, const PageWithEntry& page,
+                           const std::string& playerId) {
+    for (const StoredEntry& row : page.rows)
+        rows_.Put(board, row);
+    if (page.own)
+        rows_.Put(board, *page.own);
+    else
+        rows_.PutAbsent(board, playerId);
+}
+
+std::optional<PageWithEntry> RankedStore::FromMemory(const std::string& board,
+                                                     std::optional<std::int32_t> first,
+                                                     std::int32_t count,
+                                                     const std::string& playerId) {
+    RowCache::Owner owner = rows_.OwnerOf(board, playerId);
+    if (!owner.known)
+        return std::nullopt;
+    return index_.Read(board, [&](const RankIndex::Board& ranks) -> std::optional<PageWithEntry> {
+        PageWithEntry page;
+        if (owner.entryId) {
+            auto key = ranks.KeyOf(*owner.entryId);
+            page.own = key ? rows_.Find(*key) : std::nullopt;
+            if (!page.own)
+                return std::nullopt;
+            page.own->rank = static_cast<std::int32_t>(ranks.Rank(*key));
+        }
+        // Around the caller: as near the middle as the board allows; the top without an entry.
+        std::int64_t from = first.value_or(0);
+        if (!first && page.own) {
+            std::int64_t below = std::max<std::int64_t>(ranks.size() - count, 0);
+            from = std::clamp<std::int64_t>(page.own->rank - 1 - (count - 1) / 2, 0, below);
+        }
+        for (std::int64_t index = from; index < from + count; ++index) {
+            auto key = ranks.At(index);
+            if (!key)
+                break;
+            std::optional<StoredEntry> row = rows_.Find(*key);
+            if (!row)
+                return std::nullopt;
+            row->rank = static_cast<std::int32_t>(index + 1);
+            page.rows.push_back(std::move(*row));
+        }
+        return page;
+    });
 }
 
 }  // namespace fg::server

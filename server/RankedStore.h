@@ -2,6 +2,7 @@
 
 #include "server/RankIndex.h"
 #include "server/RecordStore.h"
+#include "server/RowCache.h"
 #include "server/Store.h"
 
 #include <atomic>
@@ -19,9 +20,11 @@ namespace fg::server {
 // the engine at start, takes in this process's commits as soon as they are on the disk, and
 // follows what other processes write on a thread of its own, `staleness` apart. A ban, unban or
 // erasure (which other processes' changes cannot show) moves the roster version, and the
-// follower then loads the banned players and the whole index again. The database
-// stays the record: the index holds only keys, and every row shown is read from the database.
-// A rank costs a search in memory, never work inside a write transaction or a count of rows.
+// follower then loads the banned players and the whole index again. The database stays the
+// record: the index holds only keys, and rows come from the database, or from memory where the
+// state the index holds was read or committed before. A signed read whose rows and caller are
+// all in memory is answered from them under one lock of the index, without the database. A
+// rank costs a search in memory, never work inside a write transaction or a count of rows.
 class RankedStore final : public Store {
   public:
     RankedStore(std::unique_ptr<RecordStore> records, std::chrono::milliseconds staleness);
@@ -46,6 +49,15 @@ class RankedStore final : public Store {
                               const std::string& playerId) override;
     PageWithEntry ReadAround(const std::string& board, const std::string& playerId,
                              std::int32_t count) override;
+    std::optional<PageWithEntry> KnownPageFor(const std::string& board, std::int32_t first,
+                                              std::int32_t count,
+                                              const std::string& playerId) override {
+        return FromMemory(board, first, count, playerId);
+    }
+    std::optional<PageWithEntry> KnownAround(const std::string& board, const std::string& playerId,
+                                             std::int32_t count) override {
+        return FromMemory(board, std::nullopt, count, playerId);
+    }
     void AddEvents(const std::string& playerId, const std::string& environment,
                    std::int64_t receivedAt,
                    const std::vector<wire::AnalyticsEventDTO>& events) override {
@@ -76,6 +88,13 @@ class RankedStore final : public Store {
     // `generation` is the index's as the rows were about to be read.
     void Rank(const std::string& board, std::vector<StoredEntry>& rows,
               std::optional<StoredEntry>* own, std::uint64_t generation);
+    // The page and the caller's entry from memory alone, as the index holds them; nothing when
+    // one of them is not there. `first` none: around the caller.
+    std::optional<PageWithEntry> FromMemory(const std::string& board,
+                                            std::optional<std::int32_t> first, std::int32_t count,
+                                            const std::string& playerId);
+    // Keeps what a read from the database found, for the reads after it.
+    void Remember(const std::string& board, const PageWithEntry& page, const std::string& playerId);
     void Follow();
     // The banned players, then every visible entry's key from one state into the index;
     // returns the horizon for the follower.
@@ -84,6 +103,7 @@ class RankedStore final : public Store {
     std::unique_ptr<RecordStore> records_;
     RankIndex index_;
     const std::chrono::milliseconds staleness_;
+    RowCache rows_;
     std::int64_t horizon_ = 0;  // the follower's own
     // The roster version the index and the banned players were loaded at.
     std::atomic<std::int64_t> rosterVersion_ = 0;

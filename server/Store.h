@@ -93,6 +93,19 @@ class Store {
     // that entry; the top `count` while the player has none.
     virtual PageWithEntry ReadAround(const std::string& board, const std::string& playerId,
                                      std::int32_t count) = 0;
+    // ReadPageFor and ReadAround from memory alone, never waiting for the database: nothing
+    // where the database would have to be read.
+    virtual std::optional<PageWithEntry> KnownPageFor(const std::string& /*board*/,
+                                                      std::int32_t /*first*/,
+                                                      std::int32_t /*count*/,
+                                                      const std::string& /*playerId*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<PageWithEntry> KnownAround(const std::string& /*board*/,
+                                                     const std::string& /*playerId*/,
+                                                     std::int32_t /*count*/) {
+        return std::nullopt;
+    }
 
     virtual void AddEvents(const std::string& playerId, const std::string& environment,
                            std::int64_t receivedAt,

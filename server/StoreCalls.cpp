@@ -45,6 +45,15 @@ void StoreCalls::Run(std::function<void()> work, std::function<void()> late, boo
     wake_.notify_one();
 }
 
+void StoreCalls::AwaitElsewhere(std::function<void()> late) {
+    Clock::time_point deadline = Clock::now() + deadline_;
+    std::lock_guard lock(mutex_);
+    bool earliest = alarms_.empty() || deadline < alarms_.top().deadline;
+    alarms_.push({deadline, std::move(late)});
+    if (earliest)
+        alarmed_.notify_one();
+}
+
 void StoreCalls::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -29,6 +29,8 @@ class StoreCalls {
     // `urgent` calls (health checks) go ahead of the waiting ones. With `maxWaiting` calls
     // waiting already, `late` runs at once instead.
     void Run(std::function<void()> work, std::function<void()> late, bool urgent = false);
+    // Only the deadline, for work that waits elsewhere (a score post for its commit).
+    void AwaitElsewhere(std::function<void()> late);
     // Returns once no call waits or runs. Alarms still set ring no more once this is destroyed.
     void Drain();
     std::chrono::milliseconds deadline() const { return deadline_; }

@@ -129,6 +129,10 @@ std::string ToJson(const LeaderboardResponsesDTO& response) {
     return json{{"data", data}}.dump();
 }
 
+std::string ToJson(const LeaderboardDTO& entry) {
+    return EntryJson(entry).dump();
+}
+
 std::optional<LeaderboardExtraDataDTO> ParseExtraData(std::string_view text) {
     json object = Parse(text);
     if (!object.is_object())

@@ -45,6 +45,8 @@ struct LeaderboardResponsesDTO {
 // is passed over; only a body that is not a JSON object fails the page.
 std::optional<LeaderboardResponsesDTO> ParseLeaderboardResponse(std::string_view body);
 std::string ToJson(const LeaderboardResponsesDTO& response);
+// One entry as it stands in a page's text.
+std::string ToJson(const LeaderboardDTO& entry);
 
 // Reads the extra data posted with a score: an object whose values are all strings. Returns
 // nothing for anything else; unknown string keys are kept out of the record but allowed.

@@ -5,7 +5,8 @@
 # a Redis sorted set of the same size as the yardstick. Prints a table of figures.
 #   server/loadtest/scale.sh [SIZES (default "100000 1000000 10000000")] [SECONDS (default 5)]
 # Every post is a bottom-ranked improvement (the costliest kind); every read is signed, so each
-# answer carries the caller's own rank. FG_SERVER=path/to/floeguard-server measures another
+# answer carries the caller's own rank. A row of SQLite on tmpfs shows a post without the disk's
+# flush, as a yardstick only. FG_SERVER=path/to/floeguard-server measures another
 # build (a before/after comparison run back to back).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -33,7 +34,7 @@ cleanup() {
     "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$WORK/pg/data" -m fast -w stop >/dev/null 2>&1 || true
   fi
   [ -n "${REDIS_PID:-}" ] && kill -KILL "$REDIS_PID" 2>/dev/null
-  rm -rf "$WORK"
+  rm -rf "$WORK" ${SHM:+"$SHM"}
 }
 trap cleanup EXIT
 
@@ -106,20 +107,23 @@ make_schema() { "$SERVER" stats --database "$1" >/dev/null; }
 fill_sqlite() { # PATH SIZE
   make_schema "sqlite:$1"
   # Indexes are built once after the rows rather than row by row, as the server made them.
-  local indexes ids=0
+  local indexes drops ids=0 changes=0
   indexes=$(sqlite3 "$1" "SELECT sql || ';' FROM sqlite_master WHERE tbl_name = 'scores'
                           AND type = 'index' AND sql IS NOT NULL AND name <> 'scores_by_entry'")
+  drops=$(sqlite3 "$1" "SELECT 'DROP INDEX ' || name || ';' FROM sqlite_master
+                        WHERE tbl_name = 'scores' AND type = 'index' AND sql IS NOT NULL
+                        AND name <> 'scores_by_entry'")
   ids=$(sqlite3 "$1" "SELECT COUNT(*) FROM pragma_table_info('scores') WHERE name = 'entry_id'")
+  changes=$(sqlite3 "$1" "SELECT COUNT(*) FROM pragma_table_info('scores') WHERE name = 'changed_order'")
   sqlite3 "$1" <<SQL
 PRAGMA synchronous = OFF;
-DROP INDEX IF EXISTS scores_by_rank;
-DROP INDEX IF EXISTS scores_by_order;
+$drops
 BEGIN;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $2)
 INSERT INTO scores (board, player_id, score, extra_data, achieved_order, achieved_at, verified
-                    $([ "$ids" = 1 ] && echo ", entry_id"))
+                    $([ "$ids" = 1 ] && echo ", entry_id") $([ "$changes" = 1 ] && echo ", changed_order"))
 SELECT '$BOARD', printf('fill%010d', i), $FILL_FLOOR + abs(random()) % ($2 / 10 + 1), '$EXTRA',
-       i, 0, 1 $([ "$ids" = 1 ] && echo ", i") FROM n;
+       i, 0, 1 $([ "$ids" = 1 ] && echo ", i") $([ "$changes" = 1 ] && echo ", i") FROM n;
 COMMIT;
 $indexes
 ANALYZE;
@@ -265,8 +269,15 @@ for size in $SIZES; do
   started=$(now)
   fill_sqlite "$WORK/board.db" "$size"
   fill=$(since "$started")
+  # The yardstick of a faster flush: the same file on tmpfs, where a commit's flush costs
+  # nothing. Not durable, so never a setting to run; it shows what the disk adds to a post.
+  SHM=$(mktemp -d /dev/shm/floeguard-scale.XXXXXX)
+  cp "$WORK/board.db" "$SHM/board.db"
   measure "SQLite, 1 process" "sqlite:$WORK/board.db" 1 "$size" "$fill"
   rm -f "$WORK"/board.db*
+  measure "SQLite on tmpfs, 1 process (yardstick: no disk flush)" "sqlite:$SHM/board.db" 1 "$size" "$fill"
+  rm -rf "$SHM"
+  SHM=
   started=$(now)
   fill_postgresql "board$size" "$size"
   fill=$(since "$started")

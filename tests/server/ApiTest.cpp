@@ -114,6 +114,21 @@ TEST_P(ApiTest, PagesCountRanksFromTheirFirstIndexAndTheCallerSeesTheirOwnEntry)
     EXPECT_EQ(own->rank, 7);
     auto newcomer = SignUp();
     EXPECT_FALSE(Page(0, 4, &newcomer).playerEntry);
+    // Once the player's rows are in memory, a wrong secret is still refused and bad bounds too.
+    const std::string entries = fmt::format("/v1/leaderboards/{}/entries", kBoard);
+    struct Case {
+        std::string query, auth;
+        unsigned status;
+    } cases[] = {
+        {"?first=0&last=4", wire::AuthorizationValue({players[0].playerId, std::string(64, '0')}),
+         401},
+        {"?first=0&last=4", wire::AuthorizationValue(players[0]), 200},
+        {"?first=4&last=0", wire::AuthorizationValue(players[0]), 400},
+        {"?around=me&count=0", wire::AuthorizationValue(players[0]), 400},
+        {"", wire::AuthorizationValue(players[0]), 200},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Call("GET", entries + c.query, c.auth).status, c.status) << c.query;
 }
 
 TEST_P(ApiTest, AroundMeShowsTheCallersNeighboursAndNeedsASignature) {

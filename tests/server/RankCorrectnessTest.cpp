@@ -123,6 +123,10 @@ class RankCorrectnessTest : public StoreTest {
                 }
                 ASSERT_TRUE(page.own);
                 EXPECT_EQ(page.own->rank, 1);
+                // The read kept its rows: the same page again comes from memory, unchanged.
+                auto known = store.KnownPageFor(kBoard, first, count, order.front());
+                ASSERT_TRUE(known) << first << "+" << count;
+                ASSERT_EQ(Described(*known), Described(page)) << first << "+" << count;
             }
         }
         const auto size = static_cast<std::int32_t>(order.size());
@@ -136,7 +140,23 @@ class RankCorrectnessTest : public StoreTest {
             std::int32_t first = std::clamp(rank - 3, 0, size - 5) + 1;
             for (std::size_t i = 0; i < 5; ++i)
                 ASSERT_EQ(around.rows[i].rank, first + static_cast<std::int32_t>(i));
+            auto known = store.KnownAround(kBoard, order[static_cast<std::size_t>(rank - 1)], 5);
+            ASSERT_TRUE(known) << rank;
+            ASSERT_EQ(Described(*known), Described(around)) << rank;
         }
+    }
+
+    // Every row and the caller's entry as "rank:player:score:extra data:verified".
+    static std::vector<std::string> Described(const PageWithEntry& page) {
+        std::vector<std::string> rows;
+        auto describe = [](const StoredEntry& entry) {
+            return fmt::format("{}:{}:{}:{}:{}", entry.rank, entry.playerId, entry.score,
+                               entry.extraData, entry.verified);
+        };
+        for (const StoredEntry& row : page.rows)
+            rows.push_back(describe(row));
+        rows.push_back(page.own ? describe(*page.own) : "no entry");
+        return rows;
     }
 
     BruteForceBoard truth_;
@@ -161,6 +181,40 @@ TEST_P(RankCorrectnessTest, WritesThroughAnotherProcessShowOnceTheStalenessHasPa
     for (Store* store : {one.get(), two.get()})
         ASSERT_TRUE(FollowsWithin(*store, 500 * kStaleness));
     ExpectBoardMatches(*one);
+}
+
+TEST_P(RankCorrectnessTest, SignedReadsFromMemoryFollowAnotherProcessWithinTheStaleness) {
+    auto one = OpenStore(database_->url(), 2, kStaleness);
+    auto two = OpenStore(database_->url(), 2, kStaleness);
+    PostRandomGroups(*one, 10, 5);
+    const std::string leader = truth_.Order().front();
+    // Two has read the board for the leader and for a player with no entry yet.
+    for (const char* player : {"newcomer", leader.c_str()}) {
+        two->ReadPageFor(kBoard, 0, 3, player);
+        ASSERT_TRUE(two->KnownPageFor(kBoard, 0, 3, player)) << player;
+    }
+    // One commits the newcomer's first score, below the page, then a new leader; two's memory
+    // must not keep showing the old state for long.
+    auto showsWithin = [&](const std::string& player, const std::string& top) {
+        const auto deadline = std::chrono::steady_clock::now() + 500 * kStaleness;
+        for (;;) {
+            auto page = two->KnownPageFor(kBoard, 0, 3, player);
+            if (!page)
+                page = two->ReadPageFor(kBoard, 0, 3, player);
+            if (page->rows.size() == 3 && page->rows[0].playerId == top && page->own &&
+                page->own->rank == truth_.Rank(player))
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(kStaleness / 4);
+        }
+    };
+    one->SubmitScores({{kBoard, "newcomer", 0, "{}", 1}});
+    truth_.Post("newcomer", 0);
+    EXPECT_TRUE(showsWithin("newcomer", leader));
+    one->SubmitScores({{kBoard, "champion", 1000, "{}", 1}});
+    truth_.Post("champion", 1000);
+    EXPECT_TRUE(showsWithin(leader, "champion"));
 }
 
 TEST_P(RankCorrectnessTest, AnEntryVerifiedLaterRanksOnItsFirstRead) {
