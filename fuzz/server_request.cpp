@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             request[http::field::authorization],
             request.body(),
             forwardedFor.empty() ? "127.0.0.1" : std::string(forwardedFor),
-            request["Floeguard-Environment"]};
+            request["Floeguard-Environment"],
+            request[http::field::if_none_match]};
         // A score post is answered from the committer's thread; wait for it.
         std::promise<fg::server::ApiResponse> answer;
         api.Handle(apiRequest, [&answer](fg::server::ApiResponse response) {
