@@ -470,10 +470,12 @@ std::optional<ApiResponse> Api::Route(const ApiRequest& request, Reply& reply) {
         if (auto replay = EntryReplayPath(rest)) {
             if (auto refused = onlyVia(get, "GET"))
                 return *refused;
-            auto known = leaderboards_.find(replay->board);
-            if (known == leaderboards_.end())
+            // A day's board is watchable like the main one, once its day has begun.
+            const bool known = leaderboards_.contains(replay->board) ||
+                               (daily_ && daily_->Readable(replay->board));
+            if (!known)
                 return Error(404, "unknown leaderboard");
-            return ReadEntryReplay(request, *known, replay->playerId);
+            return ReadEntryReplay(request, std::string(replay->board), replay->playerId);
         }
         for (bool scores : {true, false}) {
             std::string_view suffix = scores ? wire::kScoresSuffix : wire::kEntriesSuffix;

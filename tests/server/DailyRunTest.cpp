@@ -275,6 +275,28 @@ TEST_P(DailyApiTest, EachDayHasAFreshBoardAndAPastDayTakesNoMoreRuns) {
     EXPECT_EQ(Call("GET", "/v1/leaderboards/daily-2027-13-01/entries").status, 404u);
 }
 
+TEST_P(DailyApiTest, ADaysRunsCanBeWatchedLikeTheMainBoards) {
+    std::string player = SignUp();
+    const std::string today = daily_.Today().board;
+    ASSERT_EQ(Post(today, player, 100).status, 202u);
+    ASSERT_EQ(Scores(today), std::vector<int>{100});
+    // "Bearer <id>:<secret>"
+    const std::string id =
+        player.substr(player.find(' ') + 1, player.find(':') - player.find(' ') - 1);
+    struct Case {
+        std::string board;
+        unsigned status;
+    } cases[] = {{today, 200}, {"daily-2027-01-03", 404}, {"daily-2027-02-30", 404}};
+    for (const Case& c : cases) {
+        ApiResponse answer =
+            Call("GET", fmt::format("/v1/leaderboards/{}/entries/{}/replay", c.board, id));
+        EXPECT_EQ(answer.status, c.status) << c.board << ": " << answer.body;
+        if (c.status == 200) {
+            EXPECT_EQ(answer.body, std::string("\x01\x02\x03", 3));
+        }
+    }
+}
+
 FG_INSTANTIATE_FOR_EACH_ENGINE(DailyApiTest);
 
 }  // namespace
