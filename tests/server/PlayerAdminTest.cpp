@@ -100,8 +100,8 @@ class PlayerAdminTest : public StoreTest {
         store_->SubmitScores({{board, id, score, "{}", 2}});
     }
     std::int64_t Submit(const std::string& id, std::int32_t score) {
-        Submission run{0,         kBoard, id, score,      "{}", 3, "ib_cat",
-                       {1, 2, 3}, {},     4,  "10.0.0.1", "",   0};
+        Submission run{0,         kBoard, id, score,       "{}", 3, "ib_cat",
+                       {1, 2, 3}, {},     4,  "127.0.0.1", "",   0};
         return store_->submissions()->AddSubmission(run);
     }
     void Events(const std::string& id, int count, std::int64_t receivedAt = 5) {

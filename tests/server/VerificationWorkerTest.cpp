@@ -126,7 +126,7 @@ TEST_F(VerificationWorkerTest, ClaimsGiveAddressesTurnsThenTheirPlayers) {
 TEST_F(VerificationWorkerTest, TwoWorkerProcessesNeverPlayOneRunTwice) {
     std::vector<std::int64_t> ids;
     for (int i = 0; i < 60; ++i)
-        ids.push_back(Add(fmt::format("10.0.0.{}", i % 7), fmt::format("p{}", i % 13)));
+        ids.push_back(Add(fmt::format("127.0.0.{}", i % 7), fmt::format("p{}", i % 13)));
     // Each worker with a pool of its own, as a process of its own has.
     PostgresStore other(database_->url(), 4);
     CountingVerifier verifier;
