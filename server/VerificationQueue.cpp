@@ -2,16 +2,9 @@
 
 #include "platform/util/Log.h"
 #include "server/Store.h"
+#include "server/Verdicts.h"
 
 namespace fg::server {
-namespace {
-
-std::int64_t NowMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 VerificationQueue::VerificationQueue(SubmissionStore& store, Verifier verifier, Config config,
                                      std::function<void(const std::string&)> onVerified)
@@ -124,15 +117,7 @@ bool VerificationQueue::Play(std::int64_t id) {
         submission = store_.FindSubmission(id);
         if (!submission || submission->state != Submission::State::Pending)
             return true;
-        try {
-            verdict = verifier_(*submission);
-        } catch (const StoreError&) {
-            throw;
-        } catch (const std::exception& error) {
-            // The game code failed on this replay: it proves nothing, and the worker goes on.
-            log::Error("verification: submission {} failed to play: {}", id, error.what());
-            verdict = {false, "the server could not play the run again"};
-        }
+        verdict = PlayForVerdict(verifier_, *submission);
         store_.Decide(id, verdict, NowMilliseconds());
     } catch (const StoreError& error) {
         // Still pending in the store: a later refill tries it again.
@@ -160,15 +145,7 @@ void VerificationQueue::ForgetOldReplays() {
             return;
         lastSweep_ = now;
     }
-    try {
-        std::int64_t before =
-            NowMilliseconds() -
-            std::chrono::duration_cast<std::chrono::milliseconds>(config_.keepReplays).count();
-        if (std::int64_t forgotten = store_.ForgetReplays(before); forgotten > 0)
-            log::Info("verification: dropped {} replays past their keeping time", forgotten);
-    } catch (const StoreError& error) {
-        log::Error("verification: cannot drop old replays: {}", error.what());
-    }
+    ForgetReplaysPast(store_, config_.keepReplays);
 }
 
 void VerificationQueue::Work() {

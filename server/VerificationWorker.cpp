@@ -2,6 +2,7 @@
 
 #include "platform/util/Log.h"
 #include "server/Store.h"
+#include "server/Verdicts.h"
 
 #include <fmt/format.h>
 #include <openssl/rand.h>
@@ -13,11 +14,6 @@
 
 namespace fg::server {
 namespace {
-
-std::int64_t NowMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // A worker that found nothing free looks again this often even when no post woke it: a lease
 // of a dead worker expires without a post.
@@ -100,15 +96,7 @@ bool VerificationWorker::Play(const ClaimedSubmission& claim) {
                 claim.id, claim.attempts - 1);
             verdict = {false, "the server could not play the run again"};
         } else {
-            try {
-                verdict = verifier_(*submission);
-            } catch (const StoreError&) {
-                throw;
-            } catch (const std::exception& error) {
-                log::Error("verification: submission {} failed to play: {}", claim.id,
-                           error.what());
-                verdict = {false, "the server could not play the run again"};
-            }
+            verdict = PlayForVerdict(verifier_, *submission);
         }
         store_.Decide(claim.id, verdict, NowMilliseconds());
     } catch (const StoreError& error) {
@@ -143,17 +131,7 @@ void VerificationWorker::Report() {
 }
 
 void VerificationWorker::ForgetOldReplays() {
-    if (config_.keepReplays.count() <= 0)
-        return;
-    try {
-        std::int64_t before =
-            NowMilliseconds() -
-            std::chrono::duration_cast<std::chrono::milliseconds>(config_.keepReplays).count();
-        if (std::int64_t forgotten = store_.ForgetReplays(before); forgotten > 0)
-            log::Info("verification: dropped {} replays past their keeping time", forgotten);
-    } catch (const StoreError& error) {
-        log::Error("verification: cannot drop old replays: {}", error.what());
-    }
+    ForgetReplaysPast(store_, config_.keepReplays);
 }
 
 void VerificationWorker::Listen() {
