@@ -1,4 +1,3 @@
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -17,25 +16,12 @@
 #include "platform/ui/RichLabel.h"
 #include "tests/app/RecordedRun.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HttpGet.h"
 
 namespace fg::app {
 namespace {
 
-std::string Get(const std::string& url) {
-    std::string body;
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
-    curl_easy_setopt(
-        curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t, size_t size, void* out) {
-            static_cast<std::string*>(out)->append(data, size);
-            return size;
-        });
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    return body;
-}
+using test::HttpGet;
 
 // The real server with a daily secret, and the game's menu, daily panel and a bot's daily run
 // against it: the server verifies the run on the day's seed and ranks it on the day's board.
@@ -56,7 +42,7 @@ TEST(DailyRunEndToEnd, ADailyRunPlayedFromTheMenuIsVerifiedOnItsDaysBoard) {
         if (std::regex_search(*line, port, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)")))
             url = "http://127.0.0.1:" + port[1].str();
     }
-    auto today = nlohmann::json::parse(Get(url + "/v1/daily"), nullptr, false);
+    auto today = nlohmann::json::parse(HttpGet(url + "/v1/daily"), nullptr, false);
     ASSERT_TRUE(today.is_object() && today.contains("board")) << today;
     const std::string board = today["board"];
 
@@ -101,7 +87,7 @@ TEST(DailyRunEndToEnd, ADailyRunPlayedFromTheMenuIsVerifiedOnItsDaysBoard) {
     nlohmann::json rows;
     ASSERT_TRUE(waitFor([&] {
         auto page = nlohmann::json::parse(
-            Get(url + "/v1/leaderboards/" + board + "/entries?first=0&last=4"), nullptr, false);
+            HttpGet(url + "/v1/leaderboards/" + board + "/entries?first=0&last=4"), nullptr, false);
         rows = page.is_object() ? page["data"]["leaderboard"] : nlohmann::json::array();
         return !rows.empty();
     }));
@@ -138,11 +124,11 @@ TEST(DailyRunEndToEnd, ADailyRunPlayedFromTheMenuIsVerifiedOnItsDaysBoard) {
                line->GetComponent<RichLabel>()->text.find("only the first run of the day") !=
                    std::string::npos;
     }));
-    auto kept = nlohmann::json::parse(
-        Get(url + "/v1/leaderboards/" + board + "/entries?first=0&last=4"))["data"]["leaderboard"];
+    auto kept = nlohmann::json::parse(HttpGet(url + "/v1/leaderboards/" + board +
+                                              "/entries?first=0&last=4"))["data"]["leaderboard"];
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0]["score"], score);
-    EXPECT_TRUE(nlohmann::json::parse(Get(
+    EXPECT_TRUE(nlohmann::json::parse(HttpGet(
         url + "/v1/leaderboards/floeguard_leaderboard/entries"))["data"]["leaderboard"]
                     .empty());
 

@@ -1,4 +1,3 @@
-#include <curl/curl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include "platform/ui/Widget.h"
 #include "scenes/GamePlayScene.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HttpGet.h"
 #include "tests/support/Tap.h"
 #include "wire/LeaderboardRecords.h"
 
@@ -25,25 +25,11 @@ namespace {
 
 const std::string kBoard = "GameOverUI/Card/Scoreboard/Content/Leaderboard/";
 
-std::string Get(const std::string& url) {
-    std::string body;
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
-    curl_easy_setopt(
-        curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t, size_t size, void* out) {
-            static_cast<std::string*>(out)->append(data, size);
-            return size;
-        });
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    return body;
-}
+using test::HttpGet;
 
 std::vector<wire::LeaderboardDTO> GlobalPage(const std::string& server) {
     auto page = wire::ParseLeaderboardResponse(
-        Get(server + "/v1/leaderboards/floeguard_leaderboard/entries?first=0&last=4"));
+        HttpGet(server + "/v1/leaderboards/floeguard_leaderboard/entries?first=0&last=4"));
     return page ? page->data.leaderboard : std::vector<wire::LeaderboardDTO>{};
 }
 
@@ -104,7 +90,7 @@ TEST(OnlineEndToEnd, ABotRunsScoreReachesTheGlobalPageTheBoardAndTheStatistics) 
     EXPECT_EQ(page[0].data.characterCode, "ib");
     // A headless run that goes online records itself without --record: its post carries the
     // replay, and the server played it again before it ranked.
-    EXPECT_EQ(Match(Get(url + "/v1/health"), "\"verified\":([0-9]+)"), 1);
+    EXPECT_EQ(Match(HttpGet(url + "/v1/health"), "\"verified\":([0-9]+)"), 1);
 
     {
         SkeletonDataCache skeletons(std::string(FG_SOURCE_DIR) + "/assets");
